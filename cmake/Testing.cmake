@@ -1,0 +1,12 @@
+# vantrel_test_suite(<name> LABEL <label> LIBS <libs...>)
+# One GoogleTest program per folder: every .cpp beside the calling CMakeLists.txt.
+include(GoogleTest)
+function(vantrel_test_suite name)
+  cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    PROPERTIES LABELS ${ARG_LABEL}
+    DISCOVERY_TIMEOUT 120)
+endfunction()
