@@ -1,0 +1,43 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace iplug {
+
+// Called on the audio thread with non-interleaved buffers: channel c of `in` starts at
+// in + c * frames. `in` is null when the stream has no inputs.
+using AudioCallback = std::function<void(const double* in, double* out, int frames)>;
+
+struct AudioRequest {
+  std::string inputDevice, outputDevice;  // by name; empty: the default
+  int inputFirstChannel = 0, outputFirstChannel = 0;
+  int sampleRate = 48000;
+  int bufferFrames = 256;
+  int inputs = 2, outputs = 2;
+};
+
+// What a device actually opened with.
+struct AudioStreamInfo {
+  int sampleRate = 0;
+  int bufferFrames = 0;
+  int inputs = 0;
+  int outputs = 0;
+};
+
+// One audio stream. Open reports a failure as text (never throws); Start, Abort and Close
+// are safe to call in any state.
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+  virtual bool Open(const AudioRequest& request, AudioCallback callback, std::string& error) = 0;
+  virtual bool Start(std::string& error) = 0;
+  virtual void Abort() = 0;
+  virtual void Close() = 0;
+  virtual bool IsRunning() const = 0;
+  // True once the device reported a failure while running; the host then stops waiting for it.
+  virtual bool Failed() const { return false; }
+  virtual AudioStreamInfo Info() const = 0;
+  virtual std::string Name() const = 0;
+};
+
+}  // namespace iplug

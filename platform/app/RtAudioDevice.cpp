@@ -1,0 +1,186 @@
+#include "platform/app/RtAudioDevice.h"
+
+#include <rtaudio/RtAudio.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
+namespace iplug {
+namespace {
+
+// RtAudio's error callback is a plain function without user data; one stream runs at a time.
+std::atomic<bool> gStreamFailed{false};
+
+void OnStreamError(RtAudioError::Type type, const std::string& text) {
+  std::fprintf(stderr, "audio: %s\n", text.c_str());
+  if (type != RtAudioError::WARNING && type != RtAudioError::DEBUG_WARNING) gStreamFailed = true;
+}
+
+// The device index, or -1 when none fits.
+int FindDevice(RtAudio& audio, const std::string& name, bool wantInput) {
+  const unsigned count = audio.getDeviceCount();
+  if (name.empty()) {
+    const unsigned def = wantInput ? audio.getDefaultInputDevice() : audio.getDefaultOutputDevice();
+    if (def < count) return static_cast<int>(def);
+  }
+  for (unsigned i = 0; i < count; ++i) {
+    try {
+      const RtAudio::DeviceInfo info = audio.getDeviceInfo(i);
+      const unsigned channels = wantInput ? info.inputChannels : info.outputChannels;
+      if (info.probed && channels > 0 && (name.empty() || info.name == name)) return static_cast<int>(i);
+    } catch (const RtAudioError&) {
+    }
+  }
+  return -1;
+}
+
+// The requested rate when the device lists it, else the device's preferred rate.
+unsigned ChooseRate(RtAudio& audio, unsigned device, int requested) {
+  try {
+    const RtAudio::DeviceInfo info = audio.getDeviceInfo(device);
+    const auto& rates = info.sampleRates;
+    if (std::find(rates.begin(), rates.end(), static_cast<unsigned>(requested)) != rates.end())
+      return static_cast<unsigned>(requested);
+    if (info.preferredSampleRate > 0) {
+      std::fprintf(stderr, "audio: %d Hz not offered by \"%s\", using %u Hz\n", requested, info.name.c_str(),
+                   info.preferredSampleRate);
+      return info.preferredSampleRate;
+    }
+  } catch (const RtAudioError&) {
+  }
+  return static_cast<unsigned>(requested);
+}
+
+}  // namespace
+
+RtAudioDevice::RtAudioDevice(std::string apiName) : mApiName(std::move(apiName)) {}
+
+RtAudioDevice::~RtAudioDevice() { Close(); }
+
+bool RtAudioDevice::Open(const AudioRequest& request, AudioCallback callback, std::string& error) {
+  Close();
+  const RtAudio::Api api = RtAudio::getCompiledApiByName(mApiName);
+  if (api == RtAudio::UNSPECIFIED) {
+    error = "audio API \"" + mApiName + "\" is not available";
+    return false;
+  }
+  try {
+    mAudio = std::make_unique<RtAudio>(api);
+    const auto out = FindDevice(*mAudio, request.outputDevice, false);
+    if (out < 0) {
+      error = mApiName + ": no output device" +
+              (request.outputDevice.empty() ? std::string() : " named \"" + request.outputDevice + "\"");
+      mAudio.reset();
+      return false;
+    }
+    const int in = request.inputs > 0 ? FindDevice(*mAudio, request.inputDevice, true) : -1;
+    const RtAudio::DeviceInfo outInfo = mAudio->getDeviceInfo(out);
+    RtAudio::StreamParameters outParams{static_cast<unsigned>(out), std::min<unsigned>(request.outputs, outInfo.outputChannels),
+                                        static_cast<unsigned>(request.outputFirstChannel)};
+    RtAudio::StreamOptions options;
+    options.flags = RTAUDIO_NONINTERLEAVED;
+    options.streamName = "Tawny Lark";
+    unsigned frames = static_cast<unsigned>(request.bufferFrames);
+    const unsigned rate = ChooseRate(*mAudio, static_cast<unsigned>(out), request.sampleRate);
+    mCallback = std::move(callback);
+    gStreamFailed = false;
+
+    bool opened = false;
+    if (in >= 0) {
+      try {
+        const RtAudio::DeviceInfo inInfo = mAudio->getDeviceInfo(static_cast<unsigned>(in));
+        RtAudio::StreamParameters inParams{static_cast<unsigned>(in), std::min<unsigned>(request.inputs, inInfo.inputChannels),
+                                           static_cast<unsigned>(request.inputFirstChannel)};
+        mAudio->openStream(&outParams, &inParams, RTAUDIO_FLOAT64, rate, &frames, &RtAudioDevice::OnAudio, this,
+                           &options, &OnStreamError);
+        mInfo.inputs = static_cast<int>(inParams.nChannels);
+        opened = true;
+      } catch (const RtAudioError& e) {
+        std::fprintf(stderr, "audio: duplex stream failed (%s), opening output only\n", e.getMessage().c_str());
+      }
+    }
+    if (!opened) {
+      frames = static_cast<unsigned>(request.bufferFrames);
+      mAudio->openStream(&outParams, nullptr, RTAUDIO_FLOAT64, rate, &frames, &RtAudioDevice::OnAudio, this,
+                         &options, &OnStreamError);
+      mInfo.inputs = 0;
+    }
+    mInfo.outputs = static_cast<int>(outParams.nChannels);
+    mInfo.bufferFrames = static_cast<int>(frames);
+    mInfo.sampleRate = static_cast<int>(mAudio->getStreamSampleRate());
+    return true;
+  } catch (const RtAudioError& e) {
+    error = mApiName + ": " + e.getMessage();
+    mAudio.reset();
+    return false;
+  }
+}
+
+bool RtAudioDevice::Start(std::string& error) {
+  if (!mAudio) return false;
+  try {
+    mAudio->startStream();
+    return true;
+  } catch (const RtAudioError& e) {
+    error = mApiName + ": " + e.getMessage();
+    return false;
+  }
+}
+
+void RtAudioDevice::Abort() {
+  if (!mAudio) return;
+  try {
+    if (mAudio->isStreamRunning()) mAudio->abortStream();
+  } catch (const RtAudioError& e) {
+    std::fprintf(stderr, "audio: %s\n", e.getMessage().c_str());
+  }
+}
+
+void RtAudioDevice::Close() {
+  if (!mAudio) return;
+  Abort();
+  try {
+    if (mAudio->isStreamOpen()) mAudio->closeStream();
+  } catch (const RtAudioError& e) {
+    std::fprintf(stderr, "audio: %s\n", e.getMessage().c_str());
+  }
+  mAudio.reset();
+}
+
+bool RtAudioDevice::IsRunning() const { return mAudio && mAudio->isStreamRunning(); }
+
+bool RtAudioDevice::Failed() const { return gStreamFailed.load(); }
+
+int RtAudioDevice::OnAudio(void* out, void* in, unsigned int frames, double, unsigned int, void* self) {
+  auto* device = static_cast<RtAudioDevice*>(self);
+  device->mCallback(static_cast<const double*>(in), static_cast<double*>(out), static_cast<int>(frames));
+  return 0;
+}
+
+std::string RtAudioDevice::ListDevices() {
+  std::string text;
+  std::vector<RtAudio::Api> apis;
+  RtAudio::getCompiledApi(apis);
+  for (RtAudio::Api api : apis) {
+    text += "audio API " + RtAudio::getApiName(api) + ":\n";
+    try {
+      RtAudio audio(api);
+      const unsigned count = audio.getDeviceCount();
+      if (count == 0) text += "  (no devices; is the server running?)\n";
+      for (unsigned i = 0; i < count; ++i) {
+        const RtAudio::DeviceInfo info = audio.getDeviceInfo(i);
+        if (!info.probed) continue;
+        text += "  \"" + info.name + "\" in " + std::to_string(info.inputChannels) + ", out " +
+                std::to_string(info.outputChannels) + ", preferred " + std::to_string(info.preferredSampleRate) +
+                " Hz\n";
+      }
+    } catch (const RtAudioError& e) {
+      text += "  (unavailable: " + e.getMessage() + ")\n";
+    }
+  }
+  text += "audio API null:\n  \"null\" in 2, out 2 (no hardware)\n";
+  return text;
+}
+
+}  // namespace iplug

@@ -1,0 +1,41 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/app/AudioDevice.h"
+
+class RtAudio;
+
+namespace iplug {
+
+// A real device through RtAudio on ALSA, PulseAudio or JACK. Every RtAudio exception stops
+// here and becomes an error text: the library throws from its constructor and its queries.
+class RtAudioDevice final : public AudioDevice {
+ public:
+  // apiName: "alsa", "pulse" or "jack".
+  explicit RtAudioDevice(std::string apiName);
+  ~RtAudioDevice() override;
+
+  bool Open(const AudioRequest& request, AudioCallback callback, std::string& error) override;
+  bool Start(std::string& error) override;
+  void Abort() override;
+  void Close() override;
+  bool IsRunning() const override;
+  bool Failed() const override;
+  AudioStreamInfo Info() const override { return mInfo; }
+  std::string Name() const override { return mApiName; }
+
+  // One line per API, device and channel count, for --list-devices.
+  static std::string ListDevices();
+
+ private:
+  static int OnAudio(void* out, void* in, unsigned int frames, double, unsigned int, void* self);
+
+  std::string mApiName;
+  std::unique_ptr<RtAudio> mAudio;
+  AudioCallback mCallback;
+  AudioStreamInfo mInfo;
+};
+
+}  // namespace iplug
