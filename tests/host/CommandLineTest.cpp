@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/app/CommandLine.h"
+
+namespace {
+
+std::optional<iplug::CommandLine> Parse(std::vector<const char*> args, std::string& error) {
+  args.insert(args.begin(), "tawny-lark");
+  return iplug::ParseCommandLine(static_cast<int>(args.size()), args.data(), error);
+}
+
+TEST(CommandLine, OptionsOverrideSettingsInBothSpellings) {
+  std::string error;
+  const auto line = Parse({"--audio", "jack", "--device=system", "--sample-rate", "96000", "--buffer=128",
+                           "--midi-in", "virtual", "--headless", "--quit-after-ms", "1500"},
+                          error);
+  ASSERT_TRUE(line) << error;
+  iplug::AppSettings settings;
+  iplug::ApplyCommandLine(*line, settings);
+  EXPECT_EQ(settings.audioDriver, "jack");
+  EXPECT_EQ(settings.outputDevice, "system");
+  EXPECT_EQ(settings.inputDevice, "system");
+  EXPECT_EQ(settings.sampleRate, 96000);
+  EXPECT_EQ(settings.bufferFrames, 128);
+  EXPECT_EQ(settings.midiInput, "virtual");
+  EXPECT_TRUE(line->headless);
+  EXPECT_EQ(line->quitAfterMs, 1500);
+  EXPECT_FALSE(line->saveSettings);
+}
+
+TEST(CommandLine, RejectsBadInputWithOneClearLine) {
+  const std::vector<std::vector<const char*>> bad = {
+      {"--audio", "coreaudio"}, {"--buffer", "12"},   {"--buffer", "64k"}, {"--sample-rate"},
+      {"--quit-after-ms", "-1"}, {"--frobnicate"},     {"--midi-in="},
+  };
+  for (const auto& args : bad) {
+    std::string error;
+    EXPECT_FALSE(Parse(args, error)) << args[0];
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace
