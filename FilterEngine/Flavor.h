@@ -1,0 +1,89 @@
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "FilterEngine/Params.h"
+
+namespace fe {
+
+// [7/6] Pade approximant of tanh, railed to exactly +-1 beyond +-4.97 where the rational
+// would cross 1. NaN passes through as NaN.
+inline double PadeTanh(double x) {
+  if (x < -4.97) return -1.0;
+  if (x > 4.97) return 1.0;
+  const double b = x * x;
+  return ((((378.0 + b) * b + 17325.0) * b + 135135.0) * x) / (((28.0 * b + 3150.0) * b + 62370.0) * b + 135135.0);
+}
+
+// Bilinear prewarp of a cutoff to the integrator gain g; the cutoff is held within 1 Hz..0.49*fs.
+double Prewarp(double freq, double fs);
+
+// Per-sample increment that moves a ramped coefficient from value to target over one interval.
+inline double RampIncrement(double value, double target, int interval) {
+  return (target - value) / std::max(1, interval);
+}
+
+// Trapezoidal zero-delay one-pole with G = g / (1 + g): returns the low-pass output and
+// advances the state; the high-pass output is u minus the result.
+inline double OnePoleStep(double u, double G, double& s) {
+  const double v = (u - s) * G;
+  const double y = s + v;
+  s = y + v;
+  return y;
+}
+
+struct SvfOutputs {
+  double lp;
+  double bp;
+  double hp;
+};
+
+// Trapezoidal state-variable step with damping D (= 1/Q) and states s1, s2.
+inline SvfOutputs SvfStep(double x, double g, double D, double& s1, double& s2) {
+  const double a1 = 1.0 / (1.0 + g * (g + D));
+  const double bp = a1 * s1 + g * a1 * (x - s2);
+  const double lp = s2 + g * a1 * s1 + g * g * a1 * (x - s2);
+  s1 = 2.0 * bp - s1;
+  s2 = 2.0 * lp - s2;
+  return {lp, bp, x - D * bp - lp};
+}
+
+// Gain that stands in for a saturator f inside a feedback loop on the next sample: f(u)/u,
+// or 1 where u is too small for the quotient to mean anything.
+inline double LinearisedRatio(double shaped, double u) { return std::fabs(u) > 1e-9 ? shaped / u : 1.0; }
+
+// A filter model. The engine owns one instance per channel, sets the public fields and drives
+// it one sample at a time at the oversampled rate, asking for coefficient updates every
+// coeffInterval samples.
+class Flavor {
+ public:
+  Flavor() = default;
+  Flavor(const Flavor&) = delete;
+  Flavor& operator=(const Flavor&) = delete;
+  virtual ~Flavor();
+
+  // Silence the state and put every coefficient on its target with no ramp.
+  virtual void Reset() = 0;
+  virtual double Process(double x) = 0;
+  // Compute coefficient targets from the fields and extras; ramp toward them over coeffInterval.
+  virtual void UpdateCoeffs() = 0;
+  virtual void SetChannel(int channel);
+  virtual void SetExtra(PParam p, double v);
+  virtual void Ping(double amount);
+  virtual const char* Name() const = 0;
+  // Must leave the model untouched: the engine's drive calibration calls it.
+  virtual double DriveShape(double x) const;
+  virtual bool CanSelfOscillate() const;
+  virtual int MinOversample() const;
+  virtual void OnInit();
+  virtual void OnCoeffInterval();
+
+  std::int32_t coeffInterval = 8;
+  double fs = 96000.0;
+  double cutoff = 1000.0;
+  double peak = 0.0;
+  double type = 0.0;
+};
+
+}  // namespace fe
