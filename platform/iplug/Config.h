@@ -2,13 +2,11 @@
 
 #include <string>
 
-namespace iplug
-{
+namespace iplug {
 
 // The plug-in's description of itself, handed to its base at construction. This layer stores
 // it; only the counts and the channel I/O text shape what the base builds.
-struct Config
-{
+struct Config {
   int nParams = 0;
   int nPresets = 0;
   // Supported input-output pairs, e.g. "1-2 2-2": one or two inputs, two outputs.
@@ -16,7 +14,7 @@ struct Config
   std::string pluginName;
   std::string productName;
   std::string mfrName;
-  int vendorVersion = 0; // major in the upper 16 bits, then minor and patch one byte each
+  int vendorVersion = 0;  // major in the upper 16 bits, then minor and patch one byte each
   int uniqueID = 0;
   int mfrID = 0;
   int latency = 0;
@@ -42,12 +40,11 @@ struct Config
 bool ParseChannelIO(const std::string& channelIO, int& maxInputs, int& maxOutputs);
 
 // A four-character code as the platform stores it: 'V','n','t','r' -> 0x566E7472.
-constexpr int FourCharCode(const char (&code)[5])
-{
+constexpr int FourCharCode(const char (&code)[5]) {
   return static_cast<int>((static_cast<unsigned>(static_cast<unsigned char>(code[0])) << 24) |
                           (static_cast<unsigned>(static_cast<unsigned char>(code[1])) << 16) |
                           (static_cast<unsigned>(static_cast<unsigned char>(code[2])) << 8) |
                           static_cast<unsigned>(static_cast<unsigned char>(code[3])));
 }
 
-} // namespace iplug
+}  // namespace iplug

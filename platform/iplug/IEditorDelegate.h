@@ -1,21 +1,19 @@
 #pragma once
 
-#include "platform/iplug/IParam.h"
-#include "platform/iplug/IPlugConstants.h"
-
 #include <memory>
 #include <vector>
 
-namespace iplug
-{
+#include "platform/iplug/IParam.h"
+#include "platform/iplug/IPlugConstants.h"
+
+namespace iplug {
 
 class IByteChunk;
 
 // The side of the plug-in that an editor talks to: the parameters, the value sends in both
 // directions, the change hooks and the state operations.
-class IEditorDelegate
-{
-public:
+class IEditorDelegate {
+ public:
   explicit IEditorDelegate(int nParams);
   virtual ~IEditorDelegate();
   IEditorDelegate(const IEditorDelegate&) = delete;
@@ -60,10 +58,10 @@ public:
   // The editor changed its own size; the window follows when needsPlatformResize is set.
   virtual bool EditorResizeFromUI(int width, int height, bool needsPlatformResize);
 
-private:
+ private:
   std::vector<std::unique_ptr<IParam>> mParams;
   int mEditorWidth = 0;
   int mEditorHeight = 0;
 };
 
-} // namespace iplug
+}  // namespace iplug

@@ -1,21 +1,18 @@
 #pragma once
 
-#include "platform/iplug/IEditorDelegate.h"
-#include "platform/iplug/IGraphicsSeam.h"
-
 #include <functional>
 #include <memory>
 
-namespace iplug
-{
-namespace igraphics
-{
+#include "platform/iplug/IEditorDelegate.h"
+#include "platform/iplug/IGraphicsSeam.h"
+
+namespace iplug {
+namespace igraphics {
 
 // The editor delegate of a plug-in whose editor is a graphics context. It owns the context
 // while the editor is open.
-class IGEditorDelegate : public IEditorDelegate
-{
-public:
+class IGEditorDelegate : public IEditorDelegate {
+ public:
   explicit IGEditorDelegate(int nParams);
   ~IGEditorDelegate() override;
 
@@ -42,9 +39,9 @@ public:
   std::function<IGraphicsSeam*()> mMakeGraphicsFunc;
   std::function<void(IGraphics*)> mLayoutFunc;
 
-private:
+ private:
   std::unique_ptr<IGraphicsSeam> mGraphics;
 };
 
-} // namespace igraphics
-} // namespace iplug
+}  // namespace igraphics
+}  // namespace iplug

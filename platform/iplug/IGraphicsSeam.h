@@ -1,17 +1,14 @@
 #pragma once
 
-namespace iplug
-{
-namespace igraphics
-{
+namespace iplug {
+namespace igraphics {
 class IGraphics;
 }
 
 // What the editor delegate needs from a graphics context. The UI layer's IGraphics derives
 // from it; the core layer never sees more of the UI than this, so it builds and tests without it.
-class IGraphicsSeam
-{
-public:
+class IGraphicsSeam {
+ public:
   virtual ~IGraphicsSeam() = default;
 
   // New size in points and draw scale; the window follows when needsPlatformResize is set.
@@ -38,4 +35,4 @@ public:
   virtual igraphics::IGraphics* AsGraphics() = 0;
 };
 
-} // namespace iplug
+}  // namespace iplug

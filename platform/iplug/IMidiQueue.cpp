@@ -3,28 +3,21 @@
 #include <algorithm>
 #include <new>
 
-namespace iplug
-{
+namespace iplug {
 
-IMidiQueue::IMidiQueue(int capacity)
-{
-  if (capacity > 0)
-  {
+IMidiQueue::IMidiQueue(int capacity) {
+  if (capacity > 0) {
     mBuf.reset(new (std::nothrow) IMidiMsg[static_cast<size_t>(capacity)]);
     mCapacity = mBuf ? capacity : 0;
   }
 }
 
-bool IMidiQueue::Add(const IMidiMsg& msg)
-{
-  if (mBack == mCapacity)
-    Compact();
-  if (mBack == mCapacity && !Grow())
-    return false;
+bool IMidiQueue::Add(const IMidiMsg& msg) {
+  if (mBack == mCapacity) Compact();
+  if (mBack == mCapacity && !Grow()) return false;
 
   int pos = mBack;
-  while (pos > mFront && mBuf[pos - 1].mOffset > msg.mOffset)
-  {
+  while (pos > mFront && mBuf[pos - 1].mOffset > msg.mOffset) {
     mBuf[pos] = mBuf[pos - 1];
     --pos;
   }
@@ -33,34 +26,26 @@ bool IMidiQueue::Add(const IMidiMsg& msg)
   return true;
 }
 
-void IMidiQueue::Remove()
-{
-  if (!Empty())
-    ++mFront;
+void IMidiQueue::Remove() {
+  if (!Empty()) ++mFront;
 }
 
-void IMidiQueue::Flush(int nFrames)
-{
+void IMidiQueue::Flush(int nFrames) {
   Compact();
-  for (int i = 0; i < mBack; ++i)
-    mBuf[i].mOffset -= nFrames;
+  for (int i = 0; i < mBack; ++i) mBuf[i].mOffset -= nFrames;
 }
 
-void IMidiQueue::Compact()
-{
-  if (mFront == 0)
-    return;
+void IMidiQueue::Compact() {
+  if (mFront == 0) return;
   std::copy(mBuf.get() + mFront, mBuf.get() + mBack, mBuf.get());
   mBack -= mFront;
   mFront = 0;
 }
 
-bool IMidiQueue::Grow()
-{
+bool IMidiQueue::Grow() {
   const int capacity = mCapacity + kGrowBy;
   std::unique_ptr<IMidiMsg[]> grown(new (std::nothrow) IMidiMsg[static_cast<size_t>(capacity)]);
-  if (!grown)
-    return false;
+  if (!grown) return false;
   std::copy(mBuf.get() + mFront, mBuf.get() + mBack, grown.get());
   mBack -= mFront;
   mFront = 0;
@@ -69,4 +54,4 @@ bool IMidiQueue::Grow()
   return true;
 }
 
-} // namespace iplug
+}  // namespace iplug

@@ -1,18 +1,16 @@
 #pragma once
 
-#include "platform/iplug/IMidiMsg.h"
-
 #include <memory>
 
-namespace iplug
-{
+#include "platform/iplug/IMidiMsg.h"
+
+namespace iplug {
 
 // MIDI messages waiting for their sample offset, in offset order (a new message goes behind
 // every message with the same or a lower offset). It never throws: storage comes from nothrow
 // allocation, and a message that finds no room even after growing is dropped.
-class IMidiQueue
-{
-public:
+class IMidiQueue {
+ public:
   static constexpr int kGrowBy = 512;
 
   explicit IMidiQueue(int capacity = kGrowBy);
@@ -32,7 +30,7 @@ public:
   void Flush(int nFrames);
   void Clear() { mFront = mBack = 0; }
 
-private:
+ private:
   void Compact();
   bool Grow();
 
@@ -42,4 +40,4 @@ private:
   int mBack = 0;
 };
 
-} // namespace iplug
+}  // namespace iplug

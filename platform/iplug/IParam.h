@@ -6,45 +6,27 @@
 #include <string>
 #include <vector>
 
-namespace iplug
-{
+namespace iplug {
 
 // One automatable parameter: plain value, range, step, shape of the knob travel, display texts.
 // The value is atomic because the audio side may read it while the editor writes it.
-class IParam
-{
-public:
-  enum EParamType
-  {
-    kTypeNone,
-    kTypeBool,
-    kTypeEnum,
-    kTypeDouble
-  };
+class IParam {
+ public:
+  enum EParamType { kTypeNone, kTypeBool, kTypeEnum, kTypeDouble };
 
-  enum EParamUnit
-  {
-    kUnitCustom
-  };
+  enum EParamUnit { kUnitCustom };
 
-  enum class EShape
-  {
-    Linear,
-    Exp
-  };
+  enum class EShape { Linear, Exp };
 
   // Shape tokens passed to InitDouble, e.g. IParam::ShapeExp().
-  struct Shape
-  {
+  struct Shape {
     EShape kind;
   };
-  struct ShapeLinear : Shape
-  {
+  struct ShapeLinear : Shape {
     ShapeLinear() : Shape{EShape::Linear} {}
   };
   // Equal knob travel per ratio: needs a minimum above 0.
-  struct ShapeExp : Shape
-  {
+  struct ShapeExp : Shape {
     ShapeExp() : Shape{EShape::Exp} {}
   };
 
@@ -104,7 +86,7 @@ public:
   // followed by the unit label. False, with value untouched, for anything else.
   bool StringToValue(const char* text, double& value) const;
 
-private:
+ private:
   void InitCommon(const char* name, EParamType type, double defaultVal, double minVal, double maxVal,
                   double step, const char* label, int flags, const char* group);
   bool ParseNumber(const char* text, double& value) const;
@@ -126,4 +108,4 @@ private:
   std::atomic<double> mValue{0.0};
 };
 
-} // namespace iplug
+}  // namespace iplug

@@ -1,17 +1,14 @@
 #include "platform/iplug/IPlugAPIBase.h"
 
-namespace iplug
-{
+namespace iplug {
 
 IPlugAPIBase::IPlugAPIBase(const Config& config, EAPI api) : IPluginBase(config), mAPI(api) {}
 
 void IPlugAPIBase::BeginInformHostOfParamChangeFromUI(int) {}
 
-void IPlugAPIBase::SendParameterValueFromUI(int paramIdx, double normalizedValue)
-{
+void IPlugAPIBase::SendParameterValueFromUI(int paramIdx, double normalizedValue) {
   IParam* param = GetParam(paramIdx);
-  if (!param)
-    return;
+  if (!param) return;
   param->SetNormalized(normalizedValue);
   OnParamChange(paramIdx, kUI, -1);
   OnParamChangeUI(paramIdx, kUI);
@@ -19,4 +16,4 @@ void IPlugAPIBase::SendParameterValueFromUI(int paramIdx, double normalizedValue
 
 void IPlugAPIBase::EndInformHostOfParamChangeFromUI(int) {}
 
-} // namespace iplug
+}  // namespace iplug

@@ -2,13 +2,11 @@
 
 #include "platform/iplug/IPluginBase.h"
 
-namespace iplug
-{
+namespace iplug {
 
 // The plug-in's side of its host: the editor's value changes reach the plug-in here.
-class IPlugAPIBase : public IPluginBase
-{
-public:
+class IPlugAPIBase : public IPluginBase {
+ public:
   IPlugAPIBase(const Config& config, EAPI api);
 
   EAPI GetAPI() const { return mAPI; }
@@ -23,8 +21,8 @@ public:
   // The host's idle timer, main thread.
   virtual void OnIdle() {}
 
-private:
+ private:
   EAPI mAPI;
 };
 
-} // namespace iplug
+}  // namespace iplug

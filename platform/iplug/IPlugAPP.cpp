@@ -1,11 +1,8 @@
 #include "platform/iplug/IPlugAPP.h"
 
-namespace iplug
-{
+namespace iplug {
 
 IPlugAPP::IPlugAPP(const InstanceInfo& info, const Config& config)
-  : IPlugAPIBase(config, kAPIAPP), IPlugProcessor(config), mAppHost(info.pAppHost)
-{
-}
+    : IPlugAPIBase(config, kAPIAPP), IPlugProcessor(config), mAppHost(info.pAppHost) {}
 
-} // namespace iplug
+}  // namespace iplug

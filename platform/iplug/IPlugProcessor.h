@@ -1,20 +1,18 @@
 #pragma once
 
+#include <atomic>
+
 #include "platform/iplug/Config.h"
 #include "platform/iplug/IMidiMsg.h"
 #include "platform/iplug/IPlugConstants.h"
 
-#include <atomic>
-
-namespace iplug
-{
+namespace iplug {
 
 // The processing frame the host sets up for the plug-in. The host writes sample rate, block
 // size and channel connections only while no stream runs; the audio thread reads them. Tempo
 // and latency are atomic because the main thread reads or writes them while audio runs.
-class IPlugProcessor
-{
-public:
+class IPlugProcessor {
+ public:
   explicit IPlugProcessor(const Config& config);
   virtual ~IPlugProcessor() = default;
   IPlugProcessor(const IPlugProcessor&) = delete;
@@ -31,7 +29,9 @@ public:
   double GetSampleRate() const { return mSampleRate; }
   int GetBlockSize() const { return mBlockSize; }
   int MaxNChannels(ERoute route) const { return route == kInput ? mMaxInputs : mMaxOutputs; }
-  int NChannelsConnected(ERoute route) const { return route == kInput ? mInputsConnected : mOutputsConnected; }
+  int NChannelsConnected(ERoute route) const {
+    return route == kInput ? mInputsConnected : mOutputsConnected;
+  }
   // 0 when the host gives no tempo.
   double GetTempo() const { return mTempo.load(std::memory_order_relaxed); }
   int GetLatency() const { return mLatency.load(std::memory_order_relaxed); }
@@ -46,7 +46,7 @@ public:
   void SetChannelConnections(ERoute route, int nConnected);
   void SetTempo(double bpm) { mTempo.store(bpm, std::memory_order_relaxed); }
 
-private:
+ private:
   int mMaxInputs = 0;
   int mMaxOutputs = 0;
   int mInputsConnected = 0;
@@ -58,4 +58,4 @@ private:
   std::atomic<int> mLatency{0};
 };
 
-} // namespace iplug
+}  // namespace iplug

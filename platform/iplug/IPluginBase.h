@@ -1,19 +1,17 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/iplug/Config.h"
 #include "platform/iplug/IByteChunk.h"
 #include "platform/iplug/IGEditorDelegate.h"
 
-#include <string>
-#include <vector>
-
-namespace iplug
-{
+namespace iplug {
 
 // The plug-in's description and its preset list.
-class IPluginBase : public igraphics::IGEditorDelegate
-{
-public:
+class IPluginBase : public igraphics::IGEditorDelegate {
+ public:
   explicit IPluginBase(const Config& config);
 
   const Config& GetConfig() const { return mConfig; }
@@ -32,9 +30,8 @@ public:
   const char* GetPresetName(int idx) const;
   const IByteChunk* GetPresetChunk(int idx) const;
 
-private:
-  struct Preset
-  {
+ private:
+  struct Preset {
     std::string name;
     IByteChunk chunk;
   };
@@ -43,4 +40,4 @@ private:
   std::vector<Preset> mPresets;
 };
 
-} // namespace iplug
+}  // namespace iplug
