@@ -26,8 +26,9 @@ class IByteChunk {
   // size past the int range.
   int PutBytes(const void* data, int n) {
     if (n < 0 || static_cast<int64_t>(mBytes.size()) + n > INT_MAX) return -1;
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    mBytes.insert(mBytes.end(), bytes, bytes + n);
+    const size_t oldSize = mBytes.size();
+    mBytes.resize(oldSize + static_cast<size_t>(n));
+    if (n > 0) std::memcpy(mBytes.data() + oldSize, data, static_cast<size_t>(n));
     return Size();
   }
 
