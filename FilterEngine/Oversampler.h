@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace fe {
+
+// One 63-tap half-band FIR stage, interpolating and decimating by 2. The histories are rings
+// of 63 samples stored twice, so every dot product reads 63 consecutive samples unwrapped.
+struct HalfBand {
+  static constexpr int kTaps = 63;
+  static constexpr int kCentre = 31;
+
+  double taps[kTaps] = {};
+  double upHist[2 * kTaps] = {};
+  double downHist[2 * kTaps] = {};
+  std::int32_t upPos = 0;
+  std::int32_t downPos = 0;
+  // Evaluate the decimator on the second sample of each pair instead of the first.
+  std::int32_t oddPhase = 0;
+
+  // Designs the taps and clears the histories; oddPhase keeps its value.
+  void Init();
+  // Clears the histories only.
+  void Clear();
+  // n samples in, 2n out.
+  void Up(const double* in, int n, double* out);
+  // count samples in (an odd last one is ignored), count / 2 out.
+  void Down(const double* in, int count, double* out);
+
+ private:
+  void PushDown(double x);
+  double DownAt(int newest) const;
+};
+
+// One channel's rate changer for x1, x2 or x4. Stage A sits between the base rate and twice
+// it, stage B between twice and four times.
+struct Oversampler {
+  std::int32_t factor = 1;
+  HalfBand stageA;
+  HalfBand stageB;
+  std::vector<double> buf2x;
+  std::vector<double> buf;
+
+  // Designs both stages and sizes the buffers for blocks of up to maxBlock base samples.
+  void Init(int maxBlock);
+  // Clears the histories of both stages.
+  void Clear();
+  // n base samples in; returns n * factor samples (valid until the next call).
+  const double* Up(const double* in, int n);
+  // n * factor oversampled samples in, n base samples out.
+  void Down(const double* in, int n, double* out);
+};
+
+}  // namespace fe
