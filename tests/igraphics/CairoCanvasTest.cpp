@@ -1,0 +1,303 @@
+// Pixel probes of the Cairo back end: what lands in the surface, read back.
+#include "PixelProbe.h"
+
+#include "platform/igraphics/CairoCanvas.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace iplug::igraphics;
+using igraphics_test::Near;
+using igraphics_test::PixelAt;
+
+namespace
+{
+
+// A canvas with one frame open and one full-size clip, as the context draws a control.
+class FrameCanvas : public CairoCanvas
+{
+public:
+  FrameCanvas(int w, int h, float scale = 1.f) : CairoCanvas(w, h, scale)
+  {
+    BeginFrame();
+    BeginClip(IRECT(0, 0, static_cast<float>(w), static_cast<float>(h)));
+  }
+  void Finish()
+  {
+    EndClip();
+    EndFrame();
+  }
+  igraphics_test::Pixel At(int x, int y) { return PixelAt(GetSurface(), x, y); }
+};
+
+struct InkBox
+{
+  int l = 1 << 30, t = 1 << 30, r = -1, b = -1;
+  bool Empty() const { return r < 0; }
+};
+
+InkBox FindInk(cairo_surface_t* surface)
+{
+  InkBox box;
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (PixelAt(surface, x, y).a > 0)
+      {
+        box.l = std::min(box.l, x); box.r = std::max(box.r, x);
+        box.t = std::min(box.t, y); box.b = std::max(box.b, y);
+      }
+  return box;
+}
+
+} // namespace
+
+TEST(CairoCanvas, FilledRectangleReadBackFromPng)
+{
+  FrameCanvas c(40, 30);
+  c.FillRect(IColor(255, 200, 40, 10), IRECT(10, 5, 30, 25));
+  c.Finish();
+  igraphics_test::ScratchDir dir;
+  const std::string png = (dir.Path() / "rect.png").string();
+  ASSERT_TRUE(c.WritePNG(png));
+
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr);
+  ASSERT_EQ(w, 40);
+  ASSERT_EQ(h, 30);
+  const auto rgba = [&](int x, int y) { return px + (y * w + x) * 4; };
+  EXPECT_EQ(rgba(20, 15)[0], 200);
+  EXPECT_EQ(rgba(20, 15)[1], 40);
+  EXPECT_EQ(rgba(20, 15)[2], 10);
+  EXPECT_EQ(rgba(20, 15)[3], 255);
+  EXPECT_EQ(rgba(10, 5)[3], 255);  // the rectangle starts on its left/top edge
+  EXPECT_EQ(rgba(30, 15)[3], 0);   // and ends before its right edge
+  EXPECT_EQ(rgba(9, 15)[3], 0);
+  EXPECT_EQ(rgba(20, 25)[3], 0);
+  stbi_image_free(px);
+}
+
+TEST(CairoCanvas, DrawScaleMultipliesSurfacePixels)
+{
+  FrameCanvas c(20, 10, 2.f);
+  EXPECT_EQ(c.SurfacePixelWidth(), 40);
+  EXPECT_EQ(c.SurfacePixelHeight(), 20);
+  c.FillRect(COLOR_WHITE, IRECT(10, 0, 20, 10));
+  c.Finish();
+  EXPECT_EQ(c.At(19, 5).a, 0);
+  EXPECT_EQ(c.At(21, 5).a, 255);
+}
+
+TEST(CairoCanvas, LinearGradientEndsAndPadding)
+{
+  FrameCanvas c(100, 10);
+  c.PathRect(IRECT(0, 0, 100, 10));
+  c.PathFill(IPattern::CreateLinearGradient(20, 0, 80, 0, {{IColor(255, 255, 0, 0), 0.f}, {IColor(255, 0, 0, 255), 1.f}}));
+  c.Finish();
+  EXPECT_TRUE(Near(c.At(2, 5), 255, 255, 0, 0));    // before the start: first stop
+  EXPECT_TRUE(Near(c.At(97, 5), 255, 0, 0, 255));   // after the end: last stop
+  EXPECT_TRUE(Near(c.At(50, 5), 255, 125, 0, 130, 6)); // half way
+}
+
+TEST(CairoCanvas, RadialGradientKeepsOuterAlphaBeyondRadius)
+{
+  FrameCanvas c(100, 100);
+  c.PathRect(IRECT(0, 0, 100, 100));
+  c.PathFill(IPattern::CreateRadialGradient(50, 50, 30, {{IColor(255, 0, 0, 0), 0.f}, {IColor(28, 0, 0, 0), 1.f}}));
+  c.Finish();
+  EXPECT_NEAR(c.At(50, 50).a, 255, 6);
+  EXPECT_NEAR(c.At(95, 50).a, 28, 2);
+  EXPECT_NEAR(c.At(2, 2).a, 28, 2);
+}
+
+TEST(CairoCanvas, SemiTransparentPngOverKnownColour)
+{
+  igraphics_test::ScratchDir dir;
+  dir.WritePng("half-red.png", 8, 8, [](int, int, unsigned char* p) { p[0] = 255; p[1] = 0; p[2] = 0; p[3] = 128; });
+  igraphics_test::ResourceDirOverride useDir(dir.Path());
+
+  FrameCanvas c(20, 20);
+  const IBitmap bmp = c.LoadBitmap("half-red.png");
+  ASSERT_EQ(bmp.W(), 8);
+  c.FillRect(COLOR_WHITE, IRECT(0, 0, 20, 20));
+  c.DrawBitmap(bmp, IRECT(4, 4, 12, 12), 0, 0);
+  const IBlend light(EBlend::Default, 0.5f);
+  c.DrawFittedBitmap(bmp, IRECT(12, 12, 20, 20), &light);
+  c.Finish();
+  EXPECT_TRUE(Near(c.At(8, 8), 255, 255, 127, 127, 2));   // white under half red
+  EXPECT_TRUE(Near(c.At(16, 16), 255, 255, 191, 191, 2)); // a blend weight of 0.5 halves it again
+  EXPECT_TRUE(Near(c.At(2, 2), 255, 255, 255, 255, 0));   // outside the bitmap untouched
+}
+
+TEST(CairoCanvas, RotatedScaledSpriteCellDoesNotBleedNeighbouringFrame)
+{
+  igraphics_test::ScratchDir dir;
+  // Two 16 × 16 frames stacked vertically: red above blue.
+  dir.WritePng("strip.png", 16, 32, [](int, int y, unsigned char* p) {
+    p[0] = y < 16 ? 255 : 0; p[1] = 0; p[2] = y < 16 ? 0 : 255; p[3] = 255;
+  });
+  igraphics_test::ResourceDirOverride useDir(dir.Path());
+
+  FrameCanvas c(120, 80);
+  const IBitmap strip = c.LoadBitmap("strip.png", 2);
+  ASSERT_EQ(strip.FH(), 16);
+  for (int frame = 0; frame < 2; ++frame)
+  {
+    c.PathTransformSave();
+    c.PathTransformTranslate(frame == 0 ? 30.f : 90.f, 40.f);
+    c.PathTransformRotate(33.f);
+    c.PathTransformScale(2.37f);
+    c.DrawBitmap(strip, IRECT(-8, -8, 8, 8), 0, frame * strip.FH());
+    c.PathTransformRestore();
+  }
+  c.Finish();
+  int redPixels = 0, bluePixels = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 120; ++x)
+    {
+      const auto p = c.At(x, y);
+      if (p.a == 0)
+        continue;
+      if (x < 60)
+      {
+        EXPECT_EQ(p.b, 0) << "blue frame bled into the red one at " << x << "," << y;
+        ++redPixels;
+      }
+      else
+      {
+        EXPECT_EQ(p.r, 0) << "red frame bled into the blue one at " << x << "," << y;
+        ++bluePixels;
+      }
+    }
+  EXPECT_GT(redPixels, 900);
+  EXPECT_GT(bluePixels, 900);
+}
+
+TEST(CairoCanvas, DegenerateTransformSkipsDrawAndKeepsLaterDraws)
+{
+  FrameCanvas c(30, 30);
+  for (float bad : {0.f, NAN, INFINITY})
+  {
+    c.PathTransformSave();
+    c.PathTransformScale(bad);
+    c.FillRect(COLOR_RED, IRECT(0, 0, 30, 30));
+    c.PathTransformRotate(45.f);
+    c.PathTransformRestore();
+  }
+  c.PathTransformSave();
+  c.PathTransformTranslate(NAN, 0.f);
+  c.FillRect(COLOR_RED, IRECT(0, 0, 30, 30));
+  c.PathTransformRestore();
+  c.FillRect(COLOR_GREEN, IRECT(10, 10, 20, 20));
+  EXPECT_EQ(cairo_status(cairo_create(c.GetSurface())), CAIRO_STATUS_SUCCESS);
+  c.Finish();
+  EXPECT_EQ(c.At(2, 2).a, 0);
+  EXPECT_TRUE(Near(c.At(15, 15), 255, 0, 255, 0, 0));
+}
+
+TEST(CairoCanvas, FastDropShadowFadesLinearlyOutsideTheMovedRectangle)
+{
+  FrameCanvas c(100, 100);
+  c.DrawFastDropShadow(IRECT(30, 30, 60, 60), IRECT(0, 0, 100, 100), 5.f, 0.f, 10.f);
+  c.Finish();
+  EXPECT_NEAR(c.At(50, 50).a, 128, 1);       // inside the moved rectangle (35..65)
+  EXPECT_NEAR(c.At(70, 50).a, 128 * 9 / 20, 2); // 4.5 points beyond its right edge
+  EXPECT_EQ(c.At(76, 50).a, 0);                // beyond the blur
+  EXPECT_EQ(c.At(50, 50).r, 0);
+}
+
+TEST(CairoCanvas, LinesUseButtCaps)
+{
+  FrameCanvas c(40, 20);
+  c.DrawLine(COLOR_WHITE, 10, 10, 30, 10, nullptr, 4.f);
+  c.Finish();
+  EXPECT_EQ(c.At(10, 10).a, 255);
+  EXPECT_EQ(c.At(29, 10).a, 255);
+  EXPECT_EQ(c.At(30, 10).a, 0);
+  EXPECT_EQ(c.At(9, 10).a, 0);
+}
+
+TEST(CairoCanvas, ArcAnglesStartAtTwelveOClockAndRunClockwise)
+{
+  FrameCanvas c(100, 100);
+  c.DrawArc(COLOR_WHITE, 50, 50, 30, 0.f, 90.f, nullptr, 6.f);
+  c.Finish();
+  EXPECT_GT(c.At(50 + 21, 50 - 21).a, 200); // between twelve and three o'clock
+  EXPECT_EQ(c.At(50 - 21, 50 - 21).a, 0);   // not counter-clockwise
+  EXPECT_EQ(c.At(50 + 21, 50 + 21).a, 0);
+}
+
+TEST(CairoCanvas, TextInkStaysInsideItsMeasuredBoxInEveryFont)
+{
+  for (const char* file : {"Jost-Regular.ttf", "Jost-Medium.ttf", "Rancho-Regular.ttf"})
+  {
+    for (EAlign align : {EAlign::Near, EAlign::Center, EAlign::Far})
+    {
+      FrameCanvas c(240, 60);
+      ASSERT_TRUE(c.LoadFont("face", file)) << file;
+      const IText text(24.f, COLOR_BLACK, "face", align, EVAlign::Middle);
+      const IRECT bounds(10, 5, 230, 55);
+      IRECT box = bounds;
+      const float width = c.MeasureText(text, "Kalibrating 42", box);
+      c.DrawText(text, "Kalibrating 42", bounds);
+      c.Finish();
+      const InkBox ink = FindInk(c.GetSurface());
+      ASSERT_FALSE(ink.Empty()) << file;
+      EXPECT_GT(width, 60.f);
+      EXPECT_FLOAT_EQ(box.H(), 24.f);
+      EXPECT_GE(ink.l, std::floor(box.L) - 1) << file;
+      EXPECT_LE(ink.r, std::ceil(box.R) + 1) << file;
+      EXPECT_GE(ink.t, std::floor(box.T) - 1) << file;
+      EXPECT_LE(ink.b, std::ceil(box.B) + 1) << file;
+      // The ink fills most of the measured width: measuring and drawing agree.
+      EXPECT_GT(ink.r - ink.l, 0.85f * width) << file;
+    }
+  }
+}
+
+TEST(CairoCanvas, InvalidUtf8IsDrawnAsReplacementCharacter)
+{
+  FrameCanvas c(100, 40);
+  ASSERT_TRUE(c.LoadFont("Jost-Regular", "Jost-Regular.ttf"));
+  const IText text(20.f);
+  IRECT a(0, 0, 100, 40), b = a, d = a;
+  const float bad = c.MeasureText(text, "A\xff" "B", a);
+  const float good = c.MeasureText(text, "A\xEF\xBF\xBD" "B", b);
+  const float plain = c.MeasureText(text, "AB", d);
+  EXPECT_FLOAT_EQ(bad, good);
+  EXPECT_GT(bad, plain);
+}
+
+TEST(CairoCanvas, CommittedFontsLoadAndJostHasTheMinusSign)
+{
+  ResourceCache cache;
+  ASSERT_TRUE(cache.LoadFont("Jost-Regular", "Jost-Regular.ttf"));
+  ASSERT_TRUE(cache.LoadFont("Jost-Medium", "Jost-Medium.ttf"));
+  ASSERT_TRUE(cache.LoadFont("Rancho-Regular", "Rancho-Regular.ttf"));
+  EXPECT_NE(cache.GetFont("Jost-Regular")->GlyphIndex(U'\u2212'), 0);
+  EXPECT_NE(cache.GetFont("Jost-Medium")->GlyphIndex(U'\u2212'), 0);
+  EXPECT_FALSE(cache.LoadFont("nothing", "no-such-font.ttf"));
+  EXPECT_NE(cache.GetFont("never-loaded"), nullptr); // falls back to the default face
+}
+
+TEST(CairoCanvas, BitmapCacheRemembersMissesAndHits)
+{
+  igraphics_test::ScratchDir dir;
+  igraphics_test::ResourceDirOverride useDir(dir.Path());
+  ResourceCache cache;
+  EXPECT_EQ(cache.LoadBitmap("late.png").W(), 0);
+  dir.WritePng("late.png", 4, 4, [](int, int, unsigned char* p) { p[3] = 255; });
+  EXPECT_EQ(cache.LoadBitmap("late.png").W(), 0) << "a miss is cached, not retried from disk";
+
+  dir.WritePng("kept.png", 6, 12, [](int, int, unsigned char* p) { p[3] = 255; });
+  const IBitmap first = cache.LoadBitmap("kept.png", 2);
+  std::filesystem::remove(dir.Path() / "kept.png");
+  const IBitmap again = cache.LoadBitmap("kept.png", 2);
+  EXPECT_EQ(again.W(), 6);
+  EXPECT_EQ(again.FH(), 6);
+  EXPECT_EQ(first.GetData(), again.GetData());
+}
