@@ -1,0 +1,78 @@
+// Cost of a flavour model per base-rate sample at x2 and x4: `factor` calls of Process per
+// base sample, a coefficient update every 8 calls, as the engine drives it. Each model is
+// timed on a loud signal and on the silence after it, where subnormal states would show up
+// as a slowdown (no dither here, unlike in the engine).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "FilterEngine/flavors/CreamFilter.h"
+
+namespace {
+
+constexpr int kBlock = 64;
+constexpr double kBaseRate = 48000.0;
+
+std::vector<double> Noise(int count, double level) {
+  std::vector<double> x(count);
+  std::uint32_t seed = 12345;
+  for (double& v : x) {
+    seed = seed * 1664525u + 1013904223u;
+    v = level * (static_cast<double>(seed >> 8) / (1 << 24) - 0.5);
+  }
+  return x;
+}
+
+struct Runner {
+  fe::Flavor& flavor;
+  int counter = 0;
+
+  void Run(const std::vector<double>& in, std::vector<double>& out) {
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      if (counter == 0) flavor.UpdateCoeffs();
+      counter = (counter + 1) % flavor.coeffInterval;
+      out[i] = flavor.Process(in[i]);
+    }
+  }
+};
+
+template <class Model>
+void BM_Flavor(benchmark::State& state) {
+  const int factor = static_cast<int>(state.range(0));
+  const bool silence = state.range(1) != 0;
+  Model model;
+  model.fs = kBaseRate * factor;
+  model.cutoff = 800.0;
+  model.peak = 0.6;
+  model.type = 0.3;
+  model.OnInit();
+  model.Reset();
+  model.OnCoeffInterval();
+  Runner runner{model};
+
+  const std::vector<double> loud = Noise(kBlock * factor, 2.0);
+  std::vector<double> out(loud.size());
+  if (silence) {
+    // A burst, then ten seconds of silence: long enough for the tail to reach subnormals.
+    runner.Run(loud, out);
+    const std::vector<double> zeros(loud.size(), 0.0);
+    for (int i = 0; i < static_cast<int>(10 * kBaseRate / kBlock); ++i) runner.Run(zeros, out);
+  }
+  const std::vector<double> in = silence ? std::vector<double>(loud.size(), 0.0) : loud;
+  for (auto _ : state) {
+    runner.Run(in, out);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["per_sample"] =
+      benchmark::Counter(kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Args: oversampling factor, then 0 for a loud signal or 1 for the silence after one.
+#define FLAVOR_BENCHMARK(Model) \
+  BENCHMARK_TEMPLATE(BM_Flavor, Model)->ArgNames({"x", "silence"})->ArgsProduct({{2, 4}, {0, 1}})
+
+FLAVOR_BENCHMARK(fe::CreamFilter);
+
+}  // namespace
