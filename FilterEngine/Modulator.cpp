@@ -1,0 +1,122 @@
+#include "FilterEngine/Modulator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace fe {
+namespace {
+
+constexpr double kFlushLevel = 1e-6;
+// Below this rate every LFO cycle is slow enough to be heard as a separate strike.
+constexpr double kMaxTriggeringLfoHz = 30.0;
+
+double OnePoleCoef(double seconds, double rate) {
+  return 1.0 - std::exp(-1.0 / (seconds * rate));
+}
+
+double Flushed(double v) {
+  return v < kFlushLevel ? 0.0 : v;
+}
+
+}  // namespace
+
+void Modulator::SetRate(double sampleRate) {
+  fs = sampleRate;
+  attackCoef = OnePoleCoef(0.002, fs);
+  slowCoef = OnePoleCoef(0.05, fs);
+  SetSpeed(speed);
+}
+
+void Modulator::SetSpeed(double s) {
+  speed = s;
+  releaseCoef = OnePoleCoef(std::pow(100.0, s) * 0.02, fs);
+  lfoInc = 0.05 * std::pow(40000.0, s) / fs;
+  playReleaseCoef = OnePoleCoef(std::pow(200.0, s) * 0.02, fs);
+}
+
+void Modulator::SetPingSense(double s) {
+  threshold = s <= 0.0 ? 1e9 : (1.0 - s) * 0.35 + 0.02;
+}
+
+void Modulator::NoteOn(int noteNumber, double noteVelocity) {
+  note = noteNumber;
+  keyOffset = (noteNumber - 60) / 12.0;
+  velocity = noteVelocity;
+  playEnv = 0.0;
+  attacking = true;
+  held = true;
+  pendingTrigger = noteVelocity;
+}
+
+void Modulator::NoteOff(int noteNumber) {
+  if (held && note == noteNumber) {
+    held = false;
+  }
+}
+
+void Modulator::Reset() {
+  fastEnv = 0.0;
+  slowEnv = 0.0;
+  lfoPhase = 0.0;
+  armed = false;
+  playEnv = 0.0;
+  keyOffset = 0.0;
+  pendingTrigger = 0.0;
+  held = false;
+}
+
+double Modulator::Next(double inL, double inR, double& trigger) {
+  trigger = pendingTrigger;
+  pendingTrigger = 0.0;
+  switch (mode) {
+    case kFollow:
+      return Follow(inL, inR, trigger);
+    case kWave:
+      return Wave(trigger);
+    default:
+      return Play();
+  }
+}
+
+double Modulator::Follow(double inL, double inR, double& trigger) {
+  const double level = std::max(std::abs(inL), std::abs(inR));
+  fastEnv += (level - fastEnv) * (level > fastEnv ? attackCoef : releaseCoef);
+  fastEnv = Flushed(fastEnv);
+  slowEnv = Flushed(slowEnv + (fastEnv - slowEnv) * slowCoef);
+  if (fastEnv - slowEnv > threshold && !armed) {
+    trigger = std::clamp(2.0 * fastEnv, 0.3, 1.0);
+    armed = true;
+  }
+  if (slowEnv > fastEnv) {
+    armed = false;
+  }
+  return std::clamp(2.0 * fastEnv, 0.0, 1.0) * 6.0 * move;
+}
+
+double Modulator::Wave(double& trigger) {
+  lfoPhase += lfoInc;
+  if (lfoPhase >= 1.0) {
+    lfoPhase -= 1.0;
+    if (lfoInc * fs < kMaxTriggeringLfoHz) {
+      trigger = 1.0;
+    }
+  }
+  return std::sin(2.0 * std::numbers::pi * lfoPhase) * 4.0 * move;
+}
+
+double Modulator::Play() {
+  if (attacking) {
+    playEnv += (velocity - playEnv) * attackCoef;
+    if (velocity - playEnv < 0.001) {
+      playEnv = velocity;
+      attacking = false;
+    }
+  } else {
+    const double target = held ? 0.5 * velocity : 0.0;
+    playEnv = Flushed(playEnv + (target - playEnv) * playReleaseCoef);
+  }
+  return keyTrack * keyOffset + 6.0 * move * playEnv;
+}
+
+}  // namespace fe

@@ -1,0 +1,221 @@
+#include "FilterEngine/PerfLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fe {
+namespace {
+
+// Frequencies in log2 Hz, written out so every platform lands on the same doubles.
+constexpr double kLog2Of20 = 4.321928094887362;
+constexpr double kLog2Of1000 = 9.965784284662087;
+constexpr double kLog2Of30 = 4.906890595608519;
+constexpr double kLog2Of300 = 8.228818690495881;
+constexpr double kLog2Of3000 = 11.550746785383243;
+constexpr double kWahBottom = 8.451211111832329;  // 350 Hz
+constexpr double kWahSpan = 2.652160400770586;    // up to about 2200 Hz
+
+constexpr double kWahPeakFloor = 0.7;
+constexpr double kRisePeak = 0.6;
+constexpr double kMaxStrikeOctaves = 3.0;
+constexpr double kFullAmount = 0.999999;
+constexpr double kFlushLevel = 1e-6;
+
+double OnePoleCoef(double seconds, double rate) {
+  return 1.0 - std::exp(-1.0 / (seconds * rate));
+}
+
+// One layer amount: rises toward 1 while engaged, falls toward 0 otherwise, and lands on exactly
+// 1 or 0 so that a settled layer is exactly full or exactly idle.
+double StepAmount(double amount, bool engaged, double onCoef, double offCoef) {
+  if (engaged) {
+    amount += (1.0 - amount) * onCoef;
+    return amount > kFullAmount ? 1.0 : amount;
+  }
+  amount -= amount * offCoef;
+  return amount < kFlushLevel ? 0.0 : amount;
+}
+
+double Engages(double v) {
+  return v > 0.5;
+}
+
+}  // namespace
+
+void PerfLayer::Init(double sampleRate) {
+  fs = sampleRate > 1000.0 ? sampleRate : 48000.0;
+  xyOnCoef = OnePoleCoef(0.020, fs);
+  xyOffCoef = OnePoleCoef(0.250, fs);
+  wahOnCoef = OnePoleCoef(0.010, fs);
+  wahOffCoef = OnePoleCoef(0.120, fs);
+  killOnCoef = OnePoleCoef(0.060, fs);
+  killOffCoef = OnePoleCoef(0.040, fs);
+  riseOnCoef = OnePoleCoef(0.005, fs);
+  riseOffCoef = OnePoleCoef(0.030, fs);
+  riseLevelCoef = OnePoleCoef(0.050, fs);
+  dryCoef = OnePoleCoef(0.010, fs);
+  glideCoef = OnePoleCoef(0.015, fs);
+  strikeDecay = std::exp(-1.0 / (0.18 * fs));
+  SetTempo(tempo);
+  strikeRampLen = std::max<int32_t>(1, static_cast<int32_t>(std::lround(0.001 * fs)));
+  Reset();
+}
+
+void PerfLayer::Reset() {
+  strikeLeft = 0;
+  xyOn = wahOn = killOn = riseOn = dryOn = false;
+  xyAmt = wahAmt = killAmt = riseAmt = dryAmt = 0.0;
+  riseProgress = riseSqrt = riseLevel = 0.0;
+  strikeOct = strikeInc = 0.0;
+  xyCut = xyCutTarget;
+  xyPeak = xyPeakTarget;
+  wahPos = wahTarget;
+}
+
+void PerfLayer::Set(PParam p, double v) {
+  switch (p) {
+    case kPerfXY:
+      xyOn = Engages(v);
+      break;
+    case kPerfX:
+      xyCutTarget = kLog2Of20 + v * kLog2Of1000;
+      if (xyAmt == 0.0) xyCut = xyCutTarget;
+      break;
+    case kPerfY:
+      xyPeakTarget = v;
+      if (xyAmt == 0.0) xyPeak = xyPeakTarget;
+      break;
+    case kPerfWah:
+      wahOn = Engages(v);
+      break;
+    case kPerfWahPos:
+      wahTarget = kWahBottom + v * kWahSpan;
+      if (wahAmt == 0.0) wahPos = wahTarget;
+      break;
+    case kPerfKill:
+      killOn = Engages(v);
+      break;
+    case kPerfRise:
+      riseOn = Engages(v);
+      break;
+    case kPerfDry:
+      dryOn = Engages(v);
+      break;
+    default:
+      break;
+  }
+}
+
+void PerfLayer::SetTempo(double bpm) {
+  tempo = bpm > 0.0 ? bpm : 120.0;
+  barRate = tempo / (fs * 240.0);
+  fallRate = tempo / (fs * 30.0);
+}
+
+void PerfLayer::Strike(double velocity) {
+  const double lift = std::clamp(velocity, 0.0, 1.0) * kMaxStrikeOctaves;
+  strikeTarget = std::max(strikeOct, std::min(kMaxStrikeOctaves, strikeOct + lift));
+  strikeLeft = strikeRampLen;
+  strikeInc = (strikeTarget - strikeOct) / strikeRampLen;
+  if (strikeInc == 0.0 && strikeOct == 0.0) {
+    strikeLeft = 0;
+  }
+}
+
+double PerfLayer::Next(double baseCut, double basePeak, double& peakOut, double& modScale) {
+  Step();
+  peakOut = PulledPeak(basePeak);
+  modScale = 1.0 - std::max(riseAmt, killAmt);
+  if (xyAmt == 0.0 && wahAmt == 0.0 && riseAmt == 0.0 && killAmt == 0.0 && strikeOct == 0.0) {
+    return 0.0;
+  }
+  return PulledCutoff(baseCut) - baseCut + strikeOct;
+}
+
+void PerfLayer::Step() {
+  StepAmounts();
+  StepGlides();
+  StepRise();
+  StepStrike();
+}
+
+double PerfLayer::TypeTarget(double type) const {
+  const int32_t id = flavor >= 0 && flavor < kNumFlavors ? flavor : kFlavorCream;
+  const double wahed = type + (kWah[id] - type) * wahAmt;
+  return wahed * (1.0 - riseAmt) * (1.0 - killAmt);
+}
+
+bool PerfLayer::Idle() const {
+  return xyAmt == 0.0 && wahAmt == 0.0 && killAmt == 0.0 && riseAmt == 0.0 && dryAmt == 0.0 &&
+         riseProgress == 0.0 && riseSqrt == 0.0 && riseLevel == 0.0 && strikeOct == 0.0 &&
+         strikeLeft == 0 && !xyOn && !wahOn && !killOn && !riseOn && !dryOn;
+}
+
+void PerfLayer::StepAmounts() {
+  xyAmt = StepAmount(xyAmt, xyOn, xyOnCoef, xyOffCoef);
+  wahAmt = StepAmount(wahAmt, wahOn, wahOnCoef, wahOffCoef);
+  killAmt = StepAmount(killAmt, killOn, killOnCoef, killOffCoef);
+  // The rise stays up until its shape has fallen back, so a short DROP still returns smoothly.
+  riseAmt = StepAmount(riseAmt, riseOn || riseSqrt > 0.0, riseOnCoef, riseOffCoef);
+  dryAmt = StepAmount(dryAmt, dryOn, dryCoef, dryCoef);
+}
+
+void PerfLayer::StepGlides() {
+  if (xyOn || xyAmt != 0.0) {
+    xyCut += (xyCutTarget - xyCut) * glideCoef;
+    xyPeak += (xyPeakTarget - xyPeak) * glideCoef;
+  } else {
+    xyCut = xyCutTarget;
+    xyPeak = xyPeakTarget;
+  }
+  if (wahOn || wahAmt != 0.0) {
+    wahPos += (wahTarget - wahPos) * glideCoef;
+  } else {
+    wahPos = wahTarget;
+  }
+}
+
+void PerfLayer::StepRise() {
+  if (riseOn) {
+    riseProgress = std::min(1.0, riseProgress + barRate);
+    riseSqrt = std::sqrt(riseProgress);
+    riseLevel += (1.0 - riseLevel) * riseLevelCoef;
+  } else if (riseSqrt > 0.0) {
+    riseSqrt = std::max(0.0, riseSqrt - fallRate);
+    riseProgress = riseSqrt * riseSqrt;
+  } else if (riseAmt == 0.0) {
+    riseLevel = 0.0;
+    riseProgress = 0.0;
+  }
+}
+
+void PerfLayer::StepStrike() {
+  if (strikeLeft > 0) {
+    --strikeLeft;
+    strikeOct = strikeLeft == 0 ? strikeTarget : std::min(strikeTarget, strikeOct + strikeInc);
+  } else if (strikeOct != 0.0) {
+    strikeOct *= strikeDecay;
+    if (strikeOct < kFlushLevel) strikeOct = 0.0;
+  }
+  strikeOct = std::min(strikeOct, kMaxStrikeOctaves);
+}
+
+double PerfLayer::PulledPeak(double basePeak) const {
+  double p = basePeak + (xyPeak - basePeak) * xyAmt;
+  p += (std::max(p, kWahPeakFloor) - p) * wahAmt;
+  return p + (kRisePeak - p) * riseLevel * riseAmt;
+}
+
+double PerfLayer::PulledCutoff(double baseCut) const {
+  double c = baseCut + (xyCut - baseCut) * xyAmt;
+  c += (wahPos - c) * wahAmt;
+  // The rise caps the cutoff at 3 kHz, then lowers it along its shape to an octave below that,
+  // at most 300 Hz.
+  const double capped = std::min(c, kLog2Of3000);
+  const double bottom = std::min(capped - 1.0, kLog2Of300);
+  const double risen = capped + (bottom - capped) * riseSqrt;
+  c += (risen - c) * riseAmt;
+  return c + (kLog2Of30 - c) * killAmt;
+}
+
+}  // namespace fe

@@ -1,0 +1,83 @@
+#pragma once
+#include <cstdint>
+
+#include "FilterEngine/Params.h"
+
+namespace fe {
+
+// The performance gestures (XY sweep, wah, DROP rise, kill, dry, strike) as layers over the
+// filter. Each layer has an amount that glides up while engaged and down to exactly 0 when
+// released; the layers apply in a fixed order: XY, wah, rise, kill, then the strike on top.
+// The engine owns it, steps it once per engine-rate sample while it is not idle, and reads and
+// writes its fields directly.
+class PerfLayer {
+ public:
+  // The TYPE each flavour moves to while the wah is engaged, by FlavorId.
+  static constexpr double kWah[kNumFlavors] = {0.5, 1.0, 0.0, 0.5, 0.5, 1.0, 0.0, 0.0, 0.0, 0.5, 0.4};
+
+  double fs = 48000.0;
+  double tempo = 120.0;  // beats per minute
+  double xyOnCoef = 0.0, xyOffCoef = 0.0;
+  double wahOnCoef = 0.0, wahOffCoef = 0.0;
+  double killOnCoef = 0.0, killOffCoef = 0.0;
+  double riseOnCoef = 0.0, riseOffCoef = 0.0;
+  double riseLevelCoef = 0.0;
+  double dryCoef = 0.0;
+  double glideCoef = 0.0;
+  double strikeDecay = 0.0;  // per-sample multiplier
+  double barRate = 0.0;      // rise progress per sample: one bar of four beats
+  double fallRate = 0.0;     // rise fall per sample: half a beat
+  int32_t strikeRampLen = 48;
+  int32_t flavor = kFlavorCream;
+
+  bool xyOn = false, wahOn = false, killOn = false, riseOn = false, dryOn = false;
+  double xyAmt = 0.0, wahAmt = 0.0, killAmt = 0.0, riseAmt = 0.0, dryAmt = 0.0;
+
+  // Positions in log2 Hz (cutoffs) or 0..1 (peak); the targets follow the parameters at once,
+  // the positions in use glide toward them while their layer sounds.
+  double xyCutTarget = 9.304820237218404;
+  double xyPeakTarget = 0.5;
+  double wahTarget = 9.777291312217622;
+  double xyCut = xyCutTarget;
+  double xyPeak = xyPeakTarget;
+  double wahPos = wahTarget;
+
+  double riseProgress = 0.0;
+  double riseSqrt = 0.0;  // the rise's shape
+  double riseLevel = 0.0;  // how far the rise pulls the peak
+  double strikeOct = 0.0;  // 0..3 octaves
+  double strikeInc = 0.0;
+  double strikeTarget = 0.0;
+  int32_t strikeLeft = 0;
+
+  // Stores the rate and computes every coefficient, then clears the layer as Reset does.
+  void Init(double sampleRate);
+  // Disengages every layer at once; keeps the rate, tempo, targets, flavour and coefficients.
+  void Reset();
+  // Performance parameters only (v in 0..1); PERF STRIKE and all other parameters are ignored.
+  void Set(PParam p, double v);
+  // Host tempo; 0 or less (no tempo from the host) means 120.
+  void SetTempo(double bpm);
+  // Lifts the cutoff by up to 3 octaves over 1 ms, then lets it decay.
+  void Strike(double velocity);
+
+  // One engine-rate sample. baseCut is the unmodulated cutoff in log2 Hz, basePeak the PEAK.
+  // Returns the cutoff offset in octaves; sets the pulled peak and the modulation depth scale.
+  double Next(double baseCut, double basePeak, double& peakOut, double& modScale);
+  void Step();
+  // The TYPE the engine moves toward: the wah pulls it to the flavour's own setting, rise and
+  // kill pull it to 0.
+  double TypeTarget(double type) const;
+  // Nothing engaged and nothing left fading: the engine skips the layer.
+  bool Idle() const;
+
+ private:
+  void StepAmounts();
+  void StepGlides();
+  void StepRise();
+  void StepStrike();
+  double PulledPeak(double basePeak) const;
+  double PulledCutoff(double baseCut) const;
+};
+
+}  // namespace fe
