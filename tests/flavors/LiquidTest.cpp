@@ -4,6 +4,7 @@
 #include <numbers>
 #include <vector>
 
+#include "FilterEngine/flavors/CreamFilter.h"
 #include "FilterEngine/flavors/LiquidFilter.h"
 #include "tests/support/AudioProbe.h"
 #include "tests/support/FlavorHarness.h"
@@ -12,8 +13,9 @@ namespace {
 
 using test_support::FlavorSettings;
 
+template <class Model = fe::LiquidFilter>
 double GainDb(const FlavorSettings& settings, double freq) {
-  fe::LiquidFilter filter;
+  Model filter;
   test_support::Prepare(filter, settings);
   return test_support::GainDbAt(test_support::Processor(filter), freq, settings.fs);
 }
@@ -40,13 +42,14 @@ double PrototypeRatio(double freq, double fc, double fs) {
 }
 
 // At PEAK 0 the ladder is four equal one-poles: |H| = 1 / (1 + w^2)^2, 12 dB down at the
-// cutoff and falling 24 dB per octave.
+// cutoff and falling 24 dB per octave; small signals hear the same as CREAM there.
 TEST(LiquidFilter, OpenLoopIsFourEqualOnePoles) {
   for (double fc : {250.0, 1000.0, 4000.0}) {
     for (double ratio : {0.25, 0.4349, 1.0, 2.0, 4.0}) {
       SCOPED_TRACE(testing::Message() << "cutoff " << fc << " at " << ratio << " of it");
       const double w = PrototypeRatio(ratio * fc, fc, 96000.0);
       EXPECT_NEAR(GainDb({.cutoff = fc}, ratio * fc), -40.0 * std::log10(1.0 + w * w), 0.02);
+      EXPECT_NEAR(GainDb({.cutoff = fc}, ratio * fc), GainDb<fe::CreamFilter>({.cutoff = fc}, ratio * fc), 0.01);
     }
     EXPECT_NEAR(GainDb({.cutoff = fc}, fc), -12.04, 0.02);
     EXPECT_NEAR(GainDb({.cutoff = fc}, 0.0), 0.0, 1e-6);
