@@ -1,0 +1,85 @@
+#include "FilterEngine/flavors/AcidFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fe {
+namespace {
+
+constexpr double kLn20 = 2.995732273553991;
+constexpr double kButterworthDamp = 1.4142135623730951;
+
+double FeedbackShaper(double t) { return PadeTanh(1.15 * t); }
+
+}  // namespace
+
+AcidFilter::Targets AcidFilter::ComputeTargets() const {
+  const double p = peak;
+  const double q = 1.0 - p * p * (0.8 * p + 0.2);
+  const double fHP = std::exp((std::log(std::max(cutoff, 21.0)) - kLn20) * type + kLn20);
+  return {Prewarp(cutoff, fs), 0.9 * (1.0 - q * q), Prewarp(fHP, fs)};
+}
+
+void AcidFilter::Reset() {
+  s1 = s2 = s3 = s4 = 0;
+  fbRatio = 1;
+  const Targets t = ComputeTargets();
+  g = t.g;
+  k = t.k;
+  hpG = t.hpG;
+  gInc = kInc = hpGInc = 0;
+  hp1 = hp2 = 0;
+}
+
+void AcidFilter::UpdateCoeffs() {
+  const Targets t = ComputeTargets();
+  gInc = RampIncrement(g, t.g, coeffInterval);
+  kInc = RampIncrement(k, t.k, coeffInterval);
+  hpGInc = RampIncrement(hpG, t.hpG, coeffInterval);
+}
+
+double AcidFilter::Process(double x) {
+  g += gInc;
+  k += kInc;
+  const double e = 2.0 * PadeTanh(0.5 * x);
+  const double G = g / (1.0 + g);
+  const double o = 1.0 - G;
+
+  // Each stage is driven by 1.5x its predecessor minus 0.5x its successor; solving the
+  // tridiagonal system from the last stage back leaves every output affine in the input x1.
+  const double d3 = 1.0 + 0.5 * G * G;
+  const double w3 = 1.5 * G / d3;
+  const double r3 = o * (s3 - 0.5 * G * s4) / d3;
+  const double d2 = 1.0 + 0.5 * G * w3;
+  const double c2 = 1.5 * G / d2;
+  const double b2 = (o * s2 - 0.5 * G * r3) / d2;
+  const double e1 = 1.0 + 0.5 * G * c2;
+  const double c1 = 1.5 * G / e1;
+  const double b1 = (o * s1 - 0.5 * G * b2) / e1;
+  const double tapGain = 2.1 * G - 1.1;
+  const double S = tapGain * w3 * c2 * c1;
+  const double H = tapGain * (w3 * (c2 * b1 + b2) + r3) + 2.1 * o * s4;
+
+  const double tEstimate = (S * e + H) / (1.0 + k * fbRatio * S);
+  const double x1 = e - k * FeedbackShaper(tEstimate);
+  const double y1 = c1 * x1 + b1;
+  const double y2 = c2 * y1 + b2;
+  const double y3 = w3 * y2 + r3;
+  const double y4 = G * y3 + o * s4;
+  s1 = 2.0 * y1 - s1;
+  s2 = 2.0 * y2 - s2;
+  s3 = 2.0 * y3 - s3;
+  s4 = 2.0 * y4 - s4;
+
+  const double t = 2.1 * y4 - 1.1 * y3;
+  fbRatio = LinearisedRatio(FeedbackShaper(t), t);
+
+  hpG += hpGInc;
+  return SvfStep(y4, hpG, kButterworthDamp, hp1, hp2).hp;
+}
+
+double AcidFilter::DriveShape(double x) const {
+  return x >= 0 ? PadeTanh(1.8 * x) / 1.8 : PadeTanh(1.2 * x) / 1.2;
+}
+
+}  // namespace fe
