@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "FilterEngine/flavors/AcidFilter.h"
 #include "FilterEngine/flavors/CreamFilter.h"
+#include "FilterEngine/flavors/LiquidFilter.h"
 
 namespace {
 
@@ -74,5 +76,7 @@ void BM_Flavor(benchmark::State& state) {
   BENCHMARK_TEMPLATE(BM_Flavor, Model)->ArgNames({"x", "silence"})->ArgsProduct({{2, 4}, {0, 1}})
 
 FLAVOR_BENCHMARK(fe::CreamFilter);
+FLAVOR_BENCHMARK(fe::AcidFilter);
+FLAVOR_BENCHMARK(fe::LiquidFilter);
 
 }  // namespace
