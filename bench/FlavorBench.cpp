@@ -10,6 +10,7 @@
 #include "FilterEngine/flavors/AcidFilter.h"
 #include "FilterEngine/flavors/CreamFilter.h"
 #include "FilterEngine/flavors/LiquidFilter.h"
+#include "FilterEngine/flavors/SandFilter.h"
 
 namespace {
 
@@ -78,5 +79,6 @@ void BM_Flavor(benchmark::State& state) {
 FLAVOR_BENCHMARK(fe::CreamFilter);
 FLAVOR_BENCHMARK(fe::AcidFilter);
 FLAVOR_BENCHMARK(fe::LiquidFilter);
+FLAVOR_BENCHMARK(fe::SandFilter);
 
 }  // namespace
