@@ -11,6 +11,7 @@
 #include "FilterEngine/flavors/CreamFilter.h"
 #include "FilterEngine/flavors/LiquidFilter.h"
 #include "FilterEngine/flavors/SandFilter.h"
+#include "FilterEngine/flavors/ScreamFilter.h"
 
 namespace {
 
@@ -80,5 +81,6 @@ FLAVOR_BENCHMARK(fe::CreamFilter);
 FLAVOR_BENCHMARK(fe::AcidFilter);
 FLAVOR_BENCHMARK(fe::LiquidFilter);
 FLAVOR_BENCHMARK(fe::SandFilter);
+FLAVOR_BENCHMARK(fe::ScreamFilter);
 
 }  // namespace

@@ -1,0 +1,88 @@
+#include "FilterEngine/flavors/ScreamFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fe {
+namespace {
+
+constexpr double kLn20 = 2.995732273553991;
+constexpr double kMinSectionHz = 20.0;
+constexpr double kHighPassFeedbackLift = 1.1;
+
+double FeedbackAmount(double res) { return 2.05 * res * res; }
+
+void SnapTo(K35Section& s, double g, double k) {
+  s.Clear();
+  s.g = g;
+  s.k = k;
+  s.gInc = s.kInc = 0;
+}
+
+void RampTo(K35Section& s, double g, double k, int interval) {
+  s.gInc = RampIncrement(s.g, g, interval);
+  s.kInc = RampIncrement(s.k, k, interval);
+}
+
+}  // namespace
+
+// In dual mode the sections keep their own corners, moved together by cutoff modulation
+// (the modulated cutoff over the knob's own value).
+ScreamFilter::SectionTarget ScreamFilter::HighPassTarget() const {
+  if (dual) {
+    const double f = hpCutoff * cutoff / std::max(knobCutoff, kMinSectionHz);
+    return {std::clamp(f, kMinSectionHz, 0.45 * fs),
+            FeedbackAmount(hpRes) * kHighPassFeedbackLift};
+  }
+  const double a = std::clamp(2.0 * type, 0.0, 1.0);
+  return {std::exp((std::log(cutoff) - kLn20) * a + kLn20),
+          FeedbackAmount(peak) * kHighPassFeedbackLift * a};
+}
+
+ScreamFilter::SectionTarget ScreamFilter::LowPassTarget() const {
+  if (dual) {
+    const double f = cutoff * lpCutoff / std::max(knobCutoff, kMinSectionHz);
+    return {std::clamp(f, kMinSectionHz, 0.45 * fs), FeedbackAmount(lpRes)};
+  }
+  const double b = 2.0 * (type - 0.5);
+  const double lnFc = std::log(cutoff);
+  const double lnTop = std::log(std::min(0.45 * fs, 20000.0));
+  const double k = b < 0 ? FeedbackAmount(peak) : FeedbackAmount(peak) * (1.0 - std::min(1.0, b));
+  return {std::exp((lnTop - lnFc) * std::clamp(b, 0.0, 1.0) + lnFc), k};
+}
+
+void ScreamFilter::Reset() {
+  hp.highpass = true;
+  lp.highpass = false;
+  const SectionTarget h = HighPassTarget();
+  const SectionTarget l = LowPassTarget();
+  SnapTo(hp, Prewarp(h.freq, fs), h.k);
+  SnapTo(lp, Prewarp(l.freq, fs), l.k);
+}
+
+void ScreamFilter::UpdateCoeffs() {
+  const SectionTarget h = HighPassTarget();
+  const SectionTarget l = LowPassTarget();
+  RampTo(hp, Prewarp(h.freq, fs), h.k, coeffInterval);
+  RampTo(lp, Prewarp(l.freq, fs), l.k, coeffInterval);
+}
+
+void ScreamFilter::SetExtra(PParam p, double v) {
+  switch (p) {
+    case kCutoff: knobCutoff = v; break;
+    case kScreamDual: dual = v > 0.5; break;
+    case kScreamHpCutoff: hpCutoff = v; break;
+    case kScreamLpCutoff: lpCutoff = v; break;
+    case kScreamHpRes: hpRes = v; break;
+    case kScreamLpRes: lpRes = v; break;
+    default: break;
+  }
+}
+
+double ScreamFilter::Process(double x) { return lp.Process(hp.Process(x)); }
+
+double ScreamFilter::DriveShape(double x) const {
+  return x >= 0 ? PadeTanh(2.2 * x) / 2.2 : PadeTanh(1.1 * x) / 1.1;
+}
+
+}  // namespace fe
