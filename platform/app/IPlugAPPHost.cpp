@@ -1,0 +1,117 @@
+#include "platform/app/IPlugAPPHost.h"
+
+#include <cstdio>
+#include <thread>
+
+#include "platform/app/NullAudioDevice.h"
+#include "platform/app/RtAudioDevice.h"
+
+namespace iplug {
+
+IPlugAPPHost::IPlugAPPHost(PlugFactory makePlug, DeviceFactory makeDevice, WindowFactory makeWindow)
+    : mMakePlug(std::move(makePlug)), mMakeDevice(std::move(makeDevice)), mMakeWindow(std::move(makeWindow)) {}
+
+IPlugAPPHost::~IPlugAPPHost() = default;
+
+std::unique_ptr<AudioDevice> IPlugAPPHost::MakeDevice(const std::string& driver) {
+  if (driver == "null") return std::make_unique<NullAudioDevice>();
+  return std::make_unique<RtAudioDevice>(driver);
+}
+
+int IPlugAPPHost::Run(const Options& options) {
+  Start(options);
+  mLoop.AddTimer(kIdlePeriod, [this] { mPlug->OnIdle(); }, /*runsWhenNested=*/false);
+  if (options.quitAfterMs > 0)
+    mLoop.AddTimer(std::chrono::milliseconds(options.quitAfterMs), [this] { mLoop.RequestQuit(); });
+  mLoop.Run();
+  Stop();
+  if (options.settingsToSave && options.settingsPath && !SaveSettings(*options.settingsPath, *options.settingsToSave))
+    std::fprintf(stderr, "settings: could not write \"%s\"\n", options.settingsPath->c_str());
+  return 0;
+}
+
+void IPlugAPPHost::Start(const Options& options) {
+  mPlug.reset(mMakePlug(InstanceInfo{this}));
+  OpenMidi(options.settings);
+  mPlug->OnParamReset(kReset);
+  mPlug->OnActivate(true);
+  OpenAudio(options.settings);
+  if (!options.headless && mMakeWindow) {
+    mWindow = mMakeWindow();
+    if (mWindow && !mWindow->Open(*mPlug, mLoop)) {
+      std::fprintf(stderr, "window: none could be opened, running without one\n");
+      mWindow.reset();
+    }
+  }
+}
+
+void IPlugAPPHost::OpenMidi(const AppSettings& settings) {
+  std::string error;
+  const auto sink = [this](std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+    mMidiQueue.Push({status, data1, data2});  // dropped when full: the MIDI thread never waits
+  };
+  // JACK audio wants JACK MIDI; the others share ALSA's sequencer.
+  const std::string api = settings.audioDriver == "jack" ? "jack" : "alsa";
+  if (!mMidi.Open(settings.midiInput, api, sink, error) && !error.empty())
+    std::fprintf(stderr, "%s; running without MIDI input\n", error.c_str());
+}
+
+void IPlugAPPHost::OpenAudio(const AppSettings& settings) {
+  AudioRequest request;
+  request.inputDevice = settings.inputDevice;
+  request.outputDevice = settings.outputDevice;
+  request.inputFirstChannel = settings.inputFirstChannel;
+  request.outputFirstChannel = settings.outputFirstChannel;
+  request.sampleRate = settings.sampleRate;
+  request.bufferFrames = settings.bufferFrames;
+  request.inputs = mPlug->MaxNChannels(kInput);
+  request.outputs = mPlug->MaxNChannels(kOutput);
+
+  const AudioCallback callback = [this](const double* in, double* out, int frames) {
+    const AudioStreamInfo info = mDevice->Info();
+    mPump.Process(in, info.inputs, out, info.outputs, frames);
+  };
+  std::string error;
+  mDevice = mMakeDevice(settings.audioDriver);
+  if (!mDevice->Open(request, callback, error)) {
+    std::fprintf(stderr, "audio: %s; running on the silent null device\n", error.c_str());
+    mDevice = std::make_unique<NullAudioDevice>();
+    mDevice->Open(request, callback, error);
+  }
+  const AudioStreamInfo info = mDevice->Info();
+  mPlug->SetSampleRate(info.sampleRate);
+  mPlug->SetBlockSize(kBlockSize);
+  mPlug->SetChannelConnections(kInput, info.inputs);
+  mPlug->SetChannelConnections(kOutput, info.outputs);
+  mPlug->OnReset();
+  if (!mDevice->Start(error)) std::fprintf(stderr, "audio: %s\n", error.c_str());
+}
+
+void IPlugAPPHost::Stop() {
+  if (mWindow) {
+    mWindow->Close();
+    mWindow.reset();
+  }
+  FadeOutAudio();
+  mDevice->Abort();
+  mDevice->Close();
+  mMidi.Close();
+  mPlug.reset();
+}
+
+void IPlugAPPHost::FadeOutAudio() {
+  mPump.RequestFadeOut();
+  // The callback fades its next buffer to silence; a dead stream never will, so the wait is bounded.
+  for (int i = 0; i < 100 && mDevice->IsRunning() && !mDevice->Failed() && !mPump.FadedOut(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+void IPlugAPPHost::ProcessMidi(const RawMidi& message) {
+  mPlug->ProcessMidiMsg(IMidiMsg{0, message.status, message.data1, message.data2});
+}
+
+void IPlugAPPHost::ProcessAudio(double** inputs, double** outputs, int frames) {
+  mPlug->ProcessBlock(inputs, outputs, frames);
+}
+
+}  // namespace iplug

@@ -1,0 +1,72 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/app/AudioBlockPump.h"
+#include "platform/app/AudioDevice.h"
+#include "platform/app/HostWindow.h"
+#include "platform/app/MainLoop.h"
+#include "platform/app/MidiInput.h"
+#include "platform/app/Settings.h"
+#include "platform/iplug/IPlugAPP.h"
+
+namespace iplug {
+
+// The standalone application around the one plug-in instance: it makes the plug-in, opens
+// MIDI and audio, runs the main loop with the idle timer and the editor window, and takes
+// everything down again in the reverse order.
+class IPlugAPPHost : private AudioBlockClient {
+ public:
+  using PlugFactory = std::function<IPlugAPP*(const InstanceInfo&)>;
+  using DeviceFactory = std::function<std::unique_ptr<AudioDevice>(const std::string& driver)>;
+  using WindowFactory = std::function<std::unique_ptr<HostWindow>()>;
+
+  struct Options {
+    AppSettings settings;                     // this run's, after the command line
+    std::optional<std::string> settingsPath;  // none without HOME
+    std::optional<AppSettings> settingsToSave;  // written to settingsPath at the end
+    bool headless = false;
+    int quitAfterMs = 0;
+  };
+
+  static constexpr int kBlockSize = 64;
+  static constexpr auto kIdlePeriod = std::chrono::milliseconds(20);
+
+  IPlugAPPHost(PlugFactory makePlug, DeviceFactory makeDevice, WindowFactory makeWindow = nullptr);
+  ~IPlugAPPHost() override;
+
+  // The whole life of the application; returns its exit code.
+  int Run(const Options& options);
+
+  // Any thread (the UI-script driver's quit step): the loop ends after its current pass.
+  void RequestQuit() { mLoop.RequestQuit(); }
+  MainLoop& GetMainLoop() { return mLoop; }
+  IPlugAPP* GetPlug() { return mPlug.get(); }
+
+  static std::unique_ptr<AudioDevice> MakeDevice(const std::string& driver);
+
+ private:
+  void Start(const Options& options);
+  void OpenMidi(const AppSettings& settings);
+  void OpenAudio(const AppSettings& settings);
+  void Stop();
+  void FadeOutAudio();
+
+  void ProcessMidi(const RawMidi& message) override;
+  void ProcessAudio(double** inputs, double** outputs, int frames) override;
+
+  PlugFactory mMakePlug;
+  DeviceFactory mMakeDevice;
+  WindowFactory mMakeWindow;
+  MainLoop mLoop;
+  std::unique_ptr<IPlugAPP> mPlug;
+  AudioBlockPump::MidiQueue mMidiQueue;
+  AudioBlockPump mPump{*this, mMidiQueue};
+  MidiInput mMidi;
+  std::unique_ptr<AudioDevice> mDevice;
+  std::unique_ptr<HostWindow> mWindow;
+};
+
+}  // namespace iplug

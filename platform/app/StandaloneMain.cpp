@@ -1,0 +1,66 @@
+#include "platform/app/StandaloneMain.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/app/CommandLine.h"
+#include "platform/app/MidiInput.h"
+#include "platform/app/RtAudioDevice.h"
+
+namespace iplug {
+namespace {
+
+bool DisplayAvailable() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+}  // namespace
+
+int RunStandalone(int argc, const char* const* argv, IPlugAPPHost::PlugFactory makePlug,
+                  IPlugAPPHost::WindowFactory makeWindow) {
+  std::string error;
+  const auto line = ParseCommandLine(argc, argv, error);
+  if (!line) {
+    std::fprintf(stderr, "tawny-lark: %s\n", error.c_str());
+    return 2;
+  }
+  if (line->help) {
+    std::fputs(kUsage, stderr);
+    return 0;
+  }
+  if (line->listDevices) {
+    std::fputs((RtAudioDevice::ListDevices() + MidiInput::ListPorts()).c_str(), stderr);
+    return 0;
+  }
+
+  IPlugAPPHost::Options options;
+  options.settingsPath = SettingsPath(std::getenv("HOME"));
+  AppSettings stored;
+  bool storedExists = false;
+  if (options.settingsPath) {
+    storedExists = std::filesystem::exists(*options.settingsPath);
+    std::string warnings;
+    stored = LoadSettings(*options.settingsPath, warnings);
+    if (!warnings.empty()) std::fputs(warnings.c_str(), stderr);
+  }
+  options.settings = stored;
+  ApplyCommandLine(*line, options.settings);
+  // A first run leaves the defaults behind for the user to edit; command-line choices are
+  // kept only when asked for.
+  if (line->saveSettings)
+    options.settingsToSave = options.settings;
+  else if (!storedExists)
+    options.settingsToSave = stored;
+  options.quitAfterMs = line->quitAfterMs;
+  options.headless = line->headless || !makeWindow || !DisplayAvailable();
+  if (options.headless && !line->headless) std::fprintf(stderr, "tawny-lark: running without a window\n");
+
+  MainLoop::InstallQuitSignals();
+  IPlugAPPHost host(std::move(makePlug), IPlugAPPHost::MakeDevice, std::move(makeWindow));
+  return host.Run(options);
+}
+
+}  // namespace iplug

@@ -1,0 +1,11 @@
+#pragma once
+#include "platform/app/IPlugAPPHost.h"
+
+namespace iplug {
+
+// The standalone application's entry: command line, settings.ini, then the host's whole life.
+// makeWindow may be null (no window layer): the app then always runs headless.
+int RunStandalone(int argc, const char* const* argv, IPlugAPPHost::PlugFactory makePlug,
+                  IPlugAPPHost::WindowFactory makeWindow);
+
+}  // namespace iplug

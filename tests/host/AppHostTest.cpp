@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/app/IPlugAPPHost.h"
+
+namespace {
+using iplug::IPlugAPPHost;
+
+std::vector<std::string> gTrace;
+
+iplug::Config OneParamConfig() {
+  iplug::Config config;
+  config.nParams = 1;
+  config.channelIOStr = "1-2 2-2";
+  return config;
+}
+
+// Records the host's calls in order and writes a constant so the fade is visible.
+class RecordingPlug : public iplug::IPlugAPP {
+ public:
+  explicit RecordingPlug(const iplug::InstanceInfo& info) : IPlugAPP(info, OneParamConfig()) {
+    gTrace.push_back("make");
+  }
+  ~RecordingPlug() override { gTrace.push_back("delete"); }
+  void OnParamChange(int) override { gTrace.push_back("param-reset"); }
+  void OnActivate(bool active) override { gTrace.push_back(active ? "activate" : "deactivate"); }
+  void OnReset() override {
+    gTrace.push_back("reset@" + std::to_string(static_cast<int>(GetSampleRate())) + "/" +
+                     std::to_string(GetBlockSize()) + "/in" + std::to_string(NChannelsConnected(iplug::kInput)));
+  }
+  void OnIdle() override {
+    if (gTrace.back() != "idle") gTrace.push_back("idle");
+  }
+  void ProcessBlock(double**, double** outputs, int frames) override {
+    for (int c = 0; c < 2; ++c)
+      for (int i = 0; i < frames; ++i) outputs[c][i] = 1.0;
+  }
+  void BeginInformHostOfParamChangeFromUI(int) override {}
+  void SendParameterValueFromUI(int, double) override {}
+  void EndInformHostOfParamChangeFromUI(int) override {}
+};
+
+// Runs one buffer of its callback each time the host asks whether it runs, as an audio
+// thread would between the host's polls.
+class FakeDevice : public iplug::AudioDevice {
+ public:
+  explicit FakeDevice(bool opens) : mOpens(opens) {}
+  bool Open(const iplug::AudioRequest& request, iplug::AudioCallback callback, std::string& error) override {
+    gTrace.push_back(mOpens ? "open" : "open-fails");
+    if (!mOpens) return error = "no such device", false;
+    mCallback = std::move(callback);
+    mInfo = {44100, request.bufferFrames, 1, 2};
+    return true;
+  }
+  bool Start(std::string&) override { return gTrace.push_back("start"), mRunning = true; }
+  void Abort() override {
+    if (mRunning) gTrace.push_back("abort");
+    mRunning = false;
+  }
+  void Close() override {}
+  bool IsRunning() const override {
+    if (mRunning) {
+      std::vector<double> in(mInfo.bufferFrames), out(2 * mInfo.bufferFrames);
+      mCallback(in.data(), out.data(), mInfo.bufferFrames);
+      lastOut = out;
+    }
+    return mRunning;
+  }
+  iplug::AudioStreamInfo Info() const override { return mInfo; }
+  std::string Name() const override { return "fake"; }
+
+  static inline std::vector<double> lastOut;
+
+ private:
+  bool mOpens;
+  bool mRunning = false;
+  iplug::AudioCallback mCallback;
+  iplug::AudioStreamInfo mInfo;
+};
+
+IPlugAPPHost::Options QuickRun() {
+  IPlugAPPHost::Options options;
+  options.headless = true;
+  options.quitAfterMs = 60;
+  options.settings.bufferFrames = 128;
+  return options;
+}
+
+TEST(AppHost, StartsAndStopsInTheOrderThePlugInReliesOn) {
+  gTrace.clear();
+  IPlugAPPHost host([](const iplug::InstanceInfo& info) { return new RecordingPlug(info); },
+                    [](const std::string&) { return std::make_unique<FakeDevice>(true); });
+  EXPECT_EQ(host.Run(QuickRun()), 0);
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"make", "param-reset", "activate", "open", "reset@44100/64/in1",
+                                              "start", "idle", "abort", "delete"}));
+  ASSERT_EQ(FakeDevice::lastOut.size(), 256u);
+  EXPECT_EQ(FakeDevice::lastOut[127], 0.0) << "the last buffer before the stop is faded to silence";
+}
+
+TEST(AppHost, FallsBackToTheNullDeviceWhenNoDeviceOpens) {
+  gTrace.clear();
+  IPlugAPPHost host([](const iplug::InstanceInfo& info) { return new RecordingPlug(info); },
+                    [](const std::string&) { return std::make_unique<FakeDevice>(false); });
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(host.Run(QuickRun()), 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("no such device"), std::string::npos) << err;
+  EXPECT_NE(err.find("null device"), std::string::npos) << err;
+  EXPECT_EQ(gTrace[3], "open-fails");
+  EXPECT_EQ(gTrace[4], "reset@48000/64/in2");
+  EXPECT_EQ(gTrace.back(), "delete");
+}
+
+}  // namespace
