@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "FilterEngine/flavors/AcidFilter.h"
+#include "FilterEngine/flavors/ChipFilter.h"
 #include "FilterEngine/flavors/CreamFilter.h"
+#include "FilterEngine/flavors/GateFilter.h"
 #include "FilterEngine/flavors/LiquidFilter.h"
 #include "FilterEngine/flavors/SandFilter.h"
 #include "FilterEngine/flavors/ScreamFilter.h"
+#include "FilterEngine/flavors/TwinFilter.h"
+#include "FilterEngine/flavors/WahFilter.h"
 
 namespace {
 
@@ -82,5 +86,9 @@ FLAVOR_BENCHMARK(fe::AcidFilter);
 FLAVOR_BENCHMARK(fe::LiquidFilter);
 FLAVOR_BENCHMARK(fe::SandFilter);
 FLAVOR_BENCHMARK(fe::ScreamFilter);
+FLAVOR_BENCHMARK(fe::GateFilter);
+FLAVOR_BENCHMARK(fe::TwinFilter);
+FLAVOR_BENCHMARK(fe::WahFilter);
+FLAVOR_BENCHMARK(fe::ChipFilter);
 
 }  // namespace
