@@ -12,6 +12,7 @@ const char* const kUsage =
     "  --sample-rate HZ               sample rate to ask the device for\n"
     "  --buffer FRAMES                device buffer size (16..8192)\n"
     "  --midi-in PORT|virtual|off     MIDI input port by name, a virtual port, or none\n"
+    "  --state FILE                   start with the settings of a saved preset file\n"
     "  --list-devices                 list audio systems, devices and MIDI ports, then exit\n"
     "  --headless                     no window\n"
     "  --quit-after-ms N              quit by itself after N milliseconds\n"
@@ -67,6 +68,9 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
     } else if (name == "--midi-in") {
       if (!takeValue() || value.empty()) return error = "--midi-in takes a port name, virtual or off", std::nullopt;
       line.midiIn = value;
+    } else if (name == "--state") {
+      if (!takeValue() || value.empty()) return error = "--state takes a preset file", std::nullopt;
+      line.stateFile = value;
     } else if (name == "--sample-rate") {
       if (!takeValue() || !ParseInt(value.c_str(), 8000, 384000, number))
         return error = "--sample-rate takes a rate from 8000 to 384000", std::nullopt;

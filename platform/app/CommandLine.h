@@ -10,6 +10,7 @@ namespace iplug {
 // this run and are written back only with --save-settings.
 struct CommandLine {
   std::optional<std::string> audioDriver, device, midiIn;
+  std::optional<std::string> stateFile;  // a saved preset to start with
   std::optional<int> sampleRate, bufferFrames;
   bool listDevices = false;
   bool headless = false;

@@ -1,10 +1,13 @@
 #include "platform/app/IPlugAPPHost.h"
 
 #include <cstdio>
+#include <fstream>
+#include <vector>
 #include <thread>
 
 #include "platform/app/NullAudioDevice.h"
 #include "platform/app/RtAudioDevice.h"
+#include "platform/iplug/IByteChunk.h"
 
 namespace iplug {
 
@@ -19,7 +22,11 @@ std::unique_ptr<AudioDevice> IPlugAPPHost::MakeDevice(const std::string& driver)
 }
 
 int IPlugAPPHost::Run(const Options& options) {
-  Start(options);
+  if (!Start(options)) {
+    mMidi.Close();
+    mPlug.reset();
+    return 2;
+  }
   mLoop.AddTimer(kIdlePeriod, [this] { mPlug->OnIdle(); }, /*runsWhenNested=*/false);
   if (options.quitAfterMs > 0)
     mLoop.AddTimer(std::chrono::milliseconds(options.quitAfterMs), [this] { mLoop.RequestQuit(); });
@@ -30,11 +37,12 @@ int IPlugAPPHost::Run(const Options& options) {
   return 0;
 }
 
-void IPlugAPPHost::Start(const Options& options) {
+bool IPlugAPPHost::Start(const Options& options) {
   mPlug.reset(mMakePlug(InstanceInfo{this}));
   OpenMidi(options.settings);
   mPlug->OnParamReset(kReset);
   mPlug->OnActivate(true);
+  if (options.stateFile && !ApplyStateFile(*options.stateFile)) return false;
   OpenAudio(options.settings);
   if (!options.headless && mMakeWindow) {
     mWindow = mMakeWindow();
@@ -43,6 +51,28 @@ void IPlugAPPHost::Start(const Options& options) {
       mWindow.reset();
     }
   }
+  return true;
+}
+
+bool IPlugAPPHost::ApplyStateFile(const std::string& path) {
+  // The same bounds as a user preset file: a state chunk is a few hundred bytes.
+  constexpr std::streamsize kLargest = 65536;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes(kLargest + 1);
+  in.read(bytes.data(), kLargest + 1);
+  const std::streamsize size = in.gcount();
+  if (!in.eof() || size > kLargest) {
+    std::fprintf(stderr, "state: cannot read \"%s\"\n", path.c_str());
+    return false;
+  }
+  IByteChunk chunk;
+  chunk.PutBytes(bytes.data(), static_cast<int>(size));
+  if (mPlug->UnserializeState(chunk, 0) < 0) {
+    std::fprintf(stderr, "state: \"%s\" is not a preset of this plug-in\n", path.c_str());
+    return false;
+  }
+  mPlug->OnRestoreState();
+  return true;
 }
 
 void IPlugAPPHost::OpenMidi(const AppSettings& settings) {

@@ -29,6 +29,7 @@ class IPlugAPPHost : private AudioBlockClient {
     std::optional<AppSettings> settingsToSave;  // written to settingsPath at the end
     bool headless = false;
     int quitAfterMs = 0;
+    std::optional<std::string> stateFile;  // applied before the audio starts
   };
 
   static constexpr int kBlockSize = 64;
@@ -37,7 +38,8 @@ class IPlugAPPHost : private AudioBlockClient {
   IPlugAPPHost(PlugFactory makePlug, DeviceFactory makeDevice, WindowFactory makeWindow = nullptr);
   ~IPlugAPPHost() override;
 
-  // The whole life of the application; returns its exit code.
+  // The whole life of the application; returns its exit code (2 when the state file is
+  // unreadable or rejected, in which case nothing runs).
   int Run(const Options& options);
 
   // Any thread (the UI-script driver's quit step): the loop ends after its current pass.
@@ -48,7 +50,8 @@ class IPlugAPPHost : private AudioBlockClient {
   static std::unique_ptr<AudioDevice> MakeDevice(const std::string& driver);
 
  private:
-  void Start(const Options& options);
+  bool Start(const Options& options);
+  bool ApplyStateFile(const std::string& path);
   void OpenMidi(const AppSettings& settings);
   void OpenAudio(const AppSettings& settings);
   void Stop();

@@ -55,6 +55,7 @@ int RunStandalone(int argc, const char* const* argv, IPlugAPPHost::PlugFactory m
   else if (!storedExists)
     options.settingsToSave = stored;
   options.quitAfterMs = line->quitAfterMs;
+  options.stateFile = line->stateFile;
   options.headless = line->headless || !makeWindow || !DisplayAvailable();
   if (options.headless && !line->headless) std::fprintf(stderr, "tawny-lark: running without a window\n");
 

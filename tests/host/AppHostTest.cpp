@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <string>
 #include <vector>
 
 #include "platform/app/IPlugAPPHost.h"
+#include "platform/iplug/IByteChunk.h"
 
 namespace {
 using iplug::IPlugAPPHost;
@@ -36,6 +40,13 @@ class RecordingPlug : public iplug::IPlugAPP {
   void ProcessBlock(double**, double** outputs, int frames) override {
     for (int c = 0; c < 2; ++c)
       for (int i = 0; i < frames; ++i) outputs[c][i] = 1.0;
+  }
+  // Takes exactly the four bytes "good".
+  int UnserializeState(const iplug::IByteChunk& chunk, int startPos) override {
+    char text[4];
+    if (chunk.Size() != 4 || chunk.GetBytes(text, 4, startPos) < 0 || std::string(text, 4) != "good") return -1;
+    gTrace.push_back("state");
+    return startPos + 4;
   }
   void BeginInformHostOfParamChangeFromUI(int) override {}
   void SendParameterValueFromUI(int, double) override {}
@@ -111,6 +122,40 @@ TEST(AppHost, FallsBackToTheNullDeviceWhenNoDeviceOpens) {
   EXPECT_EQ(gTrace[3], "open-fails");
   EXPECT_EQ(gTrace[4], "reset@48000/64/in2");
   EXPECT_EQ(gTrace.back(), "delete");
+}
+
+TEST(AppHost, AppliesAStateFileBeforeTheAudioStartsAndRefusesABadOne) {
+  const auto dir = std::filesystem::temp_directory_path() / ("tl-host-state-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto write = [&](const char* name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+    return (dir / name).string();
+  };
+  const struct {
+    std::string file;
+    int exitCode;
+    bool audioOpened;
+  } cases[] = {
+      {write("good.tlpreset", "good"), 0, true},
+      {write("bad.tlpreset", "evil"), 2, false},
+      {write("big.tlpreset", std::string(70000, 'g')), 2, false},
+      {(dir / "missing.tlpreset").string(), 2, false},
+  };
+  for (const auto& c : cases) {
+    gTrace.clear();
+    IPlugAPPHost host([](const iplug::InstanceInfo& info) { return new RecordingPlug(info); },
+                      [](const std::string&) { return std::make_unique<FakeDevice>(true); });
+    IPlugAPPHost::Options options = QuickRun();
+    options.stateFile = c.file;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(host.Run(options), c.exitCode) << c.file;
+    const std::string err = testing::internal::GetCapturedStderr();
+    const bool opened = std::find(gTrace.begin(), gTrace.end(), "open") != gTrace.end();
+    EXPECT_EQ(opened, c.audioOpened) << c.file;
+    EXPECT_EQ(err.empty(), c.exitCode == 0) << err;
+    EXPECT_EQ(gTrace.back(), "delete");
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
