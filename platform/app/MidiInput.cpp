@@ -11,7 +11,8 @@ void OnMidiError(RtMidiError::Type, const std::string& text, void*) { std::fprin
 
 std::unique_ptr<RtMidiIn> MakeInput(const std::string& api) {
   const RtMidi::Api wanted = api.empty() ? RtMidi::UNSPECIFIED : RtMidi::getCompiledApiByName(api);
-  auto in = std::make_unique<RtMidiIn>(wanted, "Tawny Lark", 100);
+  // Its own client name: under JACK the audio stream already owns "Tawny Lark".
+  auto in = std::make_unique<RtMidiIn>(wanted, "Tawny Lark MIDI", 100);
   in->setErrorCallback(&OnMidiError, nullptr);
   return in;
 }

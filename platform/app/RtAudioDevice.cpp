@@ -146,14 +146,17 @@ void RtAudioDevice::Close() {
     std::fprintf(stderr, "audio: %s\n", e.getMessage().c_str());
   }
   mAudio.reset();
+  // Counted on the audio thread, reported here: the audio thread does no I/O.
+  if (const int xruns = mXruns.exchange(0)) std::fprintf(stderr, "audio: %d xruns (buffer over- or underflows)\n", xruns);
 }
 
 bool RtAudioDevice::IsRunning() const { return mAudio && mAudio->isStreamRunning(); }
 
 bool RtAudioDevice::Failed() const { return gStreamFailed.load(); }
 
-int RtAudioDevice::OnAudio(void* out, void* in, unsigned int frames, double, unsigned int, void* self) {
+int RtAudioDevice::OnAudio(void* out, void* in, unsigned int frames, double, unsigned int status, void* self) {
   auto* device = static_cast<RtAudioDevice*>(self);
+  if (status != 0) device->mXruns.fetch_add(1, std::memory_order_relaxed);
   device->mCallback(static_cast<const double*>(in), static_cast<double*>(out), static_cast<int>(frames));
   return 0;
 }

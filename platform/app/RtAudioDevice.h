@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ class RtAudioDevice final : public AudioDevice {
   std::unique_ptr<RtAudio> mAudio;
   AudioCallback mCallback;
   AudioStreamInfo mInfo;
+  std::atomic<int> mXruns{0};
 };
 
 }  // namespace iplug

@@ -1,0 +1,195 @@
+// A JACK client that plays test signals into the running app and records what comes back,
+// checking what a listener would hear. Also writes the preset files the runs start from.
+#include <jack/jack.h>
+#include <jack/midiport.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FilterEngine/Params.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kRate = 48000;
+constexpr int kLength = 2 * kRate;  // two seconds of signal per run
+constexpr int kNoteAt = kRate;       // the gate run's note-on
+
+enum class Mode { kTone, kLatency, kGate };
+
+struct Probe {
+  Mode mode = Mode::kTone;
+  jack_client_t* client = nullptr;
+  jack_port_t* out[2]{};
+  jack_port_t* in[2]{};
+  jack_port_t* midi = nullptr;
+  std::vector<double> sent = std::vector<double>(kLength), heard = std::vector<double>(kLength);
+  std::atomic<bool> go{false};
+  std::atomic<int> position{0};  // written by the process callback only
+  unsigned noise = 12345;
+
+  double Signal(int n) {
+    switch (mode) {
+      case Mode::kTone: return 0.25 * std::sin(2 * kPi * (n < kLength / 2 ? 100.0 : 10000.0) * n / kRate);
+      case Mode::kLatency:
+        noise = noise * 1664525u + 1013904223u;
+        return 0.25 * ((noise >> 8) * (2.0 / 16777216.0) - 1.0);
+      case Mode::kGate: return 0.25 * std::sin(2 * kPi * 220.0 * n / kRate);
+    }
+    return 0;
+  }
+
+  int Process(jack_nframes_t frames) {
+    auto* o0 = static_cast<float*>(jack_port_get_buffer(out[0], frames));
+    auto* o1 = static_cast<float*>(jack_port_get_buffer(out[1], frames));
+    auto* i0 = static_cast<float*>(jack_port_get_buffer(in[0], frames));
+    void* midiBuffer = jack_port_get_buffer(midi, frames);
+    jack_midi_clear_buffer(midiBuffer);
+    if (!go.load()) {
+      std::fill(o0, o0 + frames, 0.0f);
+      std::fill(o1, o1 + frames, 0.0f);
+      return 0;
+    }
+    const int start = position.load();
+    for (jack_nframes_t k = 0; k < frames; ++k) {
+      const int n = start + static_cast<int>(k);
+      const double x = n < kLength ? Signal(n) : 0.0;
+      o0[k] = o1[k] = static_cast<float>(x);
+      if (n < kLength) {
+        sent[n] = static_cast<float>(x);
+        heard[n] = i0[k];
+      }
+      if (mode == Mode::kGate && n == kNoteAt) {
+        const jack_midi_data_t noteOn[3] = {0x90, 60, 127};
+        jack_midi_event_write(midiBuffer, k, noteOn, 3);
+      }
+    }
+    position.store(start + static_cast<int>(frames));
+    return 0;
+  }
+};
+
+double Rms(const std::vector<double>& v, int from, int to) {
+  double sum = 0;
+  for (int n = from; n < to; ++n) sum += v[n] * v[n];
+  return std::sqrt(sum / (to - from));
+}
+
+bool ConnectToApp(Probe& p) {
+  const char** appIn = jack_get_ports(p.client, "^Tawny Lark:", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput);
+  const char** appOut = jack_get_ports(p.client, "^Tawny Lark:", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+  const char** appMidi = jack_get_ports(p.client, "^Tawny Lark", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput);
+  bool ok = appIn && appIn[0] && appIn[1] && appOut && appOut[0] && appMidi && appMidi[0];
+  if (ok) {
+    ok = jack_connect(p.client, jack_port_name(p.out[0]), appIn[0]) == 0 &&
+         jack_connect(p.client, jack_port_name(p.out[1]), appIn[1]) == 0 &&
+         jack_connect(p.client, appOut[0], jack_port_name(p.in[0])) == 0 &&
+         jack_connect(p.client, jack_port_name(p.midi), appMidi[0]) == 0;
+  }
+  jack_free(appIn);
+  jack_free(appOut);
+  jack_free(appMidi);
+  return ok;
+}
+
+// Finds the delay at which the output repeats the input.
+int FindDelay(const Probe& p) {
+  for (int d = 0; d < 2048; ++d) {
+    bool match = true;
+    for (int n = 0; n < 4096 && match; ++n) match = std::fabs(p.heard[n + d + 4096] - p.sent[n + 4096]) < 1e-6;
+    if (match) return d;
+  }
+  return -1;
+}
+
+int Check(Probe& p, int latency) {
+  switch (p.mode) {
+    case Mode::kTone: {
+      const double low = Rms(p.heard, kRate / 4, kRate / 2) / Rms(p.sent, kRate / 4, kRate / 2);
+      const double high = Rms(p.heard, kRate * 3 / 4, kRate) / Rms(p.sent, kRate * 3 / 4, kRate);
+      std::printf("tone: 100 Hz gain %.1f dB, 10 kHz gain %.1f dB\n", 20 * std::log10(low), 20 * std::log10(high));
+      return high * 10 < low ? 0 : 1;
+    }
+    case Mode::kLatency: {
+      const int d = FindDelay(p);
+      std::printf("latency: output repeats the input %d samples later (reported latency %d, JACK period 64)\n", d,
+                  latency);
+      return d >= latency && (d - latency) % 64 == 0 ? 0 : 1;
+    }
+    case Mode::kGate: {
+      const double before = Rms(p.heard, kNoteAt - kRate / 4, kNoteAt);
+      const double after = Rms(p.heard, kNoteAt + 512, kNoteAt + 512 + kRate / 20);
+      std::printf("gate: level before the note %.1f dB, after it %.1f dB\n", 20 * std::log10(before + 1e-12),
+                  20 * std::log10(after + 1e-12));
+      return after > 4 * before ? 0 : 1;
+    }
+  }
+  return 1;
+}
+
+int Run(Mode mode, int latency) {
+  Probe p;
+  p.mode = mode;
+  jack_status_t status;
+  p.client = jack_client_open("tl-probe", JackNoStartServer, &status);
+  if (!p.client) return std::fprintf(stderr, "probe: no JACK server\n"), 1;
+  if (jack_get_sample_rate(p.client) != kRate) return std::fprintf(stderr, "probe: server not at 48 kHz\n"), 1;
+  for (int c = 0; c < 2; ++c) {
+    p.out[c] = jack_port_register(p.client, ("out_" + std::to_string(c + 1)).c_str(), JACK_DEFAULT_AUDIO_TYPE,
+                                  JackPortIsOutput, 0);
+    p.in[c] = jack_port_register(p.client, ("in_" + std::to_string(c + 1)).c_str(), JACK_DEFAULT_AUDIO_TYPE,
+                                 JackPortIsInput, 0);
+  }
+  p.midi = jack_port_register(p.client, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+  jack_set_process_callback(p.client, [](jack_nframes_t n, void* self) { return static_cast<Probe*>(self)->Process(n); }, &p);
+  // Nothing is recorded until the app is connected: start the clock only then.
+  jack_activate(p.client);
+  bool connected = false;
+  for (int i = 0; i < 100 && !(connected = ConnectToApp(p)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (!connected) return std::fprintf(stderr, "probe: the app's ports never appeared\n"), jack_client_close(p.client), 1;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  p.go.store(true);
+  while (p.position.load() < kLength + 4096) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  jack_deactivate(p.client);
+  jack_client_close(p.client);
+  return Check(p, latency);
+}
+
+// "TL01" and the 42 plain values, defaults but for NAME=VALUE pairs given by index.
+int WriteState(const char* path, int argc, char** argv) {
+  double values[fe::kNumParams];
+  for (int i = 0; i < fe::kNumParams; ++i) values[i] = fe::kPSpecs[i].def;
+  for (int a = 0; a < argc; ++a) {
+    int index = 0;
+    double value = 0;
+    if (std::sscanf(argv[a], "%d=%lf", &index, &value) != 2 || index < 0 || index >= fe::kNumParams) return 2;
+    values[index] = value;
+  }
+  std::ofstream out(path, std::ios::binary);
+  const std::uint32_t tag = 0x544C3031;  // 'TL01', little-endian on this machine
+  out.write(reinterpret_cast<const char*>(&tag), 4);
+  out.write(reinterpret_cast<const char*>(values), sizeof values);
+  return out ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  const int latency = argc > 2 ? std::atoi(argv[2]) : 46;
+  if (mode == "write-state" && argc > 2) return WriteState(argv[2], argc - 3, argv + 3);
+  if (mode == "tone") return Run(Mode::kTone, latency);
+  if (mode == "latency") return Run(Mode::kLatency, latency);
+  if (mode == "gate") return Run(Mode::kGate, latency);
+  std::fprintf(stderr, "usage: jack_probe tone|latency [LATENCY]|gate|write-state FILE [INDEX=VALUE...]\n");
+  return 2;
+}

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# End to end on a real audio server: a private JACK server with its dummy driver, the app on
+# it, and jack_probe playing into it and listening to what comes out.
+set -euo pipefail
+app=$1 probe=$2
+work=$(mktemp -d)
+export HOME=$work JACK_DEFAULT_SERVER="tl-e2e-$$" JACK_NO_AUDIO_RESERVATION=1
+jackd_pid=
+cleanup() {
+  [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null && wait "$jackd_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 64 >"$work/jackd.log" 2>&1 &
+jackd_pid=$!
+for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
+jack_lsp >/dev/null 2>&1 || { echo "jackd did not start"; cat "$work/jackd.log"; exit 1; }
+
+# run_case NAME SECONDS PROBE_MODE [INDEX=VALUE...]: one app run from a preset file.
+run_case() {
+  local name=$1 seconds=$2 mode=$3; shift 3
+  "$probe" write-state "$work/$name.tlpreset" "$@"
+  "$app" --headless --audio jack --midi-in virtual --state "$work/$name.tlpreset" 2>"$work/$name.err" &
+  local app_pid=$! started=$SECONDS
+  if ! "$probe" "$mode" 46; then
+    echo "FAIL $name"; kill -TERM "$app_pid"; wait "$app_pid" || true; cat "$work/$name.err"; return 1
+  fi
+  while (( SECONDS - started < seconds )); do sleep 0.2; done
+  kill -TERM "$app_pid"
+  local rc=0; wait "$app_pid" || rc=$?
+  if [ "$rc" -ne 0 ] || grep -qi xrun "$work/$name.err"; then
+    echo "FAIL $name: exit $rc"; cat "$work/$name.err"; return 1
+  fi
+  echo "ok $name (exit 0 on SIGTERM after ${seconds}s, no xruns)"
+}
+
+run_case default-lowpass 10 tone
+run_case dry-delay 3 latency 8=0      # MIX 0: the dry path alone
+run_case gate-note 3 gate 0=6         # FLAVOR GATE, opened by a note-on
