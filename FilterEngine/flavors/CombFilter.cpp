@@ -1,0 +1,127 @@
+#include "FilterEngine/flavors/CombFilter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace fe {
+namespace {
+
+// Catmull-Rom read at a fractional distance behind the write position. The position may
+// be negative right after a reset; masking the integer part keeps every index in range.
+double ReadRing(const float* ring, double position) {
+  const double base = std::floor(position);
+  const double f = position - base;
+  const auto i = static_cast<int32_t>(base);
+  const double p0 = ring[(i - 1) & CombFilter::kRingMask];
+  const double p1 = ring[i & CombFilter::kRingMask];
+  const double p2 = ring[(i + 1) & CombFilter::kRingMask];
+  const double p3 = ring[(i + 2) & CombFilter::kRingMask];
+  return p1 + f * (0.5 * (p2 - p0) +
+                   f * ((p0 - 2.5 * p1 + 2 * p2 - 0.5 * p3) + f * (0.5 * (p3 - p0) + 1.5 * (p1 - p2))));
+}
+
+double AllPass(double u, double G, double& s) { return 2 * OnePoleStep(u, G, s) - u; }
+
+void Ramp(double target, double& value, double& inc, bool snap, int32_t interval) {
+  if (snap) {
+    value = target;
+    inc = 0;
+  } else {
+    inc = RampIncrement(value, target, interval);
+  }
+}
+
+}  // namespace
+
+CombFilter::CombFilter()
+    : ring1(std::make_unique<float[]>(kRingSize)), ring2(std::make_unique<float[]>(kRingSize)) {}
+
+void CombFilter::Targets(bool snap) {
+  const double fComb = cutoff < 25 ? 25.0 : std::min(cutoff, 0.2 * fs);
+  const double fTone = cutoff < 20 ? 20.0 : std::min(cutoff, 0.45 * fs);
+  const double fDamp = 10 * fComb < 3000 ? 3000.0 : std::min(10 * fComb, 0.45 * fs);
+  const double fb = 0.75 * std::pow(peak, 0.7) + 0.3;
+  // The damping one-pole delays each loop by about fs / (2 pi fDamp) samples at low
+  // frequencies. Both the full-period and the half-period read are shortened by all of it,
+  // so the odd-harmonic comb sounds at the same fundamental as the full one.
+  const double dampDelay = fs / (2 * std::numbers::pi * fDamp);
+  const double gD = Prewarp(fDamp, fs);
+  const double gT = Prewarp(fTone, fs);
+  Ramp(std::clamp(fs / fComb - dampDelay, 4.0, 32760.0), delay, delayInc, snap, coeffInterval);
+  Ramp(std::clamp(0.5 * fs / fComb - dampDelay, 2.0, 16380.0), halfDelay, halfDelayInc, snap, coeffInterval);
+  Ramp(fb, feedback, feedbackInc, snap, coeffInterval);
+  Ramp(0.9 * std::sqrt(std::max(0.0625, 1 - fb * fb)), gain, gainInc, snap, coeffInterval);
+  Ramp(gD / (1 + gD), dampG, dampGInc, snap, coeffInterval);
+  Ramp(gT / (1 + gT), apG, apGInc, snap, coeffInterval);
+}
+
+void CombFilter::UpdateCoeffs() { Targets(false); }
+
+void CombFilter::Reset() {
+  std::fill_n(ring1.get(), kRingSize, 0.0f);
+  std::fill_n(ring2.get(), kRingSize, 0.0f);
+  writeIndex = 0;
+  burstLeft = 0;
+  fadeCount = 0;
+  burstAmp = phaserOut = damp1 = damp2 = 0;
+  ap1 = ap2 = ap3 = ap4 = ap5 = ap6 = 0;
+  rng = 49329;
+  Targets(true);
+}
+
+void CombFilter::Ping(double amount) {
+  burstLeft = static_cast<int32_t>(delay);  // one period of the comb
+  burstAmp = 0.6 * std::clamp(amount, 0.0, 1.0);
+}
+
+double CombFilter::NextNoise() {
+  rng = rng * 1664525u + 1013904223u;
+  return (rng >> 8) * 0x1p-23 - 1;
+}
+
+double CombFilter::Phaser(double x) {
+  double u = x + 0.85 * peak * PadeTanh(phaserOut);
+  u = AllPass(u, apG, ap1);
+  u = AllPass(u, apG, ap2);
+  u = AllPass(u, apG, ap3);
+  u = AllPass(u, apG, ap4);
+  u = AllPass(u, apG, ap5);
+  u = AllPass(u, apG, ap6);
+  phaserOut = u;
+  return u;
+}
+
+double CombFilter::Process(double x) {
+  delay += delayInc;
+  halfDelay += halfDelayInc;
+  feedback += feedbackInc;
+  dampG += dampGInc;
+  apG += apGInc;
+
+  if (burstLeft > 0) {
+    x += NextNoise() * burstAmp;
+    --burstLeft;
+  }
+  // Fading the input in after a reset keeps a pluck or a loud input from clicking.
+  const int32_t fadeLen = static_cast<int32_t>(0.004 * fs);
+  if (fadeCount < fadeLen) {
+    ++fadeCount;
+    x *= static_cast<double>(fadeCount) / fadeLen;
+  }
+
+  const double e1 = PadeTanh(OnePoleStep(ReadRing(ring1.get(), writeIndex - delay), dampG, damp1));
+  const double e2 = PadeTanh(OnePoleStep(ReadRing(ring2.get(), writeIndex - halfDelay), dampG, damp2));
+  const double c1 = e1 * feedback + x;
+  const double c2 = x - feedback * e2;  // negative feedback over half a period: odd harmonics
+  ring1[writeIndex] = static_cast<float>(c1);
+  ring2[writeIndex] = static_cast<float>(c2);
+  writeIndex = (writeIndex + 1) & kRingMask;
+
+  const double phased = Phaser(x);
+  gain += gainInc;
+  if (type < 0.5) return gain * ((1 - 2 * type) * c1 + 2 * type * c2);
+  return (2 * type - 1) * 0.5 * (x + phased) + (2 - 2 * type) * gain * c2;
+}
+
+}  // namespace fe
