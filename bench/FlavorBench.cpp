@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "FilterEngine/flavors/AcidFilter.h"
+#include "FilterEngine/flavors/ChaosFilter.h"
 #include "FilterEngine/flavors/ChipFilter.h"
+#include "FilterEngine/flavors/CombFilter.h"
 #include "FilterEngine/flavors/CreamFilter.h"
 #include "FilterEngine/flavors/GateFilter.h"
 #include "FilterEngine/flavors/LiquidFilter.h"
@@ -86,8 +88,10 @@ FLAVOR_BENCHMARK(fe::AcidFilter);
 FLAVOR_BENCHMARK(fe::LiquidFilter);
 FLAVOR_BENCHMARK(fe::SandFilter);
 FLAVOR_BENCHMARK(fe::ScreamFilter);
+FLAVOR_BENCHMARK(fe::ChaosFilter);
 FLAVOR_BENCHMARK(fe::GateFilter);
 FLAVOR_BENCHMARK(fe::TwinFilter);
+FLAVOR_BENCHMARK(fe::CombFilter);
 FLAVOR_BENCHMARK(fe::WahFilter);
 FLAVOR_BENCHMARK(fe::ChipFilter);
 
