@@ -1,0 +1,281 @@
+#include "FilterEngine/FilterEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "FilterEngine/FlavorDispatch.h"
+
+namespace fe {
+
+namespace {
+
+constexpr double kLog2Of10Hz = 3.321928094887362;
+constexpr double kUndrivenSineRms = 0.17677669529663687;  // 0.25 / sqrt(2)
+constexpr int kDriveSteps = 33;
+constexpr int kCalibrationLength = 1024;
+
+double OnePoleCoef(double seconds, double rate) { return 1.0 - std::exp(-1.0 / (seconds * rate)); }
+
+int CoeffIntervalFor(int interval) { return interval < 2 ? 1 : interval; }
+
+}  // namespace
+
+FilterEngine::FilterEngine() {
+  for (int c = 0; c < 2; ++c) oversamplers[c].factor = oldOversamplers[c].factor = 2;
+  mod.fs = 48000.0;
+  mod.mode = 0;
+  mod.move = 0.0;
+  mod.speed = 0.4;
+  mod.keyTrack = 1.0;
+  mod.threshold = 0.2;
+  mod.note = -1;
+  perf.fs = 48000.0;
+  perf.tempo = 120.0;
+  perf.Init(48000.0);
+}
+
+std::unique_ptr<Flavor> FilterEngine::Make(int id) {
+  std::unique_ptr<Flavor> inst = WithFlavorClass(id, []<class F>() -> std::unique_ptr<Flavor> {
+    return std::make_unique<F>();
+  });
+  inst->coeffInterval = 8;
+  inst->fs = 96000.0;
+  inst->cutoff = 1000.0;
+  inst->peak = 0.0;
+  inst->type = 0.0;
+  return inst;
+}
+
+void FilterEngine::Init(double sampleRate, int newMaxBlock) {
+  fs = (std::isfinite(sampleRate) && sampleRate > 0.0) ? sampleRate : 48000.0;
+  maxBlock = newMaxBlock >= 1 ? newMaxBlock : 64;
+
+  for (int c = 0; c < 2; ++c) {
+    inBuf[c].assign(maxBlock, 0.0);
+    outBuf[c].assign(maxBlock, 0.0);
+  }
+  cutoffHz.assign(maxBlock, 0.0);
+  controls.assign(static_cast<size_t>(kNumControls) * maxBlock, 0.0);
+
+  cutoffCoef = OnePoleCoef(0.005, fs);
+  ctrlCoef = OnePoleCoef(0.01, fs);
+
+  mod.fs = fs;
+  mod.attackCoef = OnePoleCoef(0.002, fs);
+  mod.slowCoef = OnePoleCoef(0.05, fs);
+  ClearModulator();
+
+  perf.Init(fs);
+  perf.flavor = std::clamp(flavor, 0, kNumFlavors - 1);
+
+  for (int i = 0; i < kNumParams; ++i) p[i] = kPSpecs[i].def;
+  lastStrike = 0.0;
+  pingHigh = false;
+  interval = 8;
+
+  oversample = p[kProcessing] > 0.5 ? 4 : 2;
+  if (IsValidFlavor(flavor)) oversample = std::max(oversample, kMinOversample[flavor]);
+
+  SetModSource(p[kSource]);
+  mod.move = std::clamp(p[kMove], -1.0, 1.0);
+  SetModSpeed(p[kSpeed]);
+  mod.keyTrack = std::clamp(p[kKeyTrack], 0.0, 1.0);
+  SetPingSense(p[kPingSense]);
+
+  active = {};
+  oldActive = {};
+  for (int i = 0; i < kNumFlavors; ++i) {
+    for (int c = 0; c < 2; ++c) {
+      instances[2 * i + c] = Make(i);
+      Flavor& inst = *instances[2 * i + c];
+      inst.SetChannel(c);
+      inst.cutoff = cutoff;
+      inst.peak = std::clamp(peak, 0.0, 1.0);
+      inst.type = std::clamp(type, 0.0, 1.0);
+      PushAllParams(inst);
+    }
+  }
+
+  CalibrateDrive();
+  cutoffLog2 = CutoffTargetLog2();
+
+  for (int c = 0; c < 2; ++c) {
+    SetUpOversampler(oversamplers[c]);
+    SetUpOversampler(oldOversamplers[c]);
+    active[c] = instances[2 * flavor + c].get();
+  }
+  oldWet.assign(static_cast<size_t>(4) * maxBlock, 0.0);
+  oldOut.assign(maxBlock, 0.0);
+
+  xfadeLen = static_cast<int32_t>(std::max(1L, std::lround(0.01 * fs)));
+  fadeLen = static_cast<int32_t>(std::max(1L, std::lround(0.005 * fs)));
+
+  pendingFlavor = flavor;
+  pendingOversample = oversample;
+  ApplyQuality();
+  Reset();
+}
+
+void FilterEngine::SetUpOversampler(Oversampler& os) const {
+  os.Init(maxBlock);
+  os.factor = oversample == 4 ? 4 : oversample == 2 ? 2 : 1;
+  os.stageA.oddPhase = os.factor == 4;
+  os.stageB.oddPhase = 0;
+}
+
+// Measures how much each flavour's drive shaper changes the level of a sine at every drive
+// step, so that turning DRIVE adds grit without a jump in loudness.
+void FilterEngine::CalibrateDrive() {
+  for (int i = 0; i < kNumFlavors; ++i) {
+    const Flavor& shaper = *instances[2 * i];
+    for (int j = 0; j < kDriveSteps; ++j) {
+      const double amplitude = 0.25 * (1.0 + (j / 32.0) * 31.0) * 0.5;
+      double sum = 0.0;
+      for (int n = 0; n < kCalibrationLength; ++n) {
+        const double s = shaper.DriveShape(amplitude * std::sin(2.0 * std::numbers::pi * n / kCalibrationLength));
+        sum += (2.0 * s) * (2.0 * s);
+      }
+      const double rms = std::sqrt(sum / kCalibrationLength);
+      driveGain[i][j] = rms > 1e-9 ? kUndrivenSineRms / rms : 1.0;
+    }
+  }
+}
+
+void FilterEngine::ApplyQuality() {
+  if (!HasInstances()) return;
+  const double osFs = oversample * fs;
+  osCoef = OnePoleCoef(0.01, osFs);
+  active[0]->cutoff = active[1]->cutoff = std::exp2(cutoffLog2);
+
+  for (auto& inst : instances) {
+    inst->fs = osFs;
+    inst->OnInit();
+    inst->Reset();
+    inst->coeffInterval = CoeffIntervalFor(interval);
+    inst->OnCoeffInterval();
+  }
+
+  const int factor = oversample == 4 ? 4 : oversample == 2 ? 2 : 1;
+  for (int c = 0; c < 2; ++c) {
+    Oversampler& os = oversamplers[c];
+    os.factor = factor;
+    os.stageA.oddPhase = factor == 4;
+    os.stageB.oddPhase = 0;
+    os.Clear();
+
+    dcBlockers[c].Clear();
+    dcBlockers[c].r = std::clamp(1.0 - 16.0 * std::numbers::pi / osFs, 0.0, 0.999999);
+
+    dryDelays[c].delay = LatencyOfFactor(factor);
+    dryDelays[c].Clear();
+  }
+}
+
+void FilterEngine::Reset() {
+  xfadeLeft = fadeOutLeft = fadeInLeft = 0;
+  processingStarted = false;
+
+  if (HasInstances()) {
+    if (pendingOversample != oversample) {
+      oversample = pendingOversample;
+      ApplyQuality();
+    }
+    if (pendingFlavor != flavor) SelectFlavor(pendingFlavor);
+  }
+
+  typeState = type;
+  twinTypeA = p[kTwinTypeA];
+  twinTypeB = p[kTwinTypeB];
+  cutoffLog2 = CutoffTargetLog2();
+  for (int k = 0; k < kNumSmoothed; ++k) {
+    const double v = p[kSmoothedParams[k]];
+    smoothed[k] = IsLog2Smoothed(k) ? std::log2(std::max(1.0, v)) : v;
+  }
+
+  if (HasInstances()) {
+    for (int c = 0; c < 2; ++c) {
+      Flavor& inst = *active[c];
+      inst.peak = std::clamp(smoothed[0], 0.0, 1.0);
+      PushSmoothedControls(inst);
+      inst.cutoff = cutoff;
+      inst.type = std::clamp(typeState, 0.0, 1.0);
+      inst.SetExtra(kTwinTypeA, twinTypeA);
+      inst.SetExtra(kTwinTypeB, twinTypeB);
+      inst.Reset();
+
+      oversamplers[c].Clear();
+      dcBlockers[c].Clear();
+      dryDelays[c].Clear();
+    }
+  }
+
+  ditherSeed = 0x6A3F1D27u;
+  driveState = drive;
+  mixState = mix;
+  outGain = std::pow(10.0, p[kOutput] / 20.0);
+  coefCounter = 0;
+  wasMono = false;
+  ClearModulator();
+  ClearPerfLayer();
+}
+
+void FilterEngine::SelectFlavor(int id) {
+  flavor = id;
+  perf.flavor = std::clamp(id, 0, kNumFlavors - 1);
+  for (int c = 0; c < 2; ++c) {
+    Flavor& inst = *instances[2 * id + c];
+    active[c] = &inst;
+    inst.cutoff = std::exp2(cutoffLog2);
+    inst.type = std::clamp(typeState, 0.0, 1.0);
+    PushAllParams(inst);
+    inst.peak = std::clamp(smoothed[0], 0.0, 1.0);
+    PushSmoothedControls(inst);
+    inst.SetExtra(kTwinTypeA, twinTypeA);
+    inst.SetExtra(kTwinTypeB, twinTypeB);
+    inst.coeffInterval = CoeffIntervalFor(interval);
+    inst.OnCoeffInterval();
+    inst.Reset();
+  }
+}
+
+void FilterEngine::PushAllParams(Flavor& inst) const {
+  for (int j = 0; j < kNumParams; ++j) inst.SetExtra(static_cast<PParam>(j), p[j]);
+}
+
+// The per-sample-smoothed extras and the knob cutoff, from the smoothing states.
+void FilterEngine::PushSmoothedControls(Flavor& inst) const {
+  for (int k = 1; k < kNumSmoothed; ++k) {
+    const double v = IsLog2Smoothed(k) ? std::exp2(smoothed[k]) : smoothed[k];
+    inst.SetExtra(static_cast<PParam>(kSmoothedParams[k]), v);
+  }
+  inst.SetExtra(kCutoff, std::exp2(cutoffLog2));
+}
+
+double FilterEngine::CutoffTargetLog2() const {
+  return cutoff < 10.0 ? kLog2Of10Hz : std::log2(std::min(20000.0, cutoff));
+}
+
+void FilterEngine::ClearModulator() {
+  mod.fastEnv = 0.0;
+  mod.slowEnv = 0.0;
+  mod.lfoPhase = 0.0;
+  mod.armed = false;
+  mod.playEnv = 0.0;
+  mod.keyOffset = 0.0;
+  mod.pendingTrigger = 0.0;
+  mod.held = false;
+}
+
+void FilterEngine::ClearPerfLayer() {
+  perf.strikeLeft = 0;
+  perf.xyOn = perf.wahOn = perf.killOn = perf.riseOn = perf.dryOn = false;
+  perf.xyAmt = perf.wahAmt = perf.killAmt = perf.riseAmt = perf.dryAmt = 0.0;
+  perf.riseProgress = perf.riseSqrt = perf.riseLevel = 0.0;
+  perf.strikeOct = perf.strikeInc = 0.0;
+  perf.xyCut = perf.xyCutTarget;
+  perf.xyPeak = perf.xyPeakTarget;
+  perf.wahPos = perf.wahTarget;
+}
+
+}  // namespace fe

@@ -1,0 +1,132 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "FilterEngine/DcBlocker.h"
+#include "FilterEngine/DryDelay.h"
+#include "FilterEngine/EngineParams.h"
+#include "FilterEngine/EngineTables.h"
+#include "FilterEngine/Flavor.h"
+#include "FilterEngine/Modulator.h"
+#include "FilterEngine/Oversampler.h"
+#include "FilterEngine/Params.h"
+#include "FilterEngine/PerfLayer.h"
+
+namespace fe {
+
+// The whole audio path: two instances of every flavour (one per channel), oversampling,
+// control smoothing, the modulation source, the performance layer, click-free flavour and
+// quality switching, the latency-aligned dry/wet mix and the output gain.
+//
+// Init runs on the main thread while no audio runs and is the only place that allocates;
+// everything else runs on the audio thread, allocates nothing and takes no lock.
+class FilterEngine {
+ public:
+  static constexpr int kNumInstances = 2 * kNumFlavors;
+  static constexpr int kNumControls = kNumSmoothed + 1;  // the smoothed set plus the knob cutoff
+
+  FilterEngine();
+  FilterEngine(const FilterEngine&) = delete;
+  FilterEngine& operator=(const FilterEngine&) = delete;
+
+  // Life cycle.
+  void Init(double sampleRate, int maxBlock);
+  static std::unique_ptr<Flavor> Make(int id);
+  void ApplyQuality();
+  void Reset();
+  void SelectFlavor(int id);
+
+  // Parameters and one-shot requests.
+  void SetParam(PParam param, double value);
+  void SetParams(const EngineParams& params);
+  void Ping(double amount);
+  void Strike(double velocity);
+  void CommitXY();
+  void SetTempo(double tempo);
+  void NoteOn(int note, double velocity);
+  void NoteOff(int note);
+  int Oversampling() const { return oversample; }
+
+  // Audio. Filters in place; `right` null runs mono; `cutoffOctaves` (may be null) adds a
+  // per-frame cutoff offset.
+  void Process(float* left, float* right, int frames, const float* cutoffOctaves);
+  void ProcessBlock(float* left, float* right, int frames, const float* cutoffOctaves);
+  template <class F>
+  void ProcessImpl(float* left, float* right, int frames, const float* cutoffOctaves);
+
+  double fs = 48000.0;
+  int32_t maxBlock = 0;
+  int32_t flavor = kFlavorCream;
+  double cutoff = 1000.0;
+  double peak = 0.0;
+  double type = 0.0;
+  double drive = 0.0;
+  double mix = 1.0;
+  int32_t oversample = 2;
+  std::array<std::unique_ptr<Flavor>, kNumInstances> instances;  // flavour i, channel c at 2i + c
+  std::array<Flavor*, 2> active = {};
+  std::array<Oversampler, 2> oversamplers;
+  std::array<DcBlocker, 2> dcBlockers;
+  std::array<DryDelay, 2> dryDelays;
+  uint32_t ditherSeed = 0x1234567u;
+  double cutoffLog2 = 0.0;
+  double cutoffCoef = 0.0;
+  double outGain = 1.0;
+  double typeState = 0.0;
+  double twinTypeA = 0.0;
+  double twinTypeB = 0.0;
+  double osCoef = 0.0;
+  double driveState = 0.0;
+  double mixState = 1.0;
+  double ctrlCoef = 0.0;
+  double driveGain[kNumFlavors][33] = {};
+  double smoothed[kNumSmoothed] = {};
+  std::array<std::vector<double>, 2> inBuf;
+  std::array<std::vector<double>, 2> outBuf;
+  std::vector<double> cutoffHz;
+  std::vector<double> controls;  // kNumControls per base-rate sample
+  int32_t coefCounter = 0;
+  bool wasMono = false;
+  int32_t interval = 8;
+  Modulator mod;
+  double p[kNumParams] = {};
+  bool pingHigh = false;
+  PerfLayer perf;
+  double lastStrike = 0.0;
+  int32_t pendingFlavor = kFlavorCream;
+  int32_t pendingOversample = 2;
+  bool processingStarted = false;
+  std::array<Flavor*, 2> oldActive = {};
+  int32_t oldFlavor = kFlavorCream;
+  std::array<Oversampler, 2> oldOversamplers;
+  std::array<DcBlocker, 2> oldDcBlockers;
+  std::vector<double> oldWet;
+  std::vector<double> oldOut;
+  int32_t xfadeLen = 480;
+  int32_t xfadeLeft = 0;
+  int32_t fadeLen = 240;
+  int32_t fadeOutLeft = 0;
+  int32_t fadeInLeft = 0;
+
+ private:
+  bool HasInstances() const { return active[0] != nullptr; }
+  void CalibrateDrive();
+  void SetUpOversampler(Oversampler& os) const;
+  void PushAllParams(Flavor& inst) const;
+  void PushSmoothedControls(Flavor& inst) const;
+  double CutoffTargetLog2() const;
+  void ClearModulator();
+  void ClearPerfLayer();
+  void SetModSource(double v);
+  void SetModSpeed(double v);
+  void SetPingSense(double v);
+  void SetExtraOnActive(PParam param, double v);
+  void PingActive(double amount);
+  bool PerfIdle() const;
+  void ApplyPendingSwitch();
+  void SilenceOutput(float* left, float* right, int frames) const;
+};
+
+}  // namespace fe

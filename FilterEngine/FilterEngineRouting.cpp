@@ -1,0 +1,197 @@
+#include <algorithm>
+#include <cmath>
+
+#include "FilterEngine/FilterEngine.h"
+
+namespace fe {
+
+namespace {
+
+constexpr double kNeverTriggers = 1000000000.0;
+
+int FactorForRequest(int request) {
+  switch (request) {
+    case 1: return 1;
+    case 4: return 4;
+    default: return 2;
+  }
+}
+
+// A non-finite value would pass any clamp and poison every filter state, so it is refused.
+double FiniteOr(double value, double previous) { return std::isfinite(value) ? value : previous; }
+
+}  // namespace
+
+void FilterEngine::SetParam(PParam param, double value) {
+  if (param < 0 || param >= kNumParams || !std::isfinite(value)) return;
+  const double v = std::clamp(value, kPSpecs[param].min, kPSpecs[param].max);
+  p[param] = v;
+
+  // The record starts from the newest request, so several changes in one block build on
+  // each other rather than on the flavour that still runs.
+  EngineParams record;
+  record.flavor = pendingFlavor;
+  record.cutoff = cutoff;
+  record.peak = peak;
+  record.type = type;
+  record.drive = drive;
+  record.mix = mix;
+  record.oversample = p[kProcessing] >= 0.5 ? 4 : 2;
+
+  switch (param) {
+    case kFlavor: record.flavor = static_cast<int32_t>(std::lround(v)); SetParams(record); break;
+    case kCutoff: record.cutoff = v; SetParams(record); break;
+    case kPeak: record.peak = v; SetParams(record); break;
+    case kType: record.type = v; SetParams(record); break;
+    case kDrive: record.drive = v; SetParams(record); break;
+    case kMix: record.mix = v; SetParams(record); break;
+    case kProcessing: record.oversample = v >= 0.5 ? 4 : 2; SetParams(record); break;
+    case kSource: SetModSource(v); break;
+    case kMove: mod.move = std::clamp(v, -1.0, 1.0); break;
+    case kSpeed: SetModSpeed(v); break;
+    case kKeyTrack: mod.keyTrack = std::clamp(v, 0.0, 1.0); break;
+    case kPingSense: SetPingSense(v); break;
+    case kPing:
+      if (v >= 0.5 && !pingHigh) Ping(1.0);
+      pingHigh = v >= 0.5;
+      break;
+    case kTwinDual:
+    case kTwinTypeA:
+    case kTwinTypeB:
+    case kTwinLink:
+    case kScreamDual:
+    case kGateStrike:
+    case kOutput:
+    case kChaosBite: SetExtraOnActive(param, v); break;
+    case kPerfXY:
+    case kPerfX:
+    case kPerfY:
+    case kPerfWah:
+    case kPerfWahPos:
+    case kPerfKill:
+    case kPerfRise:
+    case kPerfDry: perf.Set(param, v); break;
+    case kPerfStrike:
+      if (v > 0.0 && lastStrike == 0.0) Strike(v);
+      lastStrike = v;
+      break;
+    default: break;  // smoothed per sample from the mirror
+  }
+}
+
+void FilterEngine::SetParams(const EngineParams& params) {
+  const int id = IsValidFlavor(params.flavor) ? params.flavor : kFlavorCream;
+  const int factor = std::max(FactorForRequest(params.oversample), kMinOversample[id]);
+  pendingFlavor = id;
+  pendingOversample = factor;
+
+  cutoff = std::clamp(FiniteOr(params.cutoff, cutoff), 20.0, 20000.0);
+  peak = std::clamp(FiniteOr(params.peak, peak), 0.0, 1.0);
+  type = std::clamp(FiniteOr(params.type, type), 0.0, 1.0);
+  drive = std::clamp(FiniteOr(params.drive, drive), 0.0, 1.0);
+  mix = std::clamp(FiniteOr(params.mix, mix), 0.0, 1.0);
+
+  // Only an explicit request for 4 reads back as PROCESSING on; any other request runs at 2.
+  p[kProcessing] = params.oversample == 4 ? 1.0 : 0.0;
+  p[kFlavor] = id;
+  p[kCutoff] = cutoff;
+  p[kPeak] = peak;
+  p[kType] = type;
+  p[kDrive] = drive;
+  p[kMix] = mix;
+
+  if (!HasInstances() || processingStarted) return;
+  if (factor != oversample) {
+    oversample = factor;
+    ApplyQuality();
+  }
+  if (id != flavor) SelectFlavor(id);
+}
+
+void FilterEngine::Ping(double amount) {
+  if (!std::isfinite(amount)) return;
+  PingActive(std::clamp(p[kGateStrike] * amount, 0.0, 1.0));
+}
+
+void FilterEngine::Strike(double velocity) {
+  if (!std::isfinite(velocity)) return;
+  if (flavor == kFlavorGate) {
+    PingActive(std::clamp(p[kGateStrike] * velocity, 0.0, 1.0));
+    return;
+  }
+  const double lift = std::clamp(velocity, 0.0, 1.0) * 3.0;
+  perf.strikeTarget = std::max(perf.strikeOct, std::min(3.0, perf.strikeOct + lift));
+  perf.strikeLeft = perf.strikeRampLen;
+  perf.strikeInc = (perf.strikeTarget - perf.strikeOct) / perf.strikeRampLen;
+  if (perf.strikeRampLen > 0 && perf.strikeInc == 0.0 && perf.strikeOct == 0.0) perf.strikeLeft = 0;
+}
+
+void FilterEngine::CommitXY() {
+  perf.xyOn = false;
+  perf.xyAmt = 0.0;
+  perf.xyCut = perf.xyCutTarget;
+  perf.xyPeak = perf.xyPeakTarget;
+
+  cutoffLog2 = CutoffTargetLog2();
+  for (int k : {1, 2, 7, 8}) smoothed[k] = std::log2(std::max(1.0, p[kSmoothedParams[k]]));
+
+  for (int k : {0, 3, 4, 9, 10}) {
+    const double v = p[kSmoothedParams[k]];
+    const double h1 = v + (perf.xyPeak - v) * perf.xyAmt;
+    const double h2 = h1 + (std::max(h1, 0.7) - h1) * perf.wahAmt;
+    smoothed[k] = h2 + (0.6 - h2) * perf.riseLevel * perf.riseAmt;
+  }
+}
+
+void FilterEngine::SetTempo(double tempo) {
+  perf.tempo = tempo;
+  perf.barRate = tempo / (perf.fs * 240.0);
+  perf.fallRate = tempo / (perf.fs * 30.0);
+}
+
+void FilterEngine::NoteOn(int note, double velocity) {
+  mod.note = note;
+  mod.keyOffset = (note - 60) / 12.0;
+  mod.velocity = velocity;
+  mod.playEnv = 0.0;
+  mod.attacking = true;
+  mod.held = true;
+  mod.pendingTrigger = velocity;
+}
+
+void FilterEngine::NoteOff(int note) {
+  if (mod.held && mod.note == note) mod.held = false;
+}
+
+void FilterEngine::SetModSource(double v) {
+  mod.mode = static_cast<int32_t>(std::clamp(std::lround(v), 0L, 2L));
+}
+
+// SPEED spans a follower release of 20 ms..2 s, a note release of 20 ms..4 s and an LFO of
+// 0.05..2000 Hz, all exponential in the knob.
+void FilterEngine::SetModSpeed(double v) {
+  const double s = std::clamp(v, 0.0, 1.0);
+  mod.speed = s;
+  mod.releaseCoef = 1.0 - std::exp(-1.0 / (std::pow(100.0, s) * 0.02 * mod.fs));
+  mod.lfoInc = 0.05 * std::pow(40000.0, s) / mod.fs;
+  mod.playReleaseCoef = 1.0 - std::exp(-1.0 / (std::pow(200.0, s) * 0.02 * mod.fs));
+}
+
+void FilterEngine::SetPingSense(double v) {
+  const double s = std::clamp(v, 0.0, 1.0);
+  mod.threshold = s <= 0.0 ? kNeverTriggers : (1.0 - s) * 0.35 + 0.02;
+}
+
+void FilterEngine::SetExtraOnActive(PParam param, double v) {
+  for (Flavor* inst : active) {
+    if (inst) inst->SetExtra(param, v);
+  }
+}
+
+void FilterEngine::PingActive(double amount) {
+  for (Flavor* inst : active) {
+    if (inst) inst->Ping(amount);
+  }
+}
+
+}  // namespace fe
