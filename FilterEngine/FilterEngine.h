@@ -125,6 +125,10 @@ class FilterEngine {
   void SetExtraOnActive(PParam param, double v);
   void PingActive(double amount);
   bool PerfIdle() const;
+  int NextSubBlockLength(int remaining);
+  void StartCrossfade();
+  void ApplyFadeGains(float* left, float* right, int n) const;
+  void AdvanceFades(int n);
   void ApplyPendingSwitch();
   void SilenceOutput(float* left, float* right, int frames) const;
 };
