@@ -30,7 +30,6 @@ FilterEngine::FilterEngine() {
   mod.keyTrack = 1.0;
   mod.threshold = 0.2;
   mod.note = -1;
-  perf.fs = 48000.0;
   perf.tempo = 120.0;
   perf.Init(48000.0);
 }
@@ -61,10 +60,8 @@ void FilterEngine::Init(double sampleRate, int newMaxBlock) {
   cutoffCoef = OnePoleCoef(0.005, fs);
   ctrlCoef = OnePoleCoef(0.01, fs);
 
-  mod.fs = fs;
-  mod.attackCoef = OnePoleCoef(0.002, fs);
-  mod.slowCoef = OnePoleCoef(0.05, fs);
-  ClearModulator();
+  mod.SetRate(fs);
+  mod.Reset();
 
   perf.Init(fs);
   perf.flavor = std::clamp(flavor, 0, kNumFlavors - 1);
@@ -79,9 +76,9 @@ void FilterEngine::Init(double sampleRate, int newMaxBlock) {
 
   SetModSource(p[kSource]);
   mod.move = std::clamp(p[kMove], -1.0, 1.0);
-  SetModSpeed(p[kSpeed]);
+  mod.SetSpeed(std::clamp(p[kSpeed], 0.0, 1.0));
   mod.keyTrack = std::clamp(p[kKeyTrack], 0.0, 1.0);
-  SetPingSense(p[kPingSense]);
+  mod.SetPingSense(std::clamp(p[kPingSense], 0.0, 1.0));
 
   active = {};
   oldActive = {};
@@ -216,8 +213,8 @@ void FilterEngine::Reset() {
   outGain = std::pow(10.0, p[kOutput] / 20.0);
   coefCounter = 0;
   wasMono = false;
-  ClearModulator();
-  ClearPerfLayer();
+  mod.Reset();
+  perf.Reset();
 }
 
 void FilterEngine::SelectFlavor(int id) {
@@ -254,28 +251,6 @@ void FilterEngine::PushSmoothedControls(Flavor& inst) const {
 
 double FilterEngine::CutoffTargetLog2() const {
   return cutoff < 10.0 ? kLog2Of10Hz : std::log2(std::min(20000.0, cutoff));
-}
-
-void FilterEngine::ClearModulator() {
-  mod.fastEnv = 0.0;
-  mod.slowEnv = 0.0;
-  mod.lfoPhase = 0.0;
-  mod.armed = false;
-  mod.playEnv = 0.0;
-  mod.keyOffset = 0.0;
-  mod.pendingTrigger = 0.0;
-  mod.held = false;
-}
-
-void FilterEngine::ClearPerfLayer() {
-  perf.strikeLeft = 0;
-  perf.xyOn = perf.wahOn = perf.killOn = perf.riseOn = perf.dryOn = false;
-  perf.xyAmt = perf.wahAmt = perf.killAmt = perf.riseAmt = perf.dryAmt = 0.0;
-  perf.riseProgress = perf.riseSqrt = perf.riseLevel = 0.0;
-  perf.strikeOct = perf.strikeInc = 0.0;
-  perf.xyCut = perf.xyCutTarget;
-  perf.xyPeak = perf.xyPeakTarget;
-  perf.wahPos = perf.wahTarget;
 }
 
 }  // namespace fe

@@ -117,14 +117,9 @@ class FilterEngine {
   void PushAllParams(Flavor& inst) const;
   void PushSmoothedControls(Flavor& inst) const;
   double CutoffTargetLog2() const;
-  void ClearModulator();
-  void ClearPerfLayer();
   void SetModSource(double v);
-  void SetModSpeed(double v);
-  void SetPingSense(double v);
   void SetExtraOnActive(PParam param, double v);
   void PingActive(double amount);
-  bool PerfIdle() const;
   int NextSubBlockLength(int remaining);
   void StartCrossfade();
   void ApplyFadeGains(float* left, float* right, int n) const;

@@ -7,7 +7,6 @@ namespace fe {
 
 namespace {
 
-constexpr double kNeverTriggers = 1000000000.0;
 
 int FactorForRequest(int request) {
   switch (request) {
@@ -48,9 +47,9 @@ void FilterEngine::SetParam(PParam param, double value) {
     case kProcessing: record.oversample = v >= 0.5 ? 4 : 2; SetParams(record); break;
     case kSource: SetModSource(v); break;
     case kMove: mod.move = std::clamp(v, -1.0, 1.0); break;
-    case kSpeed: SetModSpeed(v); break;
+    case kSpeed: mod.SetSpeed(std::clamp(v, 0.0, 1.0)); break;
     case kKeyTrack: mod.keyTrack = std::clamp(v, 0.0, 1.0); break;
-    case kPingSense: SetPingSense(v); break;
+    case kPingSense: mod.SetPingSense(std::clamp(v, 0.0, 1.0)); break;
     case kPing:
       if (v >= 0.5 && !pingHigh) Ping(1.0);
       pingHigh = v >= 0.5;
@@ -119,11 +118,7 @@ void FilterEngine::Strike(double velocity) {
     PingActive(std::clamp(p[kGateStrike] * velocity, 0.0, 1.0));
     return;
   }
-  const double lift = std::clamp(velocity, 0.0, 1.0) * 3.0;
-  perf.strikeTarget = std::max(perf.strikeOct, std::min(3.0, perf.strikeOct + lift));
-  perf.strikeLeft = perf.strikeRampLen;
-  perf.strikeInc = (perf.strikeTarget - perf.strikeOct) / perf.strikeRampLen;
-  if (perf.strikeRampLen > 0 && perf.strikeInc == 0.0 && perf.strikeOct == 0.0) perf.strikeLeft = 0;
+  perf.Strike(velocity);
 }
 
 void FilterEngine::CommitXY() {
@@ -143,44 +138,16 @@ void FilterEngine::CommitXY() {
   }
 }
 
-void FilterEngine::SetTempo(double tempo) {
-  perf.tempo = tempo;
-  perf.barRate = tempo / (perf.fs * 240.0);
-  perf.fallRate = tempo / (perf.fs * 30.0);
-}
+void FilterEngine::SetTempo(double tempo) { perf.SetTempo(tempo); }
 
-void FilterEngine::NoteOn(int note, double velocity) {
-  mod.note = note;
-  mod.keyOffset = (note - 60) / 12.0;
-  mod.velocity = velocity;
-  mod.playEnv = 0.0;
-  mod.attacking = true;
-  mod.held = true;
-  mod.pendingTrigger = velocity;
-}
+void FilterEngine::NoteOn(int note, double velocity) { mod.NoteOn(note, velocity); }
 
-void FilterEngine::NoteOff(int note) {
-  if (mod.held && mod.note == note) mod.held = false;
-}
+void FilterEngine::NoteOff(int note) { mod.NoteOff(note); }
 
 void FilterEngine::SetModSource(double v) {
   mod.mode = static_cast<int32_t>(std::clamp(std::lround(v), 0L, 2L));
 }
 
-// SPEED spans a follower release of 20 ms..2 s, a note release of 20 ms..4 s and an LFO of
-// 0.05..2000 Hz, all exponential in the knob.
-void FilterEngine::SetModSpeed(double v) {
-  const double s = std::clamp(v, 0.0, 1.0);
-  mod.speed = s;
-  mod.releaseCoef = 1.0 - std::exp(-1.0 / (std::pow(100.0, s) * 0.02 * mod.fs));
-  mod.lfoInc = 0.05 * std::pow(40000.0, s) / mod.fs;
-  mod.playReleaseCoef = 1.0 - std::exp(-1.0 / (std::pow(200.0, s) * 0.02 * mod.fs));
-}
-
-void FilterEngine::SetPingSense(double v) {
-  const double s = std::clamp(v, 0.0, 1.0);
-  mod.threshold = s <= 0.0 ? kNeverTriggers : (1.0 - s) * 0.35 + 0.02;
-}
 
 void FilterEngine::SetExtraOnActive(PParam param, double v) {
   for (Flavor* inst : active) {

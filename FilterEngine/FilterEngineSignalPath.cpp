@@ -38,13 +38,6 @@ void FilterEngine::ProcessBlock(float* left, float* right, int frames, const flo
   WithFlavorClass(flavor, [&]<class F>() { ProcessImpl<F>(left, right, frames, cutoffOctaves); });
 }
 
-bool FilterEngine::PerfIdle() const {
-  return perf.xyAmt == 0.0 && perf.wahAmt == 0.0 && perf.killAmt == 0.0 && perf.riseAmt == 0.0 &&
-         perf.dryAmt == 0.0 && perf.riseProgress == 0.0 && perf.riseSqrt == 0.0 && perf.riseLevel == 0.0 &&
-         perf.strikeOct == 0.0 && perf.strikeLeft == 0 && !perf.xyOn && !perf.wahOn && !perf.killOn &&
-         !perf.riseOn && !perf.dryOn;
-}
-
 template <class F>
 void FilterEngine::ProcessImpl(float* left, float* right, int frames, const float* cutoffOctaves) {
   const bool stereo = right != nullptr;
@@ -80,7 +73,7 @@ void FilterEngine::ProcessImpl(float* left, float* right, int frames, const floa
     blockTargets[k] = IsLog2Smoothed(k) ? std::log2(std::max(1.0, v)) : v;
   }
   const double cutoffTarget = CutoffTargetLog2();
-  const bool perfIdle = PerfIdle();
+  const bool perfIdle = perf.Idle();
   const double gateStrike = p[kGateStrike];
   const bool pingsOnTrigger = !(flavor == kFlavorComb && mod.mode == 1);
   const double maxCutoffHz = kMaxCutoffShare * fs;

@@ -1,6 +1,11 @@
 #pragma once
 #include "FilterEngine/Params.h"
+#include "FilterEngine/flavors/AcidFilter.h"
+#include "FilterEngine/flavors/ChipFilter.h"
 #include "FilterEngine/flavors/CreamFilter.h"
+#include "FilterEngine/flavors/LiquidFilter.h"
+#include "FilterEngine/flavors/SandFilter.h"
+#include "FilterEngine/flavors/WahFilter.h"
 
 namespace fe {
 
@@ -8,6 +13,26 @@ namespace fe {
 template <int Id>
 struct FlavorClass {
   using type = CreamFilter;
+};
+template <>
+struct FlavorClass<kFlavorAcid> {
+  using type = AcidFilter;
+};
+template <>
+struct FlavorClass<kFlavorSand> {
+  using type = SandFilter;
+};
+template <>
+struct FlavorClass<kFlavorLiquid> {
+  using type = LiquidFilter;
+};
+template <>
+struct FlavorClass<kFlavorWah> {
+  using type = WahFilter;
+};
+template <>
+struct FlavorClass<kFlavorChip> {
+  using type = ChipFilter;
 };
 
 // Calls fn.template operator()<Class>() with the class of flavour `id`; CREAM for any id
