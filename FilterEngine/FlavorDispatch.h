@@ -3,8 +3,11 @@
 #include "FilterEngine/flavors/AcidFilter.h"
 #include "FilterEngine/flavors/ChipFilter.h"
 #include "FilterEngine/flavors/CreamFilter.h"
+#include "FilterEngine/flavors/GateFilter.h"
 #include "FilterEngine/flavors/LiquidFilter.h"
 #include "FilterEngine/flavors/SandFilter.h"
+#include "FilterEngine/flavors/ScreamFilter.h"
+#include "FilterEngine/flavors/TwinFilter.h"
 #include "FilterEngine/flavors/WahFilter.h"
 
 namespace fe {
@@ -23,8 +26,20 @@ struct FlavorClass<kFlavorSand> {
   using type = SandFilter;
 };
 template <>
+struct FlavorClass<kFlavorScream> {
+  using type = ScreamFilter;
+};
+template <>
 struct FlavorClass<kFlavorLiquid> {
   using type = LiquidFilter;
+};
+template <>
+struct FlavorClass<kFlavorGate> {
+  using type = GateFilter;
+};
+template <>
+struct FlavorClass<kFlavorTwin> {
+  using type = TwinFilter;
 };
 template <>
 struct FlavorClass<kFlavorWah> {
