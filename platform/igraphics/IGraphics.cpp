@@ -1,0 +1,551 @@
+#include "platform/igraphics/IGraphics.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace iplug::igraphics
+{
+
+IGraphics::IGraphics(IGEditorDelegate& delegate, int width, int height, int fps, float scale)
+  : CairoCanvas(width, height, scale), mDelegate(delegate), mWidth(std::max(width, 1)),
+    mHeight(std::max(height, 1)), mFPS(fps), mDrawScale(scale > 0.f ? scale : 1.f)
+{
+}
+
+IGraphics::~IGraphics()
+{
+  mMenu.Abandon();
+  if (mTextEntry)
+    mTextEntry->Cancel();
+  DropAllCaptures();
+  mMouseOver = nullptr;
+  mControls.clear();
+}
+
+// --- seam ----------------------------------------------------------------------------------------
+
+void IGraphics::Resize(int width, int height, float scale, bool needsPlatformResize)
+{
+  mWidth = std::max(width, 1);
+  mHeight = std::max(height, 1);
+  mDrawScale = scale > 0.f ? scale : mDrawScale;
+  ResizeSurface(mWidth, mHeight, mDrawScale);
+  mMenu.Cancel();
+  mDelegate.EditorResizeFromUI(mWidth, mHeight, needsPlatformResize);
+  if (needsPlatformResize)
+    PlatformResize();
+  SetAllControlsDirty();
+}
+
+void* IGraphics::OpenWindow(void*)
+{
+  SetAllControlsDirty();
+  return nullptr;
+}
+
+void IGraphics::CloseWindow()
+{
+  mMenu.Abandon();
+  if (mTextEntry)
+    mTextEntry->Cancel();
+}
+
+void IGraphics::UpdateControlsFromDelegate(int paramIdx, double normalizedValue)
+{
+  for (size_t i = 0; i < mControls.size(); ++i)
+  {
+    IControl* control = mControls[i].get();
+    for (int v = 0; v < control->NVals(); ++v)
+      if (control->GetParamIdx(v) == paramIdx)
+        control->SetValueFromDelegate(normalizedValue, v);
+  }
+}
+
+bool IGraphics::IsInTextEntry() const
+{
+  return mTextEntry && mTextEntry->EditInProgress();
+}
+
+// --- controls ------------------------------------------------------------------------------------
+
+IControl* IGraphics::AttachControl(IControl* control, int tag, const char* group)
+{
+  mControls.emplace_back(control);
+  control->mGraphics = this;
+  control->mTag = tag;
+  control->mGroup = group ? group : "";
+  control->OnInit();
+  return control;
+}
+
+void IGraphics::RemoveAllControls()
+{
+  if (mMenuOwner)
+  {
+    mMenuOwner = nullptr;
+    mMenu.Abandon();
+  }
+  if (mTextEntry)
+    mTextEntry->Cancel();
+  DropAllCaptures();
+  mMouseOver = nullptr;
+  mControls.clear();
+  mOverlayDirty = true;
+}
+
+void IGraphics::DropAllCaptures()
+{
+  // Moved out first: ending a gesture runs plug-in code that may touch the controls again.
+  std::map<uint64_t, Capture> captures;
+  captures.swap(mCaptures);
+  for (const auto& [id, capture] : captures)
+    EndGestures(capture);
+}
+
+IControl* IGraphics::GetControl(int idx) const
+{
+  return idx >= 0 && idx < NControls() ? mControls[static_cast<size_t>(idx)].get() : nullptr;
+}
+
+int IGraphics::GetControlIdx(const IControl* control) const
+{
+  for (int i = 0; i < NControls(); ++i)
+    if (mControls[static_cast<size_t>(i)].get() == control)
+      return i;
+  return -1;
+}
+
+IControl* IGraphics::GetControlWithTag(int tag) const
+{
+  if (tag == kNoTag)
+    return nullptr;
+  for (const auto& control : mControls)
+    if (control->GetTag() == tag)
+      return control.get();
+  return nullptr;
+}
+
+void IGraphics::ForAllControlsFunc(const std::function<void(IControl*)>& func)
+{
+  for (size_t i = 0; i < mControls.size(); ++i)
+    func(mControls[i].get());
+}
+
+void IGraphics::ForControlInGroup(const char* group, const std::function<void(IControl*)>& func)
+{
+  const std::string name = group ? group : "";
+  for (size_t i = 0; i < mControls.size(); ++i)
+    if (mControls[i]->GetGroup() == name)
+      func(mControls[i].get());
+}
+
+void IGraphics::SetAllControlsDirty()
+{
+  for (const auto& control : mControls)
+    control->SetDirty(false);
+  mOverlayDirty = true;
+}
+
+void IGraphics::SetAllControlsClean()
+{
+  for (const auto& control : mControls)
+    control->SetClean();
+  if (mTextEntry)
+    mTextEntry->SetClean();
+  mMenu.SetClean();
+  mOverlayDirty = false;
+}
+
+bool IGraphics::IsDirty()
+{
+  bool dirty = mOverlayDirty || mMenu.IsDirty();
+  for (size_t i = 0; i < mControls.size(); ++i)
+    if (mControls[i]->IsDirty())
+      dirty = true;
+  if (mTextEntry && mTextEntry->IsDirty())
+    dirty = true;
+  return dirty;
+}
+
+void IGraphics::Draw()
+{
+  BeginFrame();
+  for (size_t i = 0; i < mControls.size(); ++i)
+  {
+    IControl* control = mControls[i].get();
+    if (control->IsHidden())
+      continue;
+    BeginClip(control->GetRECT());
+    control->Draw(*this);
+    EndClip();
+  }
+  if (IsInTextEntry())
+  {
+    BeginClip(mTextEntry->GetRECT());
+    mTextEntry->Draw(*this);
+    EndClip();
+  }
+  if (mMenu.IsOpen())
+  {
+    BeginClip(IRECT(0, 0, static_cast<float>(mWidth), static_cast<float>(mHeight)));
+    mMenu.Draw(*this);
+    EndClip();
+  }
+  EndFrame();
+}
+
+bool IGraphics::DrawIfDirty()
+{
+  if (!IsDirty())
+    return false;
+  Draw();
+  SetAllControlsClean();
+  return true;
+}
+
+// --- hit testing ---------------------------------------------------------------------------------
+
+int IGraphics::GetMouseControlIdx(float x, float y) const
+{
+  for (int i = NControls() - 1; i >= 0; --i)
+  {
+    const IControl* control = mControls[static_cast<size_t>(i)].get();
+    if (control->IsHidden() || control->GetIgnoreMouse() || control->IsDisabled())
+      continue;
+    if (control->IsHit(x, y))
+      return i;
+  }
+  return -1;
+}
+
+IControl* IGraphics::GetMouseControl(float x, float y) const
+{
+  return GetControl(GetMouseControlIdx(x, y));
+}
+
+IControl* IGraphics::GetCapturedControl(uint64_t touchID) const
+{
+  const auto found = mCaptures.find(touchID);
+  return found == mCaptures.end() ? nullptr : found->second.control;
+}
+
+bool IGraphics::IsCaptured(const IControl* control) const
+{
+  return std::any_of(mCaptures.begin(), mCaptures.end(),
+                     [control](const auto& entry) { return entry.second.control == control; });
+}
+
+// --- input ---------------------------------------------------------------------------------------
+
+void IGraphics::BeginGestures(Capture& capture)
+{
+  IControl* control = capture.control;
+  for (int v = 0; v < control->NVals(); ++v)
+  {
+    const int paramIdx = control->GetParamIdx(v);
+    if (paramIdx > kNoParameter && std::find(capture.begunParams.begin(), capture.begunParams.end(), paramIdx) ==
+                                     capture.begunParams.end())
+      capture.begunParams.push_back(paramIdx);
+  }
+  for (int paramIdx : capture.begunParams)
+    mDelegate.BeginInformHostOfParamChangeFromUI(paramIdx);
+}
+
+void IGraphics::EndGestures(const Capture& capture)
+{
+  for (int paramIdx : capture.begunParams)
+    mDelegate.EndInformHostOfParamChangeFromUI(paramIdx);
+}
+
+bool IGraphics::PressOverlay(float x, float y, const IMouseMod& mod)
+{
+  if (IsInTextEntry())
+  {
+    if (mTextEntry->GetRECT().Contains(x, y))
+    {
+      Capture& capture = mCaptures[mod.touchID];
+      capture = Capture{mTextEntry.get(), {}, x, y, true};
+      mTextEntry->OnMouseDown(x, y, mod);
+    }
+    else
+      mTextEntry->Commit();
+    return true;
+  }
+  if (mMenu.IsOpen())
+  {
+    mMenu.OnMouseDown(x, y);
+    return true;
+  }
+  return false;
+}
+
+void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod)
+{
+  PressControl(x, y, mod, false);
+}
+
+void IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod)
+{
+  PressControl(x, y, mod, true);
+}
+
+void IGraphics::PressControl(float x, float y, const IMouseMod& mod, bool asDoubleClick)
+{
+  if (mCaptures.count(mod.touchID))
+    return; // a second press of a pointer that never released
+  if (IsInTextEntry() && asDoubleClick && mTextEntry->GetRECT().Contains(x, y))
+  {
+    mTextEntry->OnMouseDblClick(x, y, mod);
+    return;
+  }
+  if (PressOverlay(x, y, mod))
+    return;
+  IControl* control = GetMouseControl(x, y);
+  if (!control)
+    return;
+  if (!control->GetWantsMultiTouch() && IsCaptured(control))
+    return;
+
+  if (mod.R)
+  {
+    if (control->GetParamIdx() > kNoParameter)
+    {
+      mContextMenu.Clear();
+      control->CreateContextMenu(mContextMenu);
+      if (mContextMenu.NItems() > 0)
+        OpenMenu(*control, mContextMenu, IRECT(x, y, x, y), 0, MenuOwnerKind::Context, true);
+      return;
+    }
+    mCaptures[mod.touchID] = Capture{control, {}, x, y, false};
+    control->OnMouseDown(x, y, mod);
+    return;
+  }
+
+  Capture& capture = mCaptures[mod.touchID];
+  capture = Capture{control, {}, x, y, false};
+  const bool bracketed = !asDoubleClick || control->GetMouseDblAsSingleClick();
+  if (bracketed)
+    BeginGestures(capture);
+  // Plug-in code ran; the control may have been removed since.
+  if (GetCapturedControl(mod.touchID) != control)
+    return;
+  if (bracketed)
+    control->OnMouseDown(x, y, mod);
+  else
+    control->OnMouseDblClick(x, y, mod);
+}
+
+void IGraphics::OnMouseDrag(float x, float y, const IMouseMod& mod)
+{
+  const auto found = mCaptures.find(mod.touchID);
+  if (found == mCaptures.end())
+  {
+    if (mMenu.IsOpen())
+      mMenu.OnMouseMove(x, y);
+    return;
+  }
+  Capture& capture = found->second;
+  const float dX = x - capture.lastX, dY = y - capture.lastY;
+  capture.lastX = x;
+  capture.lastY = y;
+  capture.control->OnMouseDrag(x, y, dX, dY, mod);
+}
+
+void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod)
+{
+  const auto found = mCaptures.find(mod.touchID);
+  if (found == mCaptures.end())
+  {
+    if (mMenu.IsOpen())
+      mMenu.OnMouseUp(x, y);
+    return;
+  }
+  IControl* control = found->second.control;
+  const bool toTextEntry = found->second.toTextEntry;
+  if (toTextEntry)
+  {
+    mCaptures.erase(found);
+    return;
+  }
+  control->OnMouseUp(x, y, mod);
+  // Taken out only now: the control held the capture throughout its release, unless plug-in
+  // code removed every control meanwhile (which already ended the gestures).
+  const auto still = mCaptures.find(mod.touchID);
+  if (still == mCaptures.end() || still->second.control != control)
+    return;
+  const Capture capture = std::move(still->second);
+  mCaptures.erase(still);
+  EndGestures(capture);
+}
+
+void IGraphics::OnTouchCancelled(float x, float y, const IMouseMod& mod)
+{
+  const auto found = mCaptures.find(mod.touchID);
+  if (found == mCaptures.end())
+    return;
+  IControl* control = found->second.control;
+  if (!found->second.toTextEntry)
+    control->OnTouchCancelled(x, y, mod);
+  const auto still = mCaptures.find(mod.touchID);
+  if (still == mCaptures.end() || still->second.control != control)
+    return;
+  const Capture capture = std::move(still->second);
+  mCaptures.erase(still);
+  EndGestures(capture);
+}
+
+void IGraphics::OnMouseOver(float x, float y, const IMouseMod& mod)
+{
+  if (mMenu.IsOpen())
+  {
+    mMenu.OnMouseMove(x, y);
+    return;
+  }
+  if (mCaptures.count(0))
+    return; // hover follows again after the release
+  IControl* over = GetMouseControl(x, y);
+  if (over != mMouseOver && mMouseOver)
+    mMouseOver->OnMouseOut();
+  mMouseOver = over;
+  if (over)
+    over->OnMouseOver(x, y, mod);
+}
+
+void IGraphics::OnMouseOut()
+{
+  if (mMouseOver)
+    mMouseOver->OnMouseOut();
+  mMouseOver = nullptr;
+}
+
+void IGraphics::OnMouseWheel(float x, float y, const IMouseMod& mod, float lines)
+{
+  if (IsInTextEntry())
+    return;
+  if (mMenu.IsOpen())
+  {
+    mMenu.OnMouseWheel(x, y, lines);
+    return;
+  }
+  if (IControl* control = GetMouseControl(x, y))
+    control->OnMouseWheel(x, y, mod, lines);
+}
+
+bool IGraphics::OnKeyDown(float x, float y, const IKeyPress& key)
+{
+  if (IsInTextEntry())
+    return mTextEntry->OnKeyDown(x, y, key);
+  if (mMenu.IsOpen())
+  {
+    mMenu.OnKeyDown(key);
+    return true;
+  }
+  IControl* control = GetMouseControl(x, y);
+  return control && control->OnKeyDown(x, y, key);
+}
+
+void IGraphics::HideMouseCursor(bool hide, bool)
+{
+  mCursorHidden = hide;
+}
+
+void IGraphics::MoveMouseCursor(float, float) {}
+
+// --- overlays ------------------------------------------------------------------------------------
+
+void IGraphics::PromptUserInput(IControl& control, const IRECT& bounds, int valIdx)
+{
+  const IParam* param = control.GetParam(valIdx);
+  if (control.GetDisablePrompt() || !param)
+    return;
+  if (param->GetStepped() && param->NDisplayTexts() > 0)
+  {
+    mPromptMenu.Clear();
+    const int current = static_cast<int>(param->Value() - param->GetMin() + 0.5);
+    for (int i = 0; i < param->NDisplayTexts(); ++i)
+      mPromptMenu.AddItem(param->GetDisplayText(i), i, i == current ? IPopupMenu::Item::kChecked : 0);
+    if (current >= 0 && current < param->NDisplayTexts())
+      mPromptMenu.SetChosenItemIdx(current);
+    OpenMenu(control, mPromptMenu, bounds, valIdx, MenuOwnerKind::Popup, false);
+    return;
+  }
+  std::string display;
+  param->GetDisplay(display, false);
+  CreateTextEntry(control, control.GetText(), bounds, display.c_str(), valIdx);
+}
+
+void IGraphics::CreatePopupMenu(IControl& control, IPopupMenu& menu, const IRECT& anchor, int valIdx)
+{
+  OpenMenu(control, menu, anchor, valIdx, MenuOwnerKind::Popup, false);
+}
+
+void IGraphics::OpenMenu(IControl& control, IPopupMenu& menu, const IRECT& anchor, int valIdx, MenuOwnerKind kind,
+                         bool atPoint)
+{
+  if (IsInTextEntry())
+    mTextEntry->Commit();
+  mMenu.Abandon();
+  if (menu.NItems() == 0)
+  {
+    control.OnPopupMenuSelection(nullptr, valIdx);
+    return;
+  }
+  mMenuOwner = &control;
+  mMenuValIdx = valIdx;
+  mMenuOwnerKind = kind;
+  const IRECT window(0, 0, static_cast<float>(mWidth), static_cast<float>(mHeight));
+  mMenu.Open(*this, menu, anchor, atPoint, window, [this](IPopupMenu* chosen) { MenuClosed(chosen); });
+}
+
+void IGraphics::MenuClosed(IPopupMenu* chosenMenu)
+{
+  IControl* owner = mMenuOwner;
+  mMenuOwner = nullptr;
+  mOverlayDirty = true;
+  if (!owner)
+    return;
+  if (mMenuOwnerKind == MenuOwnerKind::Context)
+  {
+    if (chosenMenu)
+      owner->OnContextSelection(chosenMenu->GetChosenItemIdx());
+    return;
+  }
+  owner->OnPopupMenuSelection(chosenMenu, mMenuValIdx);
+}
+
+void IGraphics::AttachTextEntryControl()
+{
+  if (mTextEntry)
+    return;
+  mTextEntry = std::make_unique<ITextEntryControl>();
+  mTextEntry->mGraphics = this;
+}
+
+void IGraphics::CreateTextEntry(IControl& control, const IText& text, const IRECT& bounds, const char* initial,
+                                int valIdx)
+{
+  mMenu.Cancel();
+  AttachTextEntryControl();
+  if (mTextEntry->EditInProgress())
+    mTextEntry->Commit();
+  mTextEntry->Begin(control, text, bounds, initial ? initial : "", valIdx);
+}
+
+void IGraphics::TextEntryCommitted(IControl* owner, const std::string& text, int valIdx)
+{
+  mOverlayDirty = true;
+  if (owner && GetControlIdx(owner) >= 0)
+    owner->OnTextEntryCompletion(text.c_str(), valIdx);
+}
+
+void IGraphics::PromptForFile(std::string& fileName, std::string& folder, EFileAction action, const char* ext)
+{
+  if (!mFilePromptHandler)
+  {
+    fileName.clear();
+    return;
+  }
+  fileName = mFilePromptHandler(fileName, folder, action, ext ? ext : "");
+}
+
+} // namespace iplug::igraphics

@@ -1,0 +1,20 @@
+#include "platform/igraphics/IVectorBase.h"
+
+#include "platform/igraphics/IControl.h"
+
+namespace iplug::igraphics
+{
+
+void IVectorBase::SetStyle(const IVStyle& style)
+{
+  mStyle = style;
+  mControl.SetDirty(false);
+}
+
+void IVectorBase::SetLabelStr(const char* label)
+{
+  mLabelStr = label ? label : "";
+  mControl.SetDirty(false);
+}
+
+} // namespace iplug::igraphics
