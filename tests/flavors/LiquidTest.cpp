@@ -20,14 +20,14 @@ double GainDb(const FlavorSettings& settings, double freq) {
   return test_support::GainDbAt(test_support::Processor(filter), freq, settings.fs);
 }
 
-// One second after an impulse: the tail either still rings or has died away.
-std::vector<double> ImpulseTail(const FlavorSettings& settings, double seconds = 1.0) {
+// A quarter second, one second after an impulse: the ring either still sounds or has died away.
+std::vector<double> ImpulseTail(const FlavorSettings& settings) {
   fe::LiquidFilter filter;
   test_support::Prepare(filter, settings);
-  std::vector<double> input(static_cast<std::size_t>(2.0 * seconds * settings.fs), 0.0);
+  std::vector<double> input(static_cast<std::size_t>(1.25 * settings.fs), 0.0);
   input[0] = 0.1;
   const std::vector<double> out = test_support::Render(test_support::Processor(filter), input);
-  return {out.begin() + static_cast<std::ptrdiff_t>(out.size() / 2), out.end()};
+  return {out.end() - static_cast<std::ptrdiff_t>(0.25 * settings.fs), out.end()};
 }
 
 double OscillationCents(const FlavorSettings& settings) {

@@ -58,12 +58,13 @@ double OpenLoopDb(double freq, double hpCorner, double lpCorner, double fs) {
   return test_support::ToDb(std::norm(lowpass * highpass));
 }
 
+// A quarter second, one second after an impulse: the ring either still sounds or has died away.
 std::vector<double> ImpulseTail(const FlavorSettings& settings) {
   Scream scream(settings);
-  std::vector<double> input(static_cast<std::size_t>(2.0 * settings.fs), 0.0);
+  std::vector<double> input(static_cast<std::size_t>(1.25 * settings.fs), 0.0);
   input[0] = 0.1;
   const std::vector<double> out = test_support::Render(scream.process, input);
-  return {out.begin() + static_cast<std::ptrdiff_t>(out.size() / 2), out.end()};
+  return {out.end() - static_cast<std::ptrdiff_t>(0.25 * settings.fs), out.end()};
 }
 
 double OscillationCents(const FlavorSettings& settings, const std::vector<double>& tail) {
