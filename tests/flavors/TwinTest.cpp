@@ -42,10 +42,10 @@ auto Dual(const DualSettings& d, int channel) {
 // The low-pass of a state-variable filter peaks at 1/D at its cutoff.
 double ResonantPeakDb(double res) { return -ToDb(2 * (1 - 1.02 * std::sqrt(res))); }
 
-// Strongest component within +-60 cents of freq, searched in 2-cent steps.
+// Strongest component within +-60 cents of freq, searched cent by cent.
 double StrongestNear(const std::vector<double>& signal, double freq) {
   double best = 0.0;
-  for (int cents = -60; cents <= 60; cents += 2)
+  for (int cents = -60; cents <= 60; ++cents)
     best = std::max(best, test_support::AmplitudeAt(signal, freq * std::exp2(cents / 1200.0), kFs));
   return best;
 }
