@@ -6,17 +6,25 @@
 namespace fe {
 namespace {
 
-constexpr double kLn20 = 2.995732273553991;
 constexpr double kButterworthDamp = 1.4142135623730951;
 
 double FeedbackShaper(double t) { return PadeTanh(1.15 * t); }
+
+// The frequency a fraction t of the way from `from` to `to` on a log scale. The ends come back
+// exactly, which spares the transcendental calls at TYPE's resting points.
+double LogGlide(double from, double to, double t) {
+  if (t <= 0.0) return from;
+  if (t >= 1.0) return to;
+  const double lnFrom = std::log(from);
+  return std::exp((std::log(to) - lnFrom) * t + lnFrom);
+}
 
 }  // namespace
 
 AcidFilter::Targets AcidFilter::ComputeTargets() const {
   const double p = peak;
   const double q = 1.0 - p * p * (0.8 * p + 0.2);
-  const double fHP = std::exp((std::log(std::max(cutoff, 21.0)) - kLn20) * type + kLn20);
+  const double fHP = LogGlide(20.0, std::max(cutoff, 21.0), type);
   return {Prewarp(cutoff, fs), 0.9 * (1.0 - q * q), Prewarp(fHP, fs)};
 }
 

@@ -6,11 +6,19 @@
 namespace fe {
 namespace {
 
-constexpr double kLn20 = 2.995732273553991;
 constexpr double kMinSectionHz = 20.0;
 constexpr double kHighPassFeedbackLift = 1.1;
 
 double FeedbackAmount(double res) { return 2.05 * res * res; }
+
+// The frequency a fraction t of the way from `from` to `to` on a log scale. The ends come back
+// exactly, which spares the transcendental calls at TYPE's resting points.
+double LogGlide(double from, double to, double t) {
+  if (t <= 0.0) return from;
+  if (t >= 1.0) return to;
+  const double lnFrom = std::log(from);
+  return std::exp((std::log(to) - lnFrom) * t + lnFrom);
+}
 
 void SnapTo(K35Section& s, double g, double k) {
   s.Clear();
@@ -31,12 +39,10 @@ void RampTo(K35Section& s, double g, double k, int interval) {
 ScreamFilter::SectionTarget ScreamFilter::HighPassTarget() const {
   if (dual) {
     const double f = hpCutoff * cutoff / std::max(knobCutoff, kMinSectionHz);
-    return {std::clamp(f, kMinSectionHz, 0.45 * fs),
-            FeedbackAmount(hpRes) * kHighPassFeedbackLift};
+    return {std::clamp(f, kMinSectionHz, 0.45 * fs), FeedbackAmount(hpRes) * kHighPassFeedbackLift};
   }
   const double a = std::clamp(2.0 * type, 0.0, 1.0);
-  return {std::exp((std::log(cutoff) - kLn20) * a + kLn20),
-          FeedbackAmount(peak) * kHighPassFeedbackLift * a};
+  return {LogGlide(kMinSectionHz, cutoff, a), FeedbackAmount(peak) * kHighPassFeedbackLift * a};
 }
 
 ScreamFilter::SectionTarget ScreamFilter::LowPassTarget() const {
@@ -45,10 +51,8 @@ ScreamFilter::SectionTarget ScreamFilter::LowPassTarget() const {
     return {std::clamp(f, kMinSectionHz, 0.45 * fs), FeedbackAmount(lpRes)};
   }
   const double b = 2.0 * (type - 0.5);
-  const double lnFc = std::log(cutoff);
-  const double lnTop = std::log(std::min(0.45 * fs, 20000.0));
   const double k = b < 0 ? FeedbackAmount(peak) : FeedbackAmount(peak) * (1.0 - std::min(1.0, b));
-  return {std::exp((lnTop - lnFc) * std::clamp(b, 0.0, 1.0) + lnFc), k};
+  return {LogGlide(cutoff, std::min(0.45 * fs, 20000.0), b), k};
 }
 
 void ScreamFilter::Reset() {
