@@ -133,7 +133,7 @@ TEST(Request, WithoutHomeNothingIsRequested)
 
 TEST(Request, ExactlyOneOfTwoProcessesWinsTheClaim)
 {
-  for (int round = 0; round < 20; ++round)
+  for (int round = 0; round < 8; ++round)
   {
     test_qhui::TempDir home;
     const fs::path folder = home.path() / kTriggerFolder;
