@@ -4,6 +4,7 @@
 // a probe control that records what reaches it.
 #include "platform/igraphics/IGraphics.h"
 #include "platform/igraphics/IKnobControlBase.h"
+#include "PixelProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,157 @@
+// The drawn one-line text entry: editing keys, commit and cancel, and typed values.
+#include "UiFixture.h"
+
+using namespace igraphics_test;
+
+class TextEntryTest : public UiTest
+{
+public:
+  TextEntryTest()
+  {
+    g.AttachTextEntryControl();
+    owner = Probe(IRECT(0, 0, 100, 100), kLevel, "owner");
+  }
+  void Open(const char* initial) { g.CreateTextEntry(*owner, IText(14.f), IRECT(10, 200, 190, 224), initial); }
+  ITextEntryControl& Entry() { return *g.GetTextEntryControl(); }
+  void Type(const char* text) { g.OnKeyDown(0, 0, IKeyPress(kVK_NONE, text)); }
+  void Press(int vk, bool shift = false) { g.OnKeyDown(0, 0, IKeyPress(vk, "", shift)); }
+
+  ProbeControl* owner = nullptr;
+};
+
+TEST_F(TextEntryTest, EditingKeys)
+{
+  struct Case
+  {
+    const char* what;
+    std::function<void(TextEntryTest&)> keys;
+    const char* text;
+    int caret;
+  };
+  const Case cases[] = {
+    {"typing replaces the selected initial text", [](TextEntryTest& t) { t.Type("42"); }, "42", 2},
+    {"End then typing appends", [](TextEntryTest& t) { t.Press(kVK_END); t.Type("9"); }, "0.5009", 6},
+    {"Backspace at the end", [](TextEntryTest& t) { t.Press(kVK_END); t.Press(kVK_BACK); }, "0.50", 4},
+    {"Home then Delete", [](TextEntryTest& t) { t.Press(kVK_HOME); t.Press(kVK_DELETE); }, ".500", 0},
+    {"Left collapses the selection to its start", [](TextEntryTest& t) { t.Press(kVK_LEFT); t.Type("x"); }, "x0.500", 1},
+    {"Right then Left moves one", [](TextEntryTest& t) { t.Press(kVK_HOME); t.Press(kVK_RIGHT); t.Press(kVK_RIGHT); t.Press(kVK_LEFT); t.Type("-"); }, "0-.500", 2},
+    {"Shift+Left selects, Backspace removes it", [](TextEntryTest& t) { t.Press(kVK_END); t.Press(kVK_LEFT, true); t.Press(kVK_LEFT, true); t.Press(kVK_BACK); }, "0.5", 3},
+    {"Backspace at the start does nothing", [](TextEntryTest& t) { t.Press(kVK_HOME); t.Press(kVK_BACK); }, "0.500", 0},
+    {"Delete at the end does nothing", [](TextEntryTest& t) { t.Press(kVK_END); t.Press(kVK_DELETE); }, "0.500", 5},
+    {"control characters are not inserted", [](TextEntryTest& t) { t.Press(kVK_END); t.Type("\t\x7f"); }, "0.500", 5},
+    {"Ctrl shortcuts type nothing", [](TextEntryTest& t) { t.g.OnKeyDown(0, 0, IKeyPress('V', "v", false, true)); }, "0.500", 5},
+    {"multi-byte text counts as one character", [](TextEntryTest& t) { t.Type("\xC3\xA9t\xC3\xA9"); t.Press(kVK_LEFT); t.Press(kVK_BACK); }, "\xC3\xA9\xC3\xA9", 1},
+  };
+  for (const Case& c : cases)
+  {
+    Open("0.500");
+    c.keys(*this);
+    EXPECT_EQ(Entry().GetUtf8(), c.text) << c.what;
+    EXPECT_EQ(Entry().GetCaret(), c.caret) << c.what;
+    EXPECT_TRUE(g.IsInTextEntry()) << c.what;
+    Entry().Cancel();
+  }
+  EXPECT_EQ(delegate.sends, 0);
+}
+
+TEST_F(TextEntryTest, EnterCommitsAValueThroughTheOwner)
+{
+  Open("0.500");
+  Type("0.25");
+  Press(kVK_RETURN);
+  EXPECT_FALSE(g.IsInTextEntry());
+  EXPECT_TRUE(Entry().IsHidden());
+  EXPECT_DOUBLE_EQ(owner->GetValue(), 0.25);
+  EXPECT_EQ(delegate.sends, 1);
+  EXPECT_EQ(delegate.begins, 0);
+  EXPECT_EQ(events.back(), "owner text 0.25");
+}
+
+TEST_F(TextEntryTest, EscapeCancelsAndOutsideClickCommits)
+{
+  Open("0.500");
+  Type("0.9");
+  Press(kVK_ESCAPE);
+  EXPECT_FALSE(g.IsInTextEntry());
+  EXPECT_TRUE(events.empty());
+
+  Open("0.500");
+  Type("0.75");
+  Click(50, 50); // on the owner, outside the entry
+  EXPECT_DOUBLE_EQ(owner->GetValue(), 0.75);
+  EXPECT_EQ(events, std::vector<std::string>{"owner text 0.75"}) << "the committing click is not passed on";
+}
+
+TEST_F(TextEntryTest, TextThatIsNotAValueChangesNothing)
+{
+  for (const char* typed : {"abc", "", "1e999", "nan", "0.3 kHz"})
+  {
+    Open("0.500");
+    Type(typed);
+    if (!*typed)
+      Press(kVK_BACK);
+    Press(kVK_RETURN);
+    EXPECT_EQ(owner->GetValue(), 0.0) << typed;
+  }
+  EXPECT_EQ(delegate.sends, 0);
+}
+
+TEST_F(TextEntryTest, PromptOpensTheEntryWithThePlainValue)
+{
+  ProbeControl* cutoff = Probe(IRECT(100, 0, 200, 100), kCutoff, "cutoff");
+  cutoff->SetDisablePrompt(false);
+  delegate.GetParam(kCutoff)->Set(1200.0);
+  g.PromptUserInput(*cutoff, IRECT(100, 100, 200, 120));
+  ASSERT_TRUE(g.IsInTextEntry());
+  EXPECT_EQ(Entry().GetUtf8(), "1200.00");
+  EXPECT_EQ(Entry().GetRECT(), IRECT(100, 100, 200, 120));
+  Type("440 Hz");
+  Press(kVK_RETURN);
+  EXPECT_NEAR(delegate.GetParam(kCutoff)->Value(), 440.0, 1e-6);
+}
+
+TEST_F(TextEntryTest, TextIsReadAsUtf16Units)
+{
+  Open("a\xF0\x9F\x98\x80" "b"); // a, U+1F600, b
+  ASSERT_EQ(Entry().GetLength(), 4);
+  EXPECT_EQ(Entry().GetChar(0), u'a');
+  EXPECT_EQ(Entry().GetChar(1), 0xD83D);
+  EXPECT_EQ(Entry().GetChar(2), 0xDE00);
+  EXPECT_EQ(Entry().GetChar(3), u'b');
+  EXPECT_EQ(Entry().GetChar(4), 0);
+}
+
+TEST_F(TextEntryTest, ClickInsidePlacesTheCaretAndDragSelects)
+{
+  Open("0.500");
+  const IRECT r = Entry().GetRECT();
+  g.OnMouseDown(r.L + 4.f, r.MH(), IMouseMod(true));
+  g.OnMouseUp(r.L + 4.f, r.MH(), IMouseMod(true));
+  EXPECT_EQ(Entry().GetCaret(), 0);
+  g.OnMouseDown(r.L + 4.f, r.MH(), IMouseMod(true));
+  g.OnMouseDrag(r.R - 2.f, r.MH(), IMouseMod(true));
+  g.OnMouseUp(r.R - 2.f, r.MH(), IMouseMod(true));
+  EXPECT_EQ(Entry().GetSelectionStart(), 0);
+  EXPECT_EQ(Entry().GetSelectionEnd(), 5);
+  EXPECT_TRUE(g.IsInTextEntry());
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(TextEntryTest, EntryIsDrawnWithItsColours)
+{
+  Open("0.500");
+  const IRECT r = Entry().GetRECT();
+  const auto countSelectionPixels = [&] {
+    g.Draw();
+    int n = 0;
+    for (int y = static_cast<int>(r.T); y < static_cast<int>(r.B); ++y)
+      for (int x = static_cast<int>(r.L); x < static_cast<int>(r.R); ++x)
+        n += Near(PixelAt(g.GetSurface(), x, y), 255, 150, 185, 235, 2);
+    return n;
+  };
+  EXPECT_GT(countSelectionPixels(), 100) << "the selected initial text is highlighted";
+  Press(kVK_END);
+  EXPECT_EQ(countSelectionPixels(), 0);
+  EXPECT_TRUE(Near(PixelAt(g.GetSurface(), static_cast<int>(r.R) - 3, static_cast<int>(r.MH())), 255, 255, 255, 255, 0))
+    << "the entry background";
+}
