@@ -17,6 +17,24 @@ double Radians(float degrees) { return degrees * std::numbers::pi / 180.0; }
 double ArcRadians(float degrees) { return Radians(degrees - 90.f); }
 
 bool Finite(float v) { return std::isfinite(v); }
+
+// The replacement character where no face has one: a diamond, as wide as a wide letter.
+constexpr float kReplacementAdvance = 0.7f; // of the text size
+constexpr float kReplacementHalf = 0.3f;
+
+// Characters that rightly draw no ink.
+bool IsBlank(char32_t cp)
+{
+  return cp <= 0x20 || cp == 0xA0 || (cp >= 0x2000 && cp <= 0x200F) || cp == 0x202F || cp == 0x205F ||
+         cp == 0x3000 || cp == 0xFEFF;
+}
+
+// Whether the face really draws cp: web-font subsets map some characters to empty glyphs.
+bool Draws(FontFace& face, char32_t cp)
+{
+  const int glyph = face.GlyphIndex(cp);
+  return glyph != 0 && (IsBlank(cp) || face.GlyphPath(glyph) != nullptr);
+}
 bool UsableScale(float s) { return Finite(s) && s != 0.f; }
 
 cairo_pattern_t* MakeCairoPattern(const IPattern& p, float weight)
@@ -52,8 +70,10 @@ struct CairoCanvas::TextRun
 {
   struct Glyph
   {
+    FontFace* face; // the run's face, the default face for a character it lacks, or null
+                    // for a replacement character no face has
     int index;
-    float x; // pen position in points from the start of the run
+    float x;        // pen position in points from the start of the run
   };
   FontFace* face = nullptr;
   float scale = 0.f;
@@ -528,20 +548,36 @@ CairoCanvas::TextRun CairoCanvas::Layout(const IText& text, const char* str)
   if (!run.face || !str || !(text.mSize > 0.f) || !Finite(text.mSize))
     return run;
   run.scale = run.face->ScaleForSize(text.mSize);
-  const int replacement = run.face->GlyphIndex(kReplacementChar);
+  FontFace* fallback = mResources.GetDefaultFace();
   float pen = 0.f;
-  int previous = -1;
+  TextRun::Glyph previous{nullptr, 0, 0.f};
   for (char32_t cp : DecodeUtf8(str))
   {
-    int glyph = run.face->GlyphIndex(cp);
-    if (glyph == 0 && replacement != 0)
-      glyph = replacement;
-    if (previous >= 0)
-      pen += run.face->Kerning(previous, glyph) * run.scale;
+    // A character the face lacks (the replacement character too) comes from the default face.
+    TextRun::Glyph glyph{run.face, run.face->GlyphIndex(cp), pen};
+    if (!Draws(*run.face, cp))
+    {
+      if (fallback && Draws(*fallback, cp))
+        glyph = {fallback, fallback->GlyphIndex(cp), pen};
+      else if (cp == kReplacementChar)
+        glyph = {nullptr, 0, pen}; // our faces lack it: drawn as a diamond
+    }
+    if (!glyph.face)
+    {
+      run.stops.push_back(pen);
+      run.glyphs.push_back(glyph);
+      previous = glyph;
+      pen += kReplacementAdvance * text.mSize;
+      continue;
+    }
+    const float scale = glyph.face->ScaleForSize(text.mSize);
+    if (previous.face == glyph.face)
+      pen += glyph.face->Kerning(previous.index, glyph.index) * scale;
+    glyph.x = pen;
     run.stops.push_back(pen);
-    run.glyphs.push_back({glyph, pen});
-    pen += run.face->AdvanceWidth(glyph) * run.scale;
+    run.glyphs.push_back(glyph);
     previous = glyph;
+    pen += glyph.face->AdvanceWidth(glyph.index) * scale;
   }
   run.stops.push_back(pen);
   run.width = pen;
@@ -595,12 +631,24 @@ void CairoCanvas::DrawText(const IText& text, const char* str, const IRECT& boun
   }
   for (const TextRun::Glyph& g : run.glyphs)
   {
-    const cairo_path_t* path = run.face->GlyphPath(g.index);
+    if (!g.face)
+    {
+      const float half = kReplacementHalf * text.mSize;
+      const float cx = box.L + g.x + 0.5f * kReplacementAdvance * text.mSize, cy = box.MH();
+      cairo_move_to(mCtx, cx, cy - half);
+      cairo_line_to(mCtx, cx + half, cy);
+      cairo_line_to(mCtx, cx, cy + half);
+      cairo_line_to(mCtx, cx - half, cy);
+      cairo_close_path(mCtx);
+      continue;
+    }
+    const cairo_path_t* path = g.face->GlyphPath(g.index);
     if (!path)
       continue;
+    const float scale = g.face->ScaleForSize(text.mSize);
     cairo_save(mCtx);
     cairo_translate(mCtx, box.L + g.x, baseline);
-    cairo_scale(mCtx, run.scale, -run.scale);
+    cairo_scale(mCtx, scale, -scale);
     cairo_append_path(mCtx, path);
     cairo_restore(mCtx);
   }

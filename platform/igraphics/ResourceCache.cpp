@@ -45,7 +45,7 @@ FontFace* ResourceCache::GetFont(const std::string& id)
     return found->second;
   if (mReportedIds.insert(id).second)
     std::fprintf(stderr, "igraphics: font \"%s\" was not loaded; drawing with the default face\n", id.c_str());
-  return DefaultFace();
+  return GetDefaultFace();
 }
 
 std::shared_ptr<FontFace> ResourceCache::LoadFontFile(const std::string& fileName)
@@ -61,7 +61,7 @@ std::shared_ptr<FontFace> ResourceCache::LoadFontFile(const std::string& fileNam
   return found->second;
 }
 
-FontFace* ResourceCache::DefaultFace()
+FontFace* ResourceCache::GetDefaultFace()
 {
   if (!mDefaultTried)
   {

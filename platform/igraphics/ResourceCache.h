@@ -23,10 +23,11 @@ public:
   // The face registered under id; an unknown id gets the default face (reported once per id).
   // Null only when not even the default face can be loaded.
   FontFace* GetFont(const std::string& id);
+  // The face for unknown ids and for characters a face lacks; null when none can be loaded.
+  FontFace* GetDefaultFace();
 
 private:
   std::shared_ptr<FontFace> LoadFontFile(const std::string& fileName);
-  FontFace* DefaultFace();
 
   std::map<std::string, std::shared_ptr<ImageData>> mImages; // null: known to be missing
   std::map<std::string, std::shared_ptr<FontFace>> mFontFiles; // null: known to be missing

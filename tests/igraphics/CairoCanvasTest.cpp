@@ -261,15 +261,21 @@ TEST(CairoCanvas, TextInkStaysInsideItsMeasuredBoxInEveryFont)
 
 TEST(CairoCanvas, InvalidUtf8IsDrawnAsReplacementCharacter)
 {
-  FrameCanvas c(100, 40);
-  ASSERT_TRUE(c.LoadFont("Jost-Regular", "Jost-Regular.ttf"));
-  const IText text(20.f);
-  IRECT a(0, 0, 100, 40), b = a, d = a;
-  const float bad = c.MeasureText(text, "A\xff" "B", a);
-  const float good = c.MeasureText(text, "A\xEF\xBF\xBD" "B", b);
-  const float plain = c.MeasureText(text, "AB", d);
-  EXPECT_FLOAT_EQ(bad, good);
-  EXPECT_GT(bad, plain);
+  for (const char* file : {"Jost-Regular.ttf", "Rancho-Regular.ttf"})
+  {
+    FrameCanvas c(100, 40);
+    ASSERT_TRUE(c.LoadFont("face", file));
+    const IText text(20.f, COLOR_BLACK, "face");
+    IRECT a(0, 0, 100, 40), b = a, d = a;
+    const float bad = c.MeasureText(text, "A\xff" "B", a);
+    const float good = c.MeasureText(text, "A\xEF\xBF\xBD" "B", b);
+    const float plain = c.MeasureText(text, "AB", d);
+    EXPECT_FLOAT_EQ(bad, good) << file;
+    EXPECT_GT(bad, plain + 5.f) << file << ": the replacement character takes room";
+    c.DrawText(text.WithAlign(EAlign::Near), "\xff", IRECT(0, 0, 100, 40));
+    c.Finish();
+    EXPECT_FALSE(FindInk(c.GetSurface()).Empty()) << file << ": and is drawn";
+  }
 }
 
 TEST(CairoCanvas, CommittedFontsLoadAndJostHasTheMinusSign)
