@@ -26,6 +26,20 @@ TEST_F(Engine, TicksOnlyKeepTimeUntilTheStartDelay)
   EXPECT_EQ(records().size(), 1u);
 }
 
+TEST_F(Engine, InfoLineNamesATriggerFileRun)
+{
+  writeScript("");
+  qhui::Request request;
+  request.script = scriptPath();
+  request.outDir = outDir() / "deeper" / "still";
+  request.fromFile = true;
+  engine = std::make_unique<qhui::Engine>(port, input, request, options, now);
+  std::ifstream file(request.outDir / "results.jsonl");
+  std::string line;
+  std::getline(file, line);
+  EXPECT_EQ(line, "{\"info\":{\"stage\":\"driver-started\",\"platform\":\"linux\",\"trigger\":\"file\"}}");
+}
+
 TEST_F(Engine, EmptyScriptWritesOnlyTheInfoAndFinalLines)
 {
   load("");
