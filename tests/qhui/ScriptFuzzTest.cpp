@@ -307,12 +307,8 @@ std::string printNumber(double value)
 // The script line of a step.
 std::string print(const Step& s)
 {
-  static const char* const kKeywords[] = {"wait", "mark", "open", "close", "click", "dblclick", "rclick", "drag",
-                                          "wheel", "key", "type", "menu", "snapshot", "expect-param",
-                                          "expect-gesture", "expect-no-gesture", "expect-text", "expect-visible",
-                                          "expect-hidden", "expect-responsive", "shot", "quit"};
   static const char* const kOps[] = {"==", "!=", "<", ">", "changed", "unchanged"};
-  const std::string keyword = kKeywords[static_cast<int>(s.kind)];
+  const std::string keyword = test_qhui::kKeywords[static_cast<int>(s.kind)];
   const std::string selector = s.selector.text();
   switch (s.kind)
   {

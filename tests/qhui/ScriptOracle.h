@@ -13,6 +13,14 @@ namespace test_qhui {
 
 inline const qhui::Vocabulary kFuzzVocabulary{{"back", "flavor-cream", "flavor-gate"}};
 
+// Every step keyword, in the order of qhui::Step::Kind.
+inline const char* const kKeywords[] = {"wait",           "mark",           "open",           "close",
+                                        "click",          "dblclick",       "rclick",         "drag",
+                                        "wheel",          "key",            "type",           "menu",
+                                        "snapshot",       "expect-param",   "expect-gesture", "expect-no-gesture",
+                                        "expect-text",    "expect-visible", "expect-hidden",  "expect-responsive",
+                                        "shot",           "quit"};
+
 inline std::vector<std::string> splitLines(const std::string& text)
 {
   std::vector<std::string> lines;
@@ -59,10 +67,6 @@ inline bool knownError(const std::string& error)
   for (const char* prefix : kQuoted)
     if (wrapped(error, prefix, "'"))
       return true;
-  static const char* const kKeywords[] = {"wait", "mark", "open", "close", "click", "dblclick", "rclick", "drag",
-                                          "wheel", "key", "type", "menu", "snapshot", "expect-param",
-                                          "expect-gesture", "expect-no-gesture", "expect-text", "expect-visible",
-                                          "expect-hidden", "expect-responsive", "shot", "quit"};
   for (const char* keyword : kKeywords)
   {
     const std::string k = keyword;
