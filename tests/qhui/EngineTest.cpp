@@ -93,6 +93,21 @@ TEST_F(Engine, WaitCompletesAtItsDeadline)
   EXPECT_FALSE(finished());
 }
 
+TEST_F(Engine, DurationsRoundHalfAwayFromZero)
+{
+  load("wait 0\nwait 0\n");
+  tick();
+  now += std::chrono::microseconds(2500);
+  engine->tick(now, false);
+  tick();
+  now += std::chrono::microseconds(1499);
+  engine->tick(now, false);
+  const auto r = records();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_THAT(r[0], HasSubstr("\"ms\":3}"));
+  EXPECT_THAT(r[1], HasSubstr("\"ms\":1}"));
+}
+
 TEST_F(Engine, PointerStepsSendInputAtTheTargetCentre)
 {
   load("click knob:CUTOFF\nrclick knob:PEAK\ndrag knob:CUTOFF 10 40 steps=2 idle=1\nwheel knob:PEAK -1.5\n");
