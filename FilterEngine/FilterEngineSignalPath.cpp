@@ -16,10 +16,9 @@ constexpr double kMaxCutoffShare = 0.45;          // of the base rate
 constexpr double kDitherScale = 1.0 / 8388608.0;  // 2^-23
 constexpr double kDitherLevel = 1e-5;
 
-// Only TWIN smooths its two TYPE controls per sub-sample; a stand-in CREAM never does.
+// Only TWIN smooths its two TYPE controls per sub-sample.
 template <class F>
-constexpr bool kSmoothsTwinTypes =
-    std::is_same_v<F, FlavorClass<kFlavorTwin>::type> && !std::is_same_v<F, CreamFilter>;
+constexpr bool kSmoothsTwinTypes = std::is_same_v<F, TwinFilter>;
 
 double NextDither(uint32_t& seed) {
   seed = seed * 1664525u + 1013904223u;

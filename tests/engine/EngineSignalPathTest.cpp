@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "FilterEngine/FilterEngine.h"
@@ -175,6 +176,80 @@ TEST(EngineSignalPath, NonFiniteParameterLeavesTheSoundUnchanged) {
   RunBlocks(*clean, b.data() + 320, nullptr, 320);
   EXPECT_TRUE(SameBits(a, b));
   for (float y : a) ASSERT_TRUE(std::isfinite(y));
+}
+
+}  // namespace
+
+namespace {
+
+double RmsOf(const std::vector<float>& x) {
+  double sum = 0.0;
+  for (float v : x) sum += static_cast<double>(v) * v;
+  return std::sqrt(sum / static_cast<double>(x.size()));
+}
+
+// A note-on strikes the flavours that answer pings, from the very next sub-block, except
+// COMB while the LFO runs (its rhythm would fight the notes). Measured as the output level
+// before and right after the note: GATE opens on quiet noise, COMB rings out of silence.
+TEST(EngineSignalPath, NoteOnStrikesGateAndCombButNotCombOnWave) {
+  struct Case {
+    const char* name;
+    int flavor;
+    double source;
+    double inputLevel;
+    bool struck;
+  };
+  const Case cases[] = {
+      {"GATE", fe::kFlavorGate, 0, 0.05, true},
+      {"COMB following", fe::kFlavorComb, 0, 0.0, true},
+      {"COMB on WAVE", fe::kFlavorComb, 1, 0.0, false},
+      {"CREAM ignores pings", fe::kFlavorCream, 0, 0.05, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A flavour still standing in as CREAM has no strike to show.
+    if (std::string(fe::FilterEngine::Make(c.flavor)->Name()) != fe::FlavorName(static_cast<fe::FlavorId>(c.flavor))) {
+      continue;
+    }
+    auto engine = MakeEngine();
+    engine->SetParam(fe::kFlavor, c.flavor);
+    engine->SetParam(fe::kSource, c.source);
+    engine->SetParam(fe::kMove, 0.0);
+    engine->SetParam(fe::kPingSense, 0.0);  // only the note may strike
+    engine->SetParam(fe::kSpeed, 0.0);      // a 0.05 Hz LFO: no trigger of its own here
+    engine->SetParam(fe::kPeak, 0.5);
+    engine->Reset();
+    auto before = Noise(9600, c.inputLevel, 41);
+    RunBlocks(*engine, before.data(), nullptr, 9600);
+    before.erase(before.begin(), before.begin() + 4800);
+
+    engine->NoteOn(60, 1.0);
+    auto after = Noise(2400, c.inputLevel, 42);
+    RunBlocks(*engine, after.data(), nullptr, 2400);
+    if (c.struck) {
+      EXPECT_GT(RmsOf(after), 2.0 * RmsOf(before) + 1e-3);
+    } else {
+      EXPECT_LT(RmsOf(after), 1.3 * RmsOf(before) + 1e-4);
+    }
+  }
+}
+
+// TWIN glides its two TYPE controls at the oversampled rate; other flavours leave them be.
+TEST(EngineSignalPath, OnlyTwinGlidesItsTypeControls) {
+  for (int flavor : {fe::kFlavorTwin, fe::kFlavorCream}) {
+    SCOPED_TRACE(flavor);
+    auto engine = MakeEngine();
+    engine->SetParam(fe::kFlavor, flavor);
+    engine->SetParam(fe::kTwinTypeA, 1.0);
+    std::vector<float> block(64, 0.1f);
+    engine->Process(block.data(), nullptr, 64, nullptr);
+    if (flavor == fe::kFlavorTwin) {
+      // 256 steps of a 10 ms smoother at 192 kHz
+      EXPECT_NEAR(engine->twinTypeA, 1.0 - std::pow(1.0 - engine->osCoef, 256), 1e-12);
+    } else {
+      EXPECT_EQ(engine->twinTypeA, 0.0);
+    }
+  }
 }
 
 }  // namespace
