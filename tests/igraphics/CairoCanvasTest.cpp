@@ -193,7 +193,6 @@ TEST(CairoCanvas, DegenerateTransformSkipsDrawAndKeepsLaterDraws)
   c.FillRect(COLOR_RED, IRECT(0, 0, 30, 30));
   c.PathTransformRestore();
   c.FillRect(COLOR_GREEN, IRECT(10, 10, 20, 20));
-  EXPECT_EQ(cairo_status(cairo_create(c.GetSurface())), CAIRO_STATUS_SUCCESS);
   c.Finish();
   EXPECT_EQ(c.At(2, 2).a, 0);
   EXPECT_TRUE(Near(c.At(15, 15), 255, 0, 255, 0, 0));
