@@ -14,10 +14,12 @@ IGraphics::IGraphics(IGEditorDelegate& delegate, int width, int height, int fps,
 
 IGraphics::~IGraphics()
 {
+  // No plug-in calls from here: the delegate may be part way through its own destruction.
+  // Open gestures were ended by CloseWindow.
   mMenu.Abandon();
   if (mTextEntry)
     mTextEntry->Cancel();
-  DropAllCaptures();
+  mCaptures.clear();
   mMouseOver = nullptr;
   mControls.clear();
 }
@@ -45,9 +47,12 @@ void* IGraphics::OpenWindow(void*)
 
 void IGraphics::CloseWindow()
 {
+  mMenuOwner = nullptr;
   mMenu.Abandon();
   if (mTextEntry)
     mTextEntry->Cancel();
+  DropAllCaptures();
+  mMouseOver = nullptr;
 }
 
 void IGraphics::UpdateControlsFromDelegate(int paramIdx, double normalizedValue)

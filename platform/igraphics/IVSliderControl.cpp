@@ -24,6 +24,12 @@ void IVSliderControl::OnResize()
   Layout();
 }
 
+void IVSliderControl::SetStyle(const IVStyle& style)
+{
+  IVectorBase::SetStyle(style);
+  Layout();
+}
+
 void IVSliderControl::Layout()
 {
   const float labelH = mLabelStr.empty() || !mStyle.showLabel ? 0.f : mStyle.labelText.mSize + 4.f;

@@ -21,6 +21,7 @@ public:
   void OnMouseDown(float x, float y, const IMouseMod& mod) override;
   void OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod) override;
   void OnResize() override;
+  void SetStyle(const IVStyle& style) override;
   void Draw(IGraphics& g) override;
 
   const IRECT& GetLabelRect() const { return mLabelRect; }

@@ -314,3 +314,24 @@ TEST_F(UiTest, WheelStepsAndSteppedParameters)
   EXPECT_DOUBLE_EQ(mode->GetValue(), 0.5);
   EXPECT_EQ(delegate.GetParam(kMode)->Value(), 1.0);
 }
+
+TEST_F(UiTest, ClosingTheEditorEndsTheOpenGestureAndLaterEventsReachNobody)
+{
+  Probe(IRECT(0, 0, 100, 100), kLevel, "k");
+  g.OnMouseDown(50, 50, IMouseMod(true));
+  ASSERT_EQ(delegate.begins, 1);
+  delegate.CloseWindow();
+  EXPECT_EQ(delegate.ends, 1);
+  EXPECT_EQ(delegate.GetUI(), nullptr);
+}
+
+TEST(UiLifetime, DestroyingTheDelegateWithAControlHeldMakesNoPlugInCalls)
+{
+  auto delegate = std::make_unique<RecordingDelegate>();
+  IGraphics& g = UiTest::Open(*delegate);
+  std::vector<std::string> events;
+  g.AttachControl(new ProbeControl(IRECT(0, 0, 100, 100), kLevel, events, "k"));
+  g.OnMouseDown(50, 50, IMouseMod(true));
+  delegate.reset(); // would call a pure virtual if the context ended the gesture now
+  SUCCEED();
+}
