@@ -55,15 +55,15 @@ double AcidFilter::Process(double x) {
 
   // Each stage is driven by 1.5x its predecessor minus 0.5x its successor; solving the
   // tridiagonal system from the last stage back leaves every output affine in the input x1.
-  const double d3 = 1.0 + 0.5 * G * G;
-  const double w3 = 1.5 * G / d3;
-  const double r3 = o * (s3 - 0.5 * G * s4) / d3;
-  const double d2 = 1.0 + 0.5 * G * w3;
-  const double c2 = 1.5 * G / d2;
-  const double b2 = (o * s2 - 0.5 * G * r3) / d2;
-  const double e1 = 1.0 + 0.5 * G * c2;
-  const double c1 = 1.5 * G / e1;
-  const double b1 = (o * s1 - 0.5 * G * b2) / e1;
+  const double inv3 = 1.0 / (1.0 + 0.5 * G * G);
+  const double w3 = 1.5 * G * inv3;
+  const double r3 = o * (s3 - 0.5 * G * s4) * inv3;
+  const double inv2 = 1.0 / (1.0 + 0.5 * G * w3);
+  const double c2 = 1.5 * G * inv2;
+  const double b2 = (o * s2 - 0.5 * G * r3) * inv2;
+  const double inv1 = 1.0 / (1.0 + 0.5 * G * c2);
+  const double c1 = 1.5 * G * inv1;
+  const double b1 = (o * s1 - 0.5 * G * b2) * inv1;
   const double tapGain = 2.1 * G - 1.1;
   const double S = tapGain * w3 * c2 * c1;
   const double H = tapGain * (w3 * (c2 * b1 + b2) + r3) + 2.1 * o * s4;
