@@ -117,7 +117,16 @@ TEST(LiquidFilter, SameResponseAndPitchAtEitherRate) {
       EXPECT_NEAR(GainDb(at96, freq), GainDb(at192, freq), 0.3);
     }
   }
-  EXPECT_NEAR(OscillationCents({.fs = 96000.0, .peak = 1.0}), OscillationCents({.fs = 192000.0, .peak = 1.0}), 5.0);
+  // Base rates of 48, 96 and 192 kHz at x2 run the model at 96, 192 and 384 kHz.
+  struct RatePair {
+    double cutoff, fsA, fsB;
+  };
+  for (const RatePair r : {RatePair{1000.0, 96000.0, 192000.0}, RatePair{1000.0, 192000.0, 384000.0},
+                           RatePair{4000.0, 192000.0, 384000.0}}) {
+    SCOPED_TRACE(testing::Message() << "cutoff " << r.cutoff << " at " << r.fsA << " and " << r.fsB << " Hz");
+    EXPECT_NEAR(OscillationCents({.fs = r.fsA, .cutoff = r.cutoff, .peak = 1.0}),
+                OscillationCents({.fs = r.fsB, .cutoff = r.cutoff, .peak = 1.0}), 5.0);
+  }
 }
 
 TEST(LiquidFilter, LoudInputAtFullPeakStaysFinite) {

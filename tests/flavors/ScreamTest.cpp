@@ -206,10 +206,19 @@ TEST(ScreamFilter, SameResponseAndPitchAtEitherRate) {
       EXPECT_NEAR(GainDb(at96, freq), GainDb(at192, freq), 0.3);
     }
   }
-  for (double type : {0.0, 0.5}) {
-    const FlavorSettings at96{.fs = 96000.0, .peak = 1.0, .type = type};
-    const FlavorSettings at192{.fs = 192000.0, .peak = 1.0, .type = type};
-    EXPECT_NEAR(OscillationCents(at96, ImpulseTail(at96)), OscillationCents(at192, ImpulseTail(at192)), 5.0) << type;
+  // Base rates of 48, 96 and 192 kHz at x2 run the model at 96, 192 and 384 kHz.
+  struct RatePair {
+    double cutoff, fsA, fsB;
+  };
+  for (const RatePair r : {RatePair{1000.0, 96000.0, 192000.0}, RatePair{1000.0, 192000.0, 384000.0},
+                           RatePair{4000.0, 192000.0, 384000.0}}) {
+    for (double type : {0.0, 0.5}) {
+      SCOPED_TRACE(testing::Message() << "cutoff " << r.cutoff << ", type " << type << " at " << r.fsA << " and "
+                                      << r.fsB << " Hz");
+      const FlavorSettings a{.fs = r.fsA, .cutoff = r.cutoff, .peak = 1.0, .type = type};
+      const FlavorSettings b{.fs = r.fsB, .cutoff = r.cutoff, .peak = 1.0, .type = type};
+      EXPECT_NEAR(OscillationCents(a, ImpulseTail(a)), OscillationCents(b, ImpulseTail(b)), 5.0);
+    }
   }
 }
 
