@@ -1,8 +1,10 @@
 // fe_blocktime [seconds]: times every 64-frame audio block of a scripted performance that
 // switches as often as a player could (a flavour hop every 100 ms, PROCESSING toggled, a
 // fast LFO, strikes) and prints p50 / p99.9 / max per kind of block, in microseconds and as a
-// share of the block period.
+// share of the block period. Wall time (steady_clock) is what the audio thread lives by; the
+// thread's CPU time beside it excludes preemption, which dominates on a busy machine.
 #include <pmmintrin.h>
+#include <time.h>
 #include <xmmintrin.h>
 
 #include <algorithm>
@@ -84,6 +86,12 @@ Kind Classify(const Snapshot& before, const fe::FilterEngine& after) {
   return kSteady;
 }
 
+double ThreadCpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return 1e6 * static_cast<double>(t.tv_sec) + 1e-3 * static_cast<double>(t.tv_nsec);
+}
+
 double Percentile(std::vector<double> sorted, double q) {
   if (sorted.empty()) return 0.0;
   std::sort(sorted.begin(), sorted.end());
@@ -117,25 +125,35 @@ int main(int argc, char** argv) {
 
   const int64_t warmUpBlocks = static_cast<int64_t>(kRate / kBlock);  // one second, untimed
   const int64_t blocks = static_cast<int64_t>(seconds * kRate / kBlock);
-  std::array<std::vector<double>, kNumKinds> byKind;
-  std::vector<double> all;
-  all.reserve(blocks);
+  std::array<std::vector<double>, kNumKinds> wallByKind, cpuByKind;
+  std::vector<double> wall, cpu;
+  wall.reserve(blocks);
+  cpu.reserve(blocks);
   for (int64_t b = 0; b < warmUpBlocks + blocks; ++b) {
     FillInput(left, right, b, seed);
     const Snapshot before{engine->oversample, engine->flavor, engine->xfadeLeft};
+    const double cpuStart = ThreadCpuMicros();
     const auto start = std::chrono::steady_clock::now();
     script.Apply(*engine, b);
     engine->Process(left.data(), right.data(), kBlock, nullptr);
     const auto end = std::chrono::steady_clock::now();
+    const double cpuUs = ThreadCpuMicros() - cpuStart;
     if (b < warmUpBlocks) continue;
-    const double us = std::chrono::duration<double, std::micro>(end - start).count();
-    all.push_back(us);
-    byKind[Classify(before, *engine)].push_back(us);
+    const double wallUs = std::chrono::duration<double, std::micro>(end - start).count();
+    const Kind kind = Classify(before, *engine);
+    wall.push_back(wallUs);
+    cpu.push_back(cpuUs);
+    wallByKind[kind].push_back(wallUs);
+    cpuByKind[kind].push_back(cpuUs);
   }
 
   std::printf("fe_blocktime: %.1f s at 48 kHz stereo, %lld blocks of %d frames (period %.1f us)\n", seconds,
               static_cast<long long>(blocks), kBlock, kPeriodUs);
-  PrintRow("all", all);
-  for (int k = 0; k < kNumKinds; ++k) PrintRow(kKindNames[k], byKind[k]);
+  std::printf("wall time\n");
+  PrintRow("all", wall);
+  for (int k = 0; k < kNumKinds; ++k) PrintRow(kKindNames[k], wallByKind[k]);
+  std::printf("thread CPU time\n");
+  PrintRow("all", cpu);
+  for (int k = 0; k < kNumKinds; ++k) PrintRow(kKindNames[k], cpuByKind[k]);
   return 0;
 }
