@@ -1,8 +1,8 @@
 // fe_icount --flavor N --processing Q [--seconds S]: runs the engine on a fixed, seeded
 // stereo input at 48 kHz in 64-frame blocks, prepared as the plug-in prepares it. Under
-// callgrind with collection limited to FilterEngine::Process, the instruction count divided
-// by the frame count (printed on stdout) is a stable cost figure for one configuration.
-// --flags prints the compiler and flags the engine was built with.
+// callgrind (--collect-atstart=no) only the Process calls are counted, whether or not the
+// compiler inlined them; the count divided by the frame count printed on stdout is a stable
+// cost figure for one configuration. --flags prints the compiler and flags of the build.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +10,12 @@
 #include <vector>
 
 #include "FilterEngine/FilterEngine.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 namespace {
 
@@ -80,7 +86,9 @@ int main(int argc, char** argv) {
   for (int b = 0; b < blocks; ++b) {
     FillInput(left.data(), right.data(), kBlock, n, seed);
     engine.SetTempo(120.0);
+    CALLGRIND_TOGGLE_COLLECT;
     engine.Process(left.data(), right.data(), kBlock, nullptr);
+    CALLGRIND_TOGGLE_COLLECT;
     checksum += left[0] + right[kBlock - 1];
   }
   std::printf("frames %d checksum %.9g\n", blocks * kBlock, checksum);

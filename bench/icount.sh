@@ -26,9 +26,9 @@ trap 'rm -rf "$work"' EXIT
 count() {
   local flavor=$1 quality=$2 out=$work/cg.$1.$2
   local frames
-  frames=$(valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect='fe::FilterEngine::Process(*' \
+  frames=$(valgrind --tool=callgrind --callgrind-out-file="$out" --collect-atstart=no \
     "$program" --flavor "$flavor" --processing "$quality" --seconds 1 2>/dev/null | awk '{print $2}')
-  awk -v frames="$frames" '/^(summary|totals):/ {printf "%.0f\n", $2 / frames; exit}' "$out"
+  awk -v frames="$frames" '/^(summary|totals):/ {if ($2 > 0) printf "%.0f\n", $2 / frames; exit}' "$out"
 }
 
 # Every configuration at once, as many in parallel as there are cores.
@@ -43,6 +43,10 @@ declare -A measured
 for flavor in "${!names[@]}"; do
   for quality in 0 1; do
     read -r _ _ value < "$work/result.$flavor.$quality"
+    if [[ -z $value ]]; then
+      echo "icount: nothing counted for ${names[$flavor]} at quality $quality (was fe_icount built with valgrind/callgrind.h?)" >&2
+      exit 2
+    fi
     measured[$flavor.$quality]=$value
   done
 done
