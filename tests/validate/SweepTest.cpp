@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "FilterEngine/FilterEngine.h"
 #include "tests/validate/ValidateKit.h"
@@ -106,6 +109,43 @@ TEST_P(SwitchingSweep, SurvivesFlavorAndQualityChanges) {
 INSTANTIATE_TEST_SUITE_P(AllRates, SwitchingSweep, testing::ValuesIn(kRates),
                          [](const testing::TestParamInfo<double>& info) {
                            return std::to_string(static_cast<int>(info.param)) + "Hz";
+                         });
+
+class OversizedBlocks : public testing::TestWithParam<int> {};
+
+// A host may pass more frames than it prepared for: the engine must cut them itself and sound
+// as if the host had cut them into prepared-size blocks. Only the dither may differ: each
+// channel draws its dither per sub-block, so its values follow the cut.
+TEST_P(OversizedBlocks, SoundLikePreparedSizeBlocks) {
+  const int flavor = GetParam();
+  for (const int maxBlock : {1, 64}) {
+    SCOPED_TRACE(testing::Message() << "prepared for " << maxBlock);
+    constexpr int kFrames = 3000;
+    std::vector<float> inL(kFrames), inR(kFrames);
+    validate::InputSource(48000.0, 11).Fill(inL.data(), inR.data(), kFrames);
+
+    fe::FilterEngine whole, pieces;
+    for (fe::FilterEngine* engine : {&whole, &pieces}) {
+      engine->Init(48000.0, maxBlock);
+      validate::PushDefaults(*engine, flavor, true);
+    }
+    std::vector<float> wholeL = inL, wholeR = inR, piecesL = inL, piecesR = inR;
+    for (int pos = 0; pos < kFrames; pos += 1000) whole.Process(&wholeL[pos], &wholeR[pos], 1000, nullptr);
+    for (int pos = 0; pos < kFrames; pos += maxBlock) {
+      pieces.Process(&piecesL[pos], &piecesR[pos], std::min(maxBlock, kFrames - pos), nullptr);
+    }
+    double largest = 0.0;
+    for (int i = 0; i < kFrames; ++i) {
+      largest = std::max({largest, static_cast<double>(std::fabs(wholeL[i] - piecesL[i])),
+                          static_cast<double>(std::fabs(wholeR[i] - piecesR[i]))});
+    }
+    EXPECT_LT(largest, 1e-4);  // the dither is 1e-5
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFlavors, OversizedBlocks, testing::Range(0, fe::kNumFlavors),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(fe::FlavorName(static_cast<fe::FlavorId>(info.param)));
                          });
 
 }  // namespace
