@@ -47,6 +47,11 @@ void* IGraphics::OpenWindow(void*)
 
 void IGraphics::CloseWindow()
 {
+  DropInteraction();
+}
+
+void IGraphics::DropInteraction()
+{
   mMenuOwner = nullptr;
   mMenu.Abandon();
   if (mTextEntry)
@@ -85,15 +90,7 @@ IControl* IGraphics::AttachControl(IControl* control, int tag, const char* group
 
 void IGraphics::RemoveAllControls()
 {
-  if (mMenuOwner)
-  {
-    mMenuOwner = nullptr;
-    mMenu.Abandon();
-  }
-  if (mTextEntry)
-    mTextEntry->Cancel();
-  DropAllCaptures();
-  mMouseOver = nullptr;
+  DropInteraction();
   mControls.clear();
   mOverlayDirty = true;
 }
@@ -358,40 +355,35 @@ void IGraphics::OnMouseDrag(float x, float y, const IMouseMod& mod)
 
 void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod)
 {
-  const auto found = mCaptures.find(mod.touchID);
-  if (found == mCaptures.end())
+  if (!mCaptures.count(mod.touchID))
   {
     if (mMenu.IsOpen())
       mMenu.OnMouseUp(x, y);
     return;
   }
-  IControl* control = found->second.control;
-  const bool toTextEntry = found->second.toTextEntry;
-  if (toTextEntry)
-  {
-    mCaptures.erase(found);
-    return;
-  }
-  control->OnMouseUp(x, y, mod);
-  // Taken out only now: the control held the capture throughout its release, unless plug-in
-  // code removed every control meanwhile (which already ended the gestures).
-  const auto still = mCaptures.find(mod.touchID);
-  if (still == mCaptures.end() || still->second.control != control)
-    return;
-  const Capture capture = std::move(still->second);
-  mCaptures.erase(still);
-  EndGestures(capture);
+  EndCapture(mod.touchID, [&](IControl& control) { control.OnMouseUp(x, y, mod); });
 }
 
 void IGraphics::OnTouchCancelled(float x, float y, const IMouseMod& mod)
 {
-  const auto found = mCaptures.find(mod.touchID);
+  EndCapture(mod.touchID, [&](IControl& control) { control.OnTouchCancelled(x, y, mod); });
+}
+
+void IGraphics::EndCapture(uint64_t touchID, const std::function<void(IControl&)>& tell)
+{
+  const auto found = mCaptures.find(touchID);
   if (found == mCaptures.end())
     return;
   IControl* control = found->second.control;
-  if (!found->second.toTextEntry)
-    control->OnTouchCancelled(x, y, mod);
-  const auto still = mCaptures.find(mod.touchID);
+  if (found->second.toTextEntry)
+  {
+    mCaptures.erase(found);
+    return;
+  }
+  tell(*control);
+  // Taken out only now: the control held the capture throughout its release, unless plug-in
+  // code removed every control meanwhile (which already ended the gestures).
+  const auto still = mCaptures.find(touchID);
   if (still == mCaptures.end() || still->second.control != control)
     return;
   const Capture capture = std::move(still->second);

@@ -154,7 +154,11 @@ private:
   bool PressOverlay(float x, float y, const IMouseMod& mod);
   void BeginGestures(Capture& capture);
   void EndGestures(const Capture& capture);
+  // Tells the control holding touchID that its press ended, then closes the press's gestures.
+  void EndCapture(uint64_t touchID, const std::function<void(IControl&)>& tell);
   void DropAllCaptures();
+  // Closes the menu and text entry unheard, ends open gestures, forgets captures and hover.
+  void DropInteraction();
   void OpenMenu(IControl& control, IPopupMenu& menu, const IRECT& anchor, int valIdx, MenuOwnerKind kind,
                 bool atPoint);
   // Called by the menu overlay when it closes: menu is the (sub)menu chosen from, or null.
