@@ -20,6 +20,19 @@ constexpr double kDitherLevel = 1e-5;
 template <class F>
 constexpr bool kSmoothsTwinTypes = std::is_same_v<F, TwinFilter>;
 
+// A flavour that keeps the base SetExtra ignores every extra, so none need be computed for it.
+template <class F>
+constexpr bool kTakesExtras = !std::is_same_v<decltype(&F::SetExtra), decltype(&Flavor::SetExtra)>;
+
+// The per-sample-smoothed extras and then the knob cutoff, from one row of controls.
+template <class SetExtraFn>
+void ForEachExtra(const double* row, SetExtraFn&& setExtra) {
+  for (int i = 1; i < kNumSmoothed; ++i) {
+    setExtra(static_cast<PParam>(kSmoothedParams[i]), IsLog2Smoothed(i) ? std::exp2(row[i]) : row[i]);
+  }
+  setExtra(kCutoff, std::exp2(row[kNumSmoothed]));
+}
+
 double NextDither(uint32_t& seed) {
   seed = seed * 1664525u + 1013904223u;
   return (static_cast<double>(seed >> 8) * kDitherScale - 1.0) * kDitherLevel;
@@ -169,20 +182,16 @@ void FilterEngine::ProcessImpl(float* left, float* right, int frames, const floa
         }
 
         if (counter == 0) {
-          double extras[kNumSmoothed];
-          for (int i = 1; i < kNumSmoothed; ++i) extras[i] = IsLog2Smoothed(i) ? std::exp2(row[i]) : row[i];
-          const double knobCutoff = std::exp2(row[kNumSmoothed]);
-
           inst.peak = std::clamp(row[0], 0.0, 1.0);
-          for (int i = 1; i < kNumSmoothed; ++i) inst.F::SetExtra(static_cast<PParam>(kSmoothedParams[i]), extras[i]);
-          inst.F::SetExtra(kCutoff, knobCutoff);
+          if constexpr (kTakesExtras<F>) {
+            ForEachExtra(row, [&inst](PParam param, double v) { inst.F::SetExtra(param, v); });
+          }
           inst.cutoff = cutoffHz[k];
           inst.F::UpdateCoeffs();
           if (old) {
             old->type = std::clamp(typeS, 0.0, 1.0);
             old->peak = inst.peak;
-            for (int i = 1; i < kNumSmoothed; ++i) old->SetExtra(static_cast<PParam>(kSmoothedParams[i]), extras[i]);
-            old->SetExtra(kCutoff, knobCutoff);
+            ForEachExtra(row, [old](PParam param, double v) { old->SetExtra(param, v); });
             old->cutoff = cutoffHz[k];
             old->UpdateCoeffs();
           }
