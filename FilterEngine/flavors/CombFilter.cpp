@@ -23,6 +23,15 @@ double ReadRing(const float* ring, double position) {
 
 double AllPass(double u, double G, double& s) { return 2 * OnePoleStep(u, G, s) - u; }
 
+// Corner of the full comb's in-loop DC blocker, as a fraction of the fundamental. Above unity
+// feedback the loop also has gain above 1 at DC: a DC state, once it wins over the tone,
+// holds the shaper saturated and silences the comb. This corner keeps every slow mode from
+// winning at feedback 1.05 while leading the tone as little as possible.
+constexpr double kDcBlockRatio = 0.015;
+// A pluck's period is set by its harmonics together, which the blocker leads far less than
+// the fundamental; giving back this share of the fundamental's lead keeps plucks on pitch.
+constexpr double kLeadShare = 0.65;
+
 void Ramp(double target, double& value, double& inc, bool snap, int32_t interval) {
   if (snap) {
     value = target;
@@ -48,11 +57,14 @@ void CombFilter::Targets(bool snap) {
   const double dampDelay = fs / (2 * std::numbers::pi * fDamp);
   const double gD = Prewarp(fDamp, fs);
   const double gT = Prewarp(fTone, fs);
-  Ramp(std::clamp(fs / fComb - dampDelay, 4.0, 32760.0), delay, delayInc, snap, coeffInterval);
+  const double gB = Prewarp(kDcBlockRatio * fComb, fs);
+  const double blockLead = kLeadShare * fs * std::atan(kDcBlockRatio) / (2 * std::numbers::pi * fComb);
+  Ramp(std::clamp(fs / fComb + blockLead - dampDelay, 4.0, 32760.0), delay, delayInc, snap, coeffInterval);
   Ramp(std::clamp(0.5 * fs / fComb - dampDelay, 2.0, 16380.0), halfDelay, halfDelayInc, snap, coeffInterval);
   Ramp(fb, feedback, feedbackInc, snap, coeffInterval);
   Ramp(0.9 * std::sqrt(std::max(0.0625, 1 - fb * fb)), gain, gainInc, snap, coeffInterval);
   Ramp(gD / (1 + gD), dampG, dampGInc, snap, coeffInterval);
+  Ramp(gB / (1 + gB), dcBlockG, dcBlockGInc, snap, coeffInterval);
   Ramp(gT / (1 + gT), apG, apGInc, snap, coeffInterval);
 }
 
@@ -64,7 +76,7 @@ void CombFilter::Reset() {
   writeIndex = 0;
   burstLeft = 0;
   fadeCount = 0;
-  burstAmp = phaserOut = damp1 = damp2 = 0;
+  burstAmp = phaserOut = damp1 = damp2 = dcBlock1 = 0;
   ap1 = ap2 = ap3 = ap4 = ap5 = ap6 = 0;
   rng = 49329;
   Targets(true);
@@ -97,6 +109,7 @@ double CombFilter::Process(double x) {
   halfDelay += halfDelayInc;
   feedback += feedbackInc;
   dampG += dampGInc;
+  dcBlockG += dcBlockGInc;
   apG += apGInc;
 
   if (burstLeft > 0) {
@@ -110,7 +123,8 @@ double CombFilter::Process(double x) {
     x *= static_cast<double>(fadeCount) / fadeLen;
   }
 
-  const double e1 = PadeTanh(OnePoleStep(ReadRing(ring1.get(), writeIndex - delay), dampG, damp1));
+  const double damped1 = OnePoleStep(ReadRing(ring1.get(), writeIndex - delay), dampG, damp1);
+  const double e1 = PadeTanh(damped1 - OnePoleStep(damped1, dcBlockG, dcBlock1));
   const double e2 = PadeTanh(OnePoleStep(ReadRing(ring2.get(), writeIndex - halfDelay), dampG, damp2));
   const double c1 = e1 * feedback + x;
   const double c2 = x - feedback * e2;  // negative feedback over half a period: odd harmonics

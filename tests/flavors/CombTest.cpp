@@ -51,6 +51,15 @@ double SpectralPeak(std::span<const double> signal, double freq, double fs) {
   return 0.5 * (lo + hi);
 }
 
+// Level of the tone alone: a loop latched onto DC would otherwise count as loud.
+double AcRms(std::span<const double> signal) {
+  double mean = 0.0;
+  for (double v : signal) mean += v / static_cast<double>(signal.size());
+  double sum = 0.0;
+  for (double v : signal) sum += (v - mean) * (v - mean);
+  return std::sqrt(sum / static_cast<double>(signal.size()));
+}
+
 TEST(Comb, DescribesItself) {
   fe::CombFilter filter;
   EXPECT_STREQ(filter.Name(), "COMB");
@@ -99,12 +108,29 @@ TEST(Comb, FullPeakSustainsLowerPeaksDecay) {
   for (const auto& c : cases) {
     Comb comb({.fs = fs, .cutoff = 261.63, .peak = c.peak});
     const std::vector<double> out = Plucked(comb, 2.0);
-    const double early = test_support::Rms(std::span(out).subspan(Samples(0.1, fs), Samples(0.2, fs)));
-    const double late = test_support::Rms(std::span(out).last(Samples(0.2, fs)));
+    const double early = AcRms(std::span(out).subspan(Samples(0.1, fs), Samples(0.2, fs)));
+    const double late = AcRms(std::span(out).last(Samples(0.2, fs)));
     if (c.sustains) {
       EXPECT_GT(late, 0.5 * early) << c.peak;
     } else {
       EXPECT_LT(late, 0.25 * early) << c.peak;
+    }
+  }
+}
+
+// Above unity feedback the loop must keep ringing on its fundamental after a burst, never
+// latch onto DC: a latched loop holds its shaper saturated and the comb falls silent (the
+// engine's DC blocker removes what is left). Without a blocker in the loop, a good part of
+// these bursts latched.
+TEST(Comb, FullPeakKeepsRingingAfterABurst) {
+  const double fs = 96000.0;
+  for (double cutoff : {55.0, 261.63, 800.0, 3000.0}) {
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+      Comb comb({.fs = fs, .cutoff = cutoff, .peak = 1.0});
+      std::vector<double> in = flavor_test::Noise(Samples(0.05, fs), 0.5, seed * 7919u);
+      in.resize(Samples(1.0, fs), 0.0);
+      const std::vector<double> out = Render(comb.process, in);
+      EXPECT_GT(AcRms(std::span(out).last(Samples(0.25, fs))), 0.02) << cutoff << " seed " << seed;
     }
   }
 }
