@@ -77,14 +77,19 @@ void IParam::InitBool(const char* name, bool defaultVal, const char* label, int 
   mDisplayTexts = {offText ? offText : "", onText ? onText : ""};
 }
 
-void IParam::InitEnum(const char* name, int defaultVal, std::initializer_list<const char*> texts,
-                      const char* label, int flags, const char* group) {
+void IParam::InitEnum(const char* name, int defaultVal, std::span<const char* const> texts, const char* label,
+                      int flags, const char* group) {
   assert(texts.size() >= 2);
   InitCommon(name, kTypeEnum, defaultVal, 0.0, static_cast<double>(texts.size() - 1), 1.0, label, flags,
              group);
   mShape = EShape::Linear;
   mDisplayPrecision = 0;
   for (const char* text : texts) mDisplayTexts.emplace_back(text ? text : "");
+}
+
+void IParam::InitEnum(const char* name, int defaultVal, std::initializer_list<const char*> texts,
+                      const char* label, int flags, const char* group) {
+  InitEnum(name, defaultVal, std::span<const char* const>(texts.begin(), texts.size()), label, flags, group);
 }
 
 double IParam::Constrain(double value) const {

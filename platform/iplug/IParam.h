@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ class IParam {
                   DisplayFunc displayFunc = nullptr);
   void InitBool(const char* name, bool defaultVal, const char* label = "", int flags = 0,
                 const char* group = "", const char* offText = "off", const char* onText = "on");
+  // Entries 0..n-1 of an enumeration are its values; at least two.
+  void InitEnum(const char* name, int defaultVal, std::span<const char* const> texts, const char* label = "",
+                int flags = 0, const char* group = "");
   void InitEnum(const char* name, int defaultVal, std::initializer_list<const char*> texts,
                 const char* label = "", int flags = 0, const char* group = "");
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@ class FakeGraphicsSeam : public iplug::IGraphicsSeam {
     int opens = 0;
     int closes = 0;
     bool destroyed = false;
+    std::function<void()> onControlUpdate;  // runs inside each update, to look at the caller's state
   };
 
   explicit FakeGraphicsSeam(Record& record, bool drawContextReady = true)
@@ -43,6 +45,7 @@ class FakeGraphicsSeam : public iplug::IGraphicsSeam {
   bool DrawContextReady() const override { return mReady; }
   void UpdateControlsFromDelegate(int paramIdx, double normalizedValue) override {
     mRecord.controlUpdates.emplace_back(paramIdx, normalizedValue);
+    if (mRecord.onControlUpdate) mRecord.onControlUpdate();
   }
   bool HasTextEntryControl() const override { return hasTextEntryControl; }
   bool IsInTextEntry() const override { return inTextEntry; }

@@ -1,0 +1,196 @@
+#include "plugin/Vantrel.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "FilterEngine/FactoryPresets.h"
+#include "plugin/VantrelDriverStart.h"
+#include "plugin/VantrelEditKeys.h"
+#include "plugin/VantrelGraphics.h"
+#include "plugin/VantrelLayout.h"
+#include "plugin/VantrelTheme.h"
+
+namespace {
+
+constexpr const char* kProcessingTexts[] = {"Med", "High"};
+
+iplug::Config VantrelConfig() {
+  iplug::Config config;
+  config.nParams = fe::kNumParams;
+  config.nPresets = fe::kNumFactoryPresets;
+  config.channelIOStr = "1-2 2-2";
+  config.pluginName = "Tawny Lark";
+  config.productName = "Tawny Lark";
+  config.mfrName = "Quill Harbor";
+  config.vendorVersion = 0x00010004;  // 1.0.4
+  config.uniqueID = iplug::FourCharCode("Vntr");
+  config.mfrID = iplug::FourCharCode("QlHb");
+  config.latency = 0;
+  config.plugDoesMidiIn = true;
+  config.plugDoesMidiOut = false;
+  config.plugDoesMPE = false;
+  config.plugDoesChunks = false;
+  config.plugType = 0;
+  config.plugHasUI = true;
+  config.editorWidth = Vantrel::kCompactWidth;
+  config.editorHeight = Vantrel::kEditorHeight;
+  config.minWidth = 153;
+  config.minHeight = 217;
+  config.maxWidth = 1380;
+  config.maxHeight = 1956;
+  config.hostResize = false;
+  config.bundleID = "com.QuillHarbor.app.Vantrel";
+  config.appGroupID = "group.com.QuillHarbor.Vantrel";
+  return config;
+}
+
+bool IsPerformanceParam(int paramIdx) { return paramIdx >= fe::kFirstPerfParam && paramIdx < fe::kNumParams; }
+
+}  // namespace
+
+Vantrel::Vantrel(const iplug::InstanceInfo& info) : IPlugAPP(info, VantrelConfig()) {
+  SetTailSize(2147483647);
+  for (int i = 0; i < fe::kNumParams; ++i) {
+    mParamMirror[i].store(fe::kPSpecs[i].def);
+    RegisterParameter(i);
+  }
+  RegisterFactoryPresets();
+  SetEditorSize(EditorWidth(), kEditorHeight);
+  mMakeGraphicsFunc = [this] {
+    return MakeVantrelGraphics(*this, EditorWidth(), kEditorHeight, kEditorFps, 1.0f);
+  };
+  mLayoutFunc = [this](iplug::igraphics::IGraphics* graphics) { MakeVantrelLayout(graphics, this); };
+}
+
+Vantrel::~Vantrel() = default;
+
+void Vantrel::RegisterParameter(int paramIdx) {
+  const fe::PSpec& spec = fe::kPSpecs[paramIdx];
+  iplug::IParam* param = GetParam(paramIdx);
+  const int wholeDefault = static_cast<int>(spec.def);
+  switch (paramIdx) {
+    case fe::kFlavor:
+      param->InitEnum(spec.name, wholeDefault, fe::kFlavorTexts);
+      break;
+    case fe::kSource:
+      param->InitEnum(spec.name, wholeDefault, fe::kSourceTexts);
+      break;
+    case fe::kProcessing:
+      param->InitEnum(spec.name, wholeDefault, kProcessingTexts);
+      break;
+    case fe::kPing:
+    case fe::kTwinDual:
+    case fe::kTwinLink:
+    case fe::kScreamDual:
+    case fe::kPerfXY:
+    case fe::kPerfWah:
+    case fe::kPerfKill:
+    case fe::kPerfRise:
+    case fe::kPerfDry:
+      param->InitBool(spec.name, spec.def >= 0.5);
+      break;
+    case fe::kCutoff:
+    case fe::kTwinCutoffA:
+    case fe::kTwinCutoffB:
+    case fe::kScreamHpCutoff:
+    case fe::kScreamLpCutoff:
+      param->InitDouble(spec.name, spec.def, spec.min, spec.max, 0.01, "Hz", 0, "",
+                        iplug::IParam::ShapeExp());
+      break;
+    case fe::kGateTail:
+      param->InitDouble(spec.name, spec.def, spec.min, spec.max, 0.01, "x", 0, "", iplug::IParam::ShapeExp());
+      break;
+    case fe::kOutput:
+      param->InitDouble(spec.name, spec.def, spec.min, spec.max, 0.1, "dB");
+      break;
+    default:
+      param->InitDouble(spec.name, spec.def, spec.min, spec.max, 0.001);
+      break;
+  }
+}
+
+// Factory presets are kept as the 42 values without the tag, the form older saves used.
+void Vantrel::RegisterFactoryPresets() {
+  for (const fe::FactoryPreset& preset : fe::FactoryPresets()) {
+    iplug::IByteChunk chunk;
+    for (double value : preset.values) chunk.Put(&value);
+    MakePresetFromChunk(preset.name, chunk);
+  }
+}
+
+void Vantrel::PushAllValuesToEditor() {
+  for (int i = 0; i < NParams(); ++i) SendParameterValueFromDelegate(i, GetParam(i)->GetNormalized(), true);
+}
+
+void Vantrel::OnUIOpen() {
+  PushAllValuesToEditor();
+  iplug::IGraphicsSeam* ui = GetGraphicsSeam();
+  if (!ui) return;
+  TawnyLarkMac::InstallEditKeys(ui->GetWindow(), &Vantrel::IsTextEntryInProgress, this);
+  if (!mDriver) {
+    mDriver = StartVantrelDriver(*this);
+    if (mDriver) mDriverActive = true;
+  }
+}
+
+void Vantrel::OnUIClose() {
+  mDriver.reset();
+  // Taken out before it runs, so the callable outlives its own call even if it stores a new hook.
+  std::function<void()> hook;
+  hook.swap(mEditorCloseHook);
+  if (hook) hook();
+}
+
+void Vantrel::OnParamChangeUI(int paramIdx, iplug::EParamSource) {
+  if (IsPerformanceParam(paramIdx)) return;
+  if (GetGraphicsSeam()) RefreshVantrelTheme(GetUI(), this);
+}
+
+void Vantrel::OnRestoreState() {
+  mRestoring = true;
+  PushAllValuesToEditor();
+  mRestoring = false;
+}
+
+void Vantrel::BeginInformHostOfParamChangeFromUI(int paramIdx) {
+  ++mGestureLog.begins;
+  mGestureLog.lastBeginParam = paramIdx;
+  IPlugAPP::BeginInformHostOfParamChangeFromUI(paramIdx);
+}
+
+void Vantrel::SendParameterValueFromUI(int paramIdx, double normalizedValue) {
+  ++mGestureLog.sends;
+  mGestureLog.lastSendParam = paramIdx;
+  mGestureLog.lastSendValue = normalizedValue;
+  IPlugAPP::SendParameterValueFromUI(paramIdx, normalizedValue);
+}
+
+void Vantrel::EndInformHostOfParamChangeFromUI(int paramIdx) {
+  ++mGestureLog.ends;
+  IPlugAPP::EndInformHostOfParamChangeFromUI(paramIdx);
+}
+
+void Vantrel::OnIdle() {
+  if (mRelayoutRequest) {
+    mRelayoutRequest = false;
+    if (iplug::IGraphicsSeam* ui = GetGraphicsSeam()) {
+      ui->Resize(EditorWidth(), kEditorHeight, ui->GetDrawScale(), true);
+      LayoutUI(GetUI());
+    }
+  }
+  if (mPendingLatency >= 0 && mPendingLatency != mReportedLatency) {
+    mReportedLatency = mPendingLatency;
+    SetLatency(mReportedLatency);
+  }
+}
+
+bool Vantrel::IsTextEntryInProgress(void* plug) {
+  const iplug::IGraphicsSeam* ui = static_cast<Vantrel*>(plug)->GetGraphicsSeam();
+  return ui && ui->IsInTextEntry() && ui->HasTextEntryControl();
+}
+
+iplug::IPlugAPP* iplug::MakePlug(const iplug::InstanceInfo& info) {
+  static std::recursive_mutex mutex;
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  return new Vantrel(info);
+}
