@@ -48,7 +48,8 @@ TEST(IByteChunk, ReadsReturnTheEndPositionOrMinusOneWithoutTouchingTheTarget) {
   uint8_t byte = 9;
   EXPECT_EQ(chunk.GetBytes(&byte, 0, 11), 11);  // an empty read at the end is in bounds
   EXPECT_EQ(chunk.GetBytes(&byte, -1, 0), -1);
-  EXPECT_EQ(chunk.GetBytes(&byte, INT_MAX, 1), -1);
+  const int hugeCount = INT_MAX - chunk.Size() + 2;  // position + count overflows int
+  EXPECT_EQ(chunk.GetBytes(&byte, hugeCount, chunk.Size() - 1), -1);
   EXPECT_EQ(byte, 9);
 }
 
