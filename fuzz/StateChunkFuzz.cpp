@@ -16,7 +16,8 @@ struct Observed {
   uint64_t generation;
   bool pingRequest;
 
-  explicit Observed(const Vantrel& plug) : generation(plug.mStateGeneration.load()), pingRequest(plug.mPingRequest) {
+  explicit Observed(const Vantrel& plug)
+      : generation(plug.mStateGeneration.load()), pingRequest(plug.mPingRequest) {
     for (int i = 0; i < fe::kNumParams; ++i) {
       values[i] = plug.GetParam(i)->Value();
       mirror[i] = plug.mParamMirror[i].load();

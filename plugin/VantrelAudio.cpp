@@ -1,4 +1,7 @@
-// The hand-over between the main thread and the audio thread, and the audio entry points.
+// The hand-over between the main thread and the audio thread, and the audio entry points:
+// parameter values, one-shot requests and MIDI notes reach the engine without locks.
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,6 +11,21 @@ namespace {
 
 constexpr int kMinWorkFrames = 64;
 constexpr double kStrikeRest = 1e-6;
+constexpr double kDefaultTempo = 120.0;  // beats per minute, when the host gives none
+constexpr unsigned kFlushToZeroAndDenormalsAreZero = 0x8040;
+constexpr int kNoteOff = 0x8;
+constexpr int kNoteOn = 0x9;
+
+// Only note-on and note-off act, on any channel; everything else is consumed without effect.
+void ApplyNote(fe::FilterEngine& engine, const iplug::IMidiMsg& msg) {
+  if (msg.mStatus < 0x80) return;
+  const int kind = msg.mStatus >> 4;
+  if (kind == kNoteOn && msg.mData2 > 0) {
+    engine.NoteOn(msg.mData1, std::min(1.0, msg.mData2 / 127.0));
+  } else if (kind == kNoteOff || kind == kNoteOn) {
+    engine.NoteOff(msg.mData1);
+  }
+}
 
 // Raises a pending strike to velocity; a pending strike is only ever replaced by a larger one.
 void RaiseStrike(std::atomic<double>& pending, double velocity) {
@@ -56,10 +74,57 @@ void Vantrel::OnReset() {
 
 void Vantrel::ProcessMidiMsg(const iplug::IMidiMsg& msg) { mMidiQueue.Add(msg); }
 
-// Stand-in until the block processing lands: silence, and queued MIDI is dropped so the queue
-// cannot fill up.
-void Vantrel::ProcessBlock(double**, double** outputs, int nFrames) {
-  std::fill(outputs[0], outputs[0] + nFrames, 0.0);
-  std::fill(outputs[1], outputs[1] + nFrames, 0.0);
-  mMidiQueue.Clear();
+void Vantrel::ProcessBlock(double** inputs, double** outputs, int nFrames) {
+  // Decaying filter states must not fall into denormals; the flags stay set for the thread.
+  _mm_setcsr(_mm_getcsr() | kFlushToZeroAndDenormalsAreZero);
+  const int workFrames = static_cast<int>(mWorkL.size());
+  if (workFrames == 0) {
+    std::fill(outputs[0], outputs[0] + nFrames, 0.0);
+    std::fill(outputs[1], outputs[1] + nFrames, 0.0);
+    return;
+  }
+
+  const bool commitXY = mCommitXYRequest.exchange(false);
+  for (int i = 0; i < fe::kNumParams; ++i) {
+    if (i != fe::kPing && i != fe::kPerfStrike)
+      mEngine.SetParam(static_cast<fe::PParam>(i), mParamMirror[i].load());
+  }
+  if (commitXY) mEngine.CommitXY();
+  if (mPingRequest.exchange(false)) mEngine.Ping(1.0);
+  const double tempo = GetTempo();
+  mEngine.SetTempo(tempo > 0.0 ? tempo : kDefaultTempo);
+  const double strike = mPendingStrike.exchange(0.0);
+  if (strike > 0.0) mEngine.Strike(strike);
+
+  const bool stereo = NChannelsConnected(iplug::kInput) >= 2;
+  float* const left = mWorkL.data();
+  float* const right = stereo ? mWorkR.data() : nullptr;
+  for (int pos = 0; pos < nFrames;) {
+    const int len = std::min(nFrames - pos, workFrames);
+    for (int k = 0; k < len; ++k) left[k] = static_cast<float>(inputs[0][pos + k]);
+    if (right) {
+      for (int k = 0; k < len; ++k) right[k] = static_cast<float>(inputs[1][pos + k]);
+    }
+
+    // Each note takes effect at its own frame: the engine runs up to it, then the note applies.
+    int done = 0;
+    while (!mMidiQueue.Empty() && mMidiQueue.Peek().mOffset < len) {
+      const iplug::IMidiMsg& msg = mMidiQueue.Peek();
+      const int upTo = std::max(msg.mOffset, 0);
+      if (upTo > done) {
+        mEngine.Process(left + done, right ? right + done : nullptr, upTo - done, nullptr);
+        done = upTo;
+      }
+      ApplyNote(mEngine, msg);
+      mMidiQueue.Remove();
+    }
+    if (done < len) mEngine.Process(left + done, right ? right + done : nullptr, len - done, nullptr);
+
+    for (int k = 0; k < len; ++k) {
+      outputs[0][pos + k] = left[k];
+      outputs[1][pos + k] = right ? right[k] : left[k];
+    }
+    mMidiQueue.Flush(len);
+    pos += len;
+  }
 }
