@@ -26,6 +26,7 @@ class ScreamFilter final : public Flavor {
   K35Section hp{};
   K35Section lp{};
 
+ private:
   // The corner frequency (Hz) and feedback amount a section is steered toward.
   struct SectionTarget {
     double freq, k;
