@@ -15,8 +15,9 @@
 
 // The plug-in: its 42 parameters and 23 factory presets, the filter engine with the values
 // handed over to the audio thread, the state chunk, and the editor hooks. Its members are
-// public because the editor and the UI-script driver share the view state through it; every
-// plain member is main-thread only.
+// public because the editor and the UI-script driver share the view state through it. The
+// atomics cross to the audio thread; the engine, the MIDI queue and the work buffers belong to
+// the audio thread while a stream runs; every other member is main-thread only.
 class Vantrel : public iplug::IPlugAPP {
  public:
   // "TL01", the first four bytes of a saved state.

@@ -94,6 +94,35 @@ TEST(VantrelAudio, OneConnectedInputPlaysOnBothOutputs) {
   EXPECT_GT(energy, 0.0);
 }
 
+// Gain in dB of a sine through the plug-in at its defaults (CREAM low-pass at 1200 Hz).
+double SineGainDb(double frequency) {
+  TestPlug plug;
+  plug.SetSampleRate(48000.0);
+  plug.SetBlockSize(64);
+  plug.OnReset();
+  Buffers buffers(64);
+  double energyIn = 0.0, energyOut = 0.0;
+  for (int block = 0, n = 0; block < 600; ++block) {
+    for (int k = 0; k < 64; ++k, ++n)
+      buffers.in[0][k] = buffers.in[1][k] = 0.25 * std::sin(2 * M_PI * frequency * n / 48000.0);
+    buffers.Run(plug);
+    if (block < 200) continue;  // settled
+    for (int k = 0; k < 64; ++k) {
+      energyIn += buffers.in[0][k] * buffers.in[0][k];
+      energyOut += buffers.out[0][k] * buffers.out[0][k];
+    }
+  }
+  return 10.0 * std::log10(energyOut / energyIn);
+}
+
+TEST(VantrelAudio, TheDefaultLowPassKeepsLowsAndCutsHighs) {
+  FloatModeGuard guard;
+  const double low = SineGainDb(100.0);
+  const double high = SineGainDb(10000.0);
+  EXPECT_GT(low, -12.0);
+  EXPECT_LT(high, low - 40.0);
+}
+
 TEST(VantrelAudio, ABlockAllocatesNothingEvenWithNotesQueued) {
   FloatModeGuard guard;
   TestPlug plug;
