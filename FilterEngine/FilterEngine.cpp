@@ -102,7 +102,7 @@ void FilterEngine::Init(double sampleRate, int newMaxBlock) {
     SetUpOversampler(oldOversamplers[c]);
     active[c] = instances[2 * flavor + c].get();
   }
-  oldWet.assign(static_cast<size_t>(4) * maxBlock, 0.0);
+  oldWet.assign(static_cast<size_t>(8) * maxBlock, 0.0);  // four sub-samples per frame, per channel
   oldOut.assign(maxBlock, 0.0);
 
   xfadeLen = static_cast<int32_t>(std::max(1L, std::lround(0.01 * fs)));

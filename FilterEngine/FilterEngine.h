@@ -102,7 +102,7 @@ class FilterEngine {
   int32_t oldFlavor = kFlavorCream;
   std::array<Oversampler, 2> oldOversamplers;
   std::array<DcBlocker, 2> oldDcBlockers;
-  std::vector<double> oldWet;
+  std::vector<double> oldWet;  // both channels, 4 * maxBlock each
   std::vector<double> oldOut;
   int32_t xfadeLen = 480;
   int32_t xfadeLeft = 0;

@@ -138,105 +138,129 @@ void FilterEngine::ProcessImpl(float* left, float* right, int frames, const floa
   const double mixTarget = perfIdle ? mix : mix * (1.0 - perf.dryAmt);
   const double gainTarget = std::pow(10.0, p[kOutput] / 20.0);
 
-  // Pass 2: both channels start from the same stored control states, so they see
-  // identical trajectories and coefficient-update instants.
+  // Pass 2: both channels step side by side through one control trajectory with the same
+  // coefficient-update instants. Interleaving them per sub-sample lets the processor overlap
+  // the two filter recursions, each of which is a long chain of dependent divisions.
   const int factor = oversamplers[0].factor;
   const double* gains = driveGain[flavor];
   const double* oldGains = driveGain[oldFlavor];
   const int channels = stereo ? 2 : 1;
-  const double startDrive = driveState, startMix = mixState, startGain = outGain;
-  const double startType = typeState, startTwinA = twinTypeA, startTwinB = twinTypeB;
-  const int startCounter = coefCounter;
+  const int subSamples = frames * factor;
+
+  F* inst[2] = {static_cast<F*>(active[0]), static_cast<F*>(active[1])};
+  Flavor* old[2] = {crossfading ? oldActive[0] : nullptr, crossfading ? oldActive[1] : nullptr};
+  double* oldWetOf[2] = {oldWet.data(), oldWet.data() + subSamples};
+  double* up[2] = {};
   for (int c = 0; c < channels; ++c) {
-    float* io = c == 0 ? left : right;
-    F& inst = *static_cast<F*>(active[c]);
-    Flavor* old = crossfading ? oldActive[c] : nullptr;
-    DcBlocker& dc = dcBlockers[c];
-    DcBlocker& oldDc = oldDcBlockers[c];
-
-    double drv = startDrive, mixS = startMix, gain = startGain;
-    double typeS = startType, twinA = startTwinA, twinB = startTwinB;
-    int counter = startCounter;
-
+    const float* io = c == 0 ? left : right;
     double* in = inBuf[c].data();
     for (int i = 0; i < frames; ++i) in[i] = io[i];
     oversamplers[c].Up(in, frames);
-    double* up = oversamplers[c].buf.data();
+    up[c] = oversamplers[c].buf.data();
+  }
+  // Each channel takes its own run of the dither sequence, the left channel's first, so a
+  // mono and a stereo run draw the same values for the left channel.
+  uint32_t seed[2] = {ditherSeed, ditherSeed};
+  for (int n = 0; n < subSamples; ++n) NextDither(seed[1]);
 
-    for (int k = 0; k < frames; ++k) {
-      drv += (drive - drv) * ctrlCoef;
-      const double g = Interpolated(gains, drv);
-      const double gOld = old ? Interpolated(oldGains, drv) : 0.0;
-      const double preGain = 1.0 + 31.0 * drv;
-      const double* row = &controls[static_cast<size_t>(k) * kNumControls];
+  double drv = driveState;
+  double typeS = typeState, twinA = twinTypeA, twinB = twinTypeB;
+  int counter = coefCounter;
+  for (int k = 0; k < frames; ++k) {
+    drv += (drive - drv) * ctrlCoef;
+    const double g = Interpolated(gains, drv);
+    const double gOld = crossfading ? Interpolated(oldGains, drv) : 0.0;
+    const double preGain = 1.0 + 31.0 * drv;
+    const double* row = &controls[static_cast<size_t>(k) * kNumControls];
 
-      for (int j = 0; j < factor; ++j) {
-        const int s = k * factor + j;
-        typeS += (typeTarget - typeS) * osCoef;
-        inst.type = std::clamp(typeS, 0.0, 1.0);
+    for (int j = 0; j < factor; ++j) {
+      const int s = k * factor + j;
+      typeS += (typeTarget - typeS) * osCoef;
+      const double instType = std::clamp(typeS, 0.0, 1.0);
+      if constexpr (kSmoothsTwinTypes<F>) {
+        twinA += (twinTargetA - twinA) * osCoef;
+        twinB += (twinTargetB - twinB) * osCoef;
+      }
+      for (int c = 0; c < channels; ++c) {
+        inst[c]->type = instType;
         if constexpr (kSmoothsTwinTypes<F>) {
-          twinA += (twinTargetA - twinA) * osCoef;
-          twinB += (twinTargetB - twinB) * osCoef;
-          inst.F::SetExtra(kTwinTypeA, twinA);
-          inst.F::SetExtra(kTwinTypeB, twinB);
+          inst[c]->F::SetExtra(kTwinTypeA, twinA);
+          inst[c]->F::SetExtra(kTwinTypeB, twinB);
         }
+      }
 
-        if (counter == 0) {
-          inst.peak = std::clamp(row[0], 0.0, 1.0);
+      if (counter == 0) {
+        const double instPeak = std::clamp(row[0], 0.0, 1.0);
+        for (int c = 0; c < channels; ++c) {
+          F& model = *inst[c];
+          model.peak = instPeak;
           if constexpr (kTakesExtras<F>) {
-            ForEachExtra(row, [&inst](PParam param, double v) { inst.F::SetExtra(param, v); });
+            ForEachExtra(row, [&model](PParam param, double v) { model.F::SetExtra(param, v); });
           }
-          inst.cutoff = cutoffHz[k];
-          inst.F::UpdateCoeffs();
-          if (old) {
-            old->type = std::clamp(typeS, 0.0, 1.0);
-            old->peak = inst.peak;
-            ForEachExtra(row, [old](PParam param, double v) { old->SetExtra(param, v); });
-            old->cutoff = cutoffHz[k];
-            old->UpdateCoeffs();
+          model.cutoff = cutoffHz[k];
+          model.F::UpdateCoeffs();
+          if (Flavor* o = old[c]) {
+            o->type = instType;
+            o->peak = instPeak;
+            ForEachExtra(row, [o](PParam param, double v) { o->SetExtra(param, v); });
+            o->cutoff = cutoffHz[k];
+            o->UpdateCoeffs();
           }
         }
-        if (++counter >= interval) counter = 0;
+      }
+      if (++counter >= interval) counter = 0;
 
-        const double x = up[s] * preGain * 0.5;
-        const double dither = NextDither(ditherSeed);
-        up[s] = dc.Process(inst.F::Process(2.0 * inst.F::DriveShape(x) * g + dither));
-        if (old) oldWet[s] = oldDc.Process(old->Process(2.0 * old->DriveShape(x) * gOld + dither));
+      for (int c = 0; c < channels; ++c) {
+        F& model = *inst[c];
+        const double x = up[c][s] * preGain * 0.5;
+        const double dither = NextDither(seed[c]);
+        up[c][s] = dcBlockers[c].Process(model.F::Process(2.0 * model.F::DriveShape(x) * g + dither));
+        if (Flavor* o = old[c]) {
+          oldWetOf[c][s] = oldDcBlockers[c].Process(o->Process(2.0 * o->DriveShape(x) * gOld + dither));
+        }
       }
     }
+  }
+  driveState = drv;
+  typeState = typeS;
+  twinTypeA = twinA;
+  twinTypeB = twinB;
+  coefCounter = counter;
+  // A mono run still uses up the right channel's share, keeping the sequence channel-blind.
+  if (!stereo) {
+    for (int n = 0; n < subSamples; ++n) NextDither(seed[1]);
+  }
+  ditherSeed = seed[1];
 
+  // Decimation, crossfade and the latency-aligned dry/wet mix, per channel; both channels
+  // start from the same stored mix and gain states.
+  const double startMix = mixState, startGain = outGain;
+  for (int c = 0; c < channels; ++c) {
+    float* io = c == 0 ? left : right;
     double* wet = outBuf[c].data();
-    oversamplers[c].Down(up, frames, wet);
-    if (old) {
-      oldOversamplers[c].Down(oldWet.data(), frames, oldOut.data());
+    oversamplers[c].Down(up[c], frames, wet);
+    if (crossfading) {
+      oldOversamplers[c].Down(oldWetOf[c], frames, oldOut.data());
       for (int i = 0; i < frames; ++i) {
         const double w = std::clamp(static_cast<double>(xfadeLen - xfadeLeft + 1 + i) / xfadeLen, 0.0, 1.0);
         wet[i] = wet[i] * w + oldOut[i] * (1.0 - w);
       }
     }
 
+    const double* in = inBuf[c].data();
     DryDelay& dry = dryDelays[c];
+    double mixS = startMix, gain = startGain;
     for (int i = 0; i < frames; ++i) {
       gain += (gainTarget - gain) * ctrlCoef;
       mixS += (mixTarget - mixS) * ctrlCoef;
       const double delayed = dry.Push(in[i]);
       io[i] = static_cast<float>((wet[i] * mixS + delayed * (1.0 - mixS)) * gain);
     }
-
-    driveState = drv;
     mixState = mixS;
     outGain = gain;
-    typeState = typeS;
-    twinTypeA = twinA;
-    twinTypeB = twinB;
-    coefCounter = counter;
   }
 
   if (xfadeLeft > 0) xfadeLeft = std::max(0, xfadeLeft - frames);
-  if (!stereo) {
-    // Keep the dither sequence independent of the channel count.
-    for (int n = frames * factor; n > 0; --n) NextDither(ditherSeed);
-  }
 }
 
 }  // namespace fe

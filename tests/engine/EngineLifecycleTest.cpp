@@ -37,7 +37,7 @@ TEST(EngineInit, SanitisesRateAndBlockAndSizesEverything) {
     EXPECT_EQ(engine.fs, c.fs);
     EXPECT_EQ(engine.maxBlock, c.maxBlock);
     EXPECT_EQ(engine.controls.size(), static_cast<size_t>(14 * c.maxBlock));
-    EXPECT_EQ(engine.oldWet.size(), static_cast<size_t>(4 * c.maxBlock));
+    EXPECT_EQ(engine.oldWet.size(), static_cast<size_t>(8 * c.maxBlock));  // both channels run side by side
     EXPECT_EQ(engine.oversamplers[1].buf.size(), static_cast<size_t>(4 * c.maxBlock));
     EXPECT_EQ(engine.xfadeLen, c.xfadeLen);
     EXPECT_EQ(engine.fadeLen, c.fadeLen);
