@@ -30,6 +30,16 @@ std::string FlavorCase(const testing::TestParamInfo<int>& info) {
 
 class FlavorModel : public testing::TestWithParam<int> {};
 
+TEST_P(FlavorModel, DescribesItselfAsTheTablesDo) {
+  const int id = GetParam();
+  const std::unique_ptr<fe::Flavor> model = fe::FilterEngine::Make(id);
+  EXPECT_STREQ(model->Name(), kRows[id].name);
+  EXPECT_STREQ(fe::FlavorName(static_cast<fe::FlavorId>(id)), kRows[id].name);
+  EXPECT_EQ(model->MinOversample(), kRows[id].minOversample);
+  EXPECT_EQ(fe::kMinOversample[id], kRows[id].minOversample);
+  EXPECT_EQ(model->CanSelfOscillate(), kRows[id].canSelfOscillate);
+}
+
 // The engine calibrates the drive with DriveShape on a live model, so it must be a pure
 // function of its argument; and a shaper that passes 0 with unit slope leaves quiet
 // signals at their level, which the calibration relies on.
