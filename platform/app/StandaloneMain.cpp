@@ -6,6 +6,7 @@
 
 #include "platform/app/CommandLine.h"
 #include "platform/app/MidiInput.h"
+#include "platform/app/QuietAlsa.h"
 #include "platform/app/RtAudioDevice.h"
 
 namespace iplug {
@@ -21,6 +22,7 @@ bool DisplayAvailable() {
 
 int RunStandalone(int argc, const char* const* argv, IPlugAPPHost::PlugFactory makePlug,
                   IPlugAPPHost::WindowFactory makeWindow) {
+  SilenceAlsaLibraryMessages();
   std::string error;
   const auto line = ParseCommandLine(argc, argv, error);
   if (!line) {

@@ -114,8 +114,9 @@ int FindDelay(const Probe& p) {
 int Check(Probe& p, int latency) {
   switch (p.mode) {
     case Mode::kTone: {
-      const double low = Rms(p.heard, kRate / 4, kRate / 2) / Rms(p.sent, kRate / 4, kRate / 2);
-      const double high = Rms(p.heard, kRate * 3 / 4, kRate) / Rms(p.sent, kRate * 3 / 4, kRate);
+      // The settled middle of each half: 100 Hz first, then 10 kHz.
+      const double low = Rms(p.heard, kRate / 4, kRate * 3 / 4) / Rms(p.sent, kRate / 4, kRate * 3 / 4);
+      const double high = Rms(p.heard, kRate * 5 / 4, kRate * 7 / 4) / Rms(p.sent, kRate * 5 / 4, kRate * 7 / 4);
       std::printf("tone: 100 Hz gain %.1f dB, 10 kHz gain %.1f dB\n", 20 * std::log10(low), 20 * std::log10(high));
       return high * 10 < low ? 0 : 1;
     }
