@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plugin/MidiNoteSplit.h"
 #include "plugin/Vantrel.h"
 
 namespace {
@@ -13,19 +14,6 @@ constexpr int kMinWorkFrames = 64;
 constexpr double kStrikeRest = 1e-6;
 constexpr double kDefaultTempo = 120.0;  // beats per minute, when the host gives none
 constexpr unsigned kFlushToZeroAndDenormalsAreZero = 0x8040;
-constexpr int kNoteOff = 0x8;
-constexpr int kNoteOn = 0x9;
-
-// Only note-on and note-off act, on any channel; everything else is consumed without effect.
-void ApplyNote(fe::FilterEngine& engine, const iplug::IMidiMsg& msg) {
-  if (msg.mStatus < 0x80) return;
-  const int kind = msg.mStatus >> 4;
-  if (kind == kNoteOn && msg.mData2 > 0) {
-    engine.NoteOn(msg.mData1, std::min(1.0, msg.mData2 / 127.0));
-  } else if (kind == kNoteOff || kind == kNoteOn) {
-    engine.NoteOff(msg.mData1);
-  }
-}
 
 // Raises a pending strike to velocity; a pending strike is only ever replaced by a larger one.
 void RaiseStrike(std::atomic<double>& pending, double velocity) {
@@ -106,25 +94,18 @@ void Vantrel::ProcessBlock(double** inputs, double** outputs, int nFrames) {
       for (int k = 0; k < len; ++k) right[k] = static_cast<float>(inputs[1][pos + k]);
     }
 
-    // Each note takes effect at its own frame: the engine runs up to it, then the note applies.
-    int done = 0;
-    while (!mMidiQueue.Empty() && mMidiQueue.Peek().mOffset < len) {
-      const iplug::IMidiMsg& msg = mMidiQueue.Peek();
-      const int upTo = std::max(msg.mOffset, 0);
-      if (upTo > done) {
-        mEngine.Process(left + done, right ? right + done : nullptr, upTo - done, nullptr);
-        done = upTo;
-      }
-      ApplyNote(mEngine, msg);
-      mMidiQueue.Remove();
-    }
-    if (done < len) mEngine.Process(left + done, right ? right + done : nullptr, len - done, nullptr);
+    RunChunkSplitAtNotes(
+        mMidiQueue, len,
+        [&](int start, int frames) {
+          mEngine.Process(left + start, right ? right + start : nullptr, frames, nullptr);
+        },
+        [&](int note, double velocity) { mEngine.NoteOn(note, velocity); },
+        [&](int note) { mEngine.NoteOff(note); });
 
     for (int k = 0; k < len; ++k) {
       outputs[0][pos + k] = left[k];
       outputs[1][pos + k] = right ? right[k] : left[k];
     }
-    mMidiQueue.Flush(len);
     pos += len;
   }
 }
