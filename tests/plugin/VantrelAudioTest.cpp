@@ -43,6 +43,141 @@ struct Buffers {
   }
 };
 
+// A plug-in opened for 64-frame blocks at 48 kHz.
+void Prepare(TestPlug& plug, int blockSize = 64) {
+  plug.SetSampleRate(48000.0);
+  plug.SetBlockSize(blockSize);
+  plug.OnReset();
+}
+
+// A value change as every source makes it: stored in the parameter, then handed over.
+void Change(TestPlug& plug, int paramIdx, double value) {
+  plug.GetParam(paramIdx)->Set(value);
+  plug.OnParamChange(paramIdx);
+}
+
+TEST(VantrelAudio, PingAndStrikeEdgesBecomeOneRequestEach) {
+  FloatModeGuard guard;
+  const struct {
+    const char* what;
+    int paramIdx;
+    std::vector<double> values;  // the first value is the rest state before the edge tests count
+    bool ping;
+    double strike;
+  } cases[] = {
+      {"PING 0-1-0-1 gives one ping", fe::kPing, {0.0, 1.0, 0.0, 1.0}, true, 0.0},
+      {"PING 0.7-1 gives none", fe::kPing, {0.7, 1.0}, false, 0.0},
+      {"PING 0.4-0.5 rises", fe::kPing, {0.4, 0.5}, true, 0.0},
+      {"STRIKE 0.3-0-0.8 gives 0.8", fe::kPerfStrike, {0.0, 0.3, 0.0, 0.8}, false, 0.8},
+      {"STRIKE 0.8-0-0.3 keeps 0.8", fe::kPerfStrike, {0.0, 0.8, 0.0, 0.3}, false, 0.8},
+      {"STRIKE 0.5-0.7 without rest gives nothing", fe::kPerfStrike, {0.5, 0.7}, false, 0.0},
+  };
+  for (const auto& c : cases) {
+    TestPlug plug;
+    Prepare(plug);
+    Buffers buffers(64);
+    Change(plug, c.paramIdx, c.values[0]);
+    buffers.Run(plug);  // takes whatever the rest state itself raised
+    for (size_t i = 1; i < c.values.size(); ++i) Change(plug, c.paramIdx, c.values[i]);
+    EXPECT_EQ(plug.mPingRequest.load(), c.ping) << c.what;
+    EXPECT_EQ(plug.mPendingStrike.load(), c.strike) << c.what;
+    const double strikeBefore = plug.mEngine.perf.strikeTarget;
+    buffers.Run(plug);
+    EXPECT_FALSE(plug.mPingRequest.load()) << c.what;
+    EXPECT_EQ(plug.mPendingStrike.load(), 0.0) << c.what;
+    if (c.strike > 0.0) {
+      EXPECT_NEAR(plug.mEngine.perf.strikeTarget, 2.4, 1e-9) << c.what << ": Strike(0.8) reached the engine";
+    } else {
+      EXPECT_EQ(plug.mEngine.perf.strikeTarget, strikeBefore) << c.what;
+    }
+  }
+}
+
+TEST(VantrelAudio, PingAndStrikeNeverReachTheEngineAsValues) {
+  FloatModeGuard guard;
+  TestPlug plug;
+  Prepare(plug);
+  Change(plug, fe::kPing, 1.0);
+  Change(plug, fe::kPerfStrike, 0.6);
+  Buffers buffers(64);
+  buffers.Run(plug);
+  EXPECT_EQ(plug.mEngine.p[fe::kPing], 0.0);
+  EXPECT_EQ(plug.mEngine.p[fe::kPerfStrike], 0.0);
+  EXPECT_EQ(plug.mParamMirror[fe::kPerfStrike].load(), 0.6);
+}
+
+TEST(VantrelAudio, AnXYCommitIsTakenByTheNextBlock) {
+  FloatModeGuard guard;
+  for (bool commit : {false, true}) {
+    TestPlug plug;
+    Prepare(plug);
+    Buffers buffers(64);
+    buffers.Run(plug);
+    plug.mEngine.perf.xyAmt = 1.0;  // a sweep still fading out after release
+    if (commit) plug.mCommitXYRequest.store(true);
+    buffers.Run(plug);
+    EXPECT_FALSE(plug.mCommitXYRequest.load());
+    if (commit) {
+      EXPECT_EQ(plug.mEngine.perf.xyAmt, 0.0) << "the sweep is committed at once";
+    } else {
+      EXPECT_GT(plug.mEngine.perf.xyAmt, 0.5) << "without a commit the sweep only fades";
+    }
+  }
+}
+
+TEST(VantrelAudio, NotesReachTheModulatorAtTheirFrameAcrossChunks) {
+  FloatModeGuard guard;
+  TestPlug plug;
+  Prepare(plug);
+  Buffers buffers(150);  // longer than the work buffers: chunks of 64, 64 and 22
+  plug.ProcessMidiMsg({100, 0x90, 72, 127});
+  plug.ProcessMidiMsg({120, 0x80, 71, 0});  // not the held note
+  buffers.Run(plug);
+  EXPECT_TRUE(plug.mMidiQueue.Empty());
+  EXPECT_EQ(plug.mEngine.mod.note, 72);
+  EXPECT_EQ(plug.mEngine.mod.keyOffset, 1.0);
+  EXPECT_EQ(plug.mEngine.mod.velocity, 1.0);
+  EXPECT_TRUE(plug.mEngine.mod.held);
+
+  plug.ProcessMidiMsg({3, 0x90, 72, 0});  // velocity 0 releases the held note
+  buffers.Run(plug);
+  EXPECT_FALSE(plug.mEngine.mod.held);
+
+  plug.ProcessMidiMsg({500, 0x90, 60, 100});  // beyond this block: waits, offset reduced
+  buffers.Run(plug);
+  ASSERT_EQ(plug.mMidiQueue.ToDo(), 1);
+  EXPECT_EQ(plug.mMidiQueue.Peek().mOffset, 350);
+}
+
+TEST(VantrelAudio, LatencyOfAFlavourChangeIsReportedAtTheNextIdleTick) {
+  TestPlug plug;
+  Change(plug, fe::kProcessing, 0.0);  // "Med"
+  Prepare(plug);
+  ASSERT_EQ(plug.reportedLatencies, (std::vector<int>{31}));
+  Change(plug, fe::kFlavor, fe::kFlavorChaos);
+  EXPECT_EQ(plug.mPendingLatency, 46) << "CHAOS always runs at x4";
+  EXPECT_EQ(plug.reportedLatencies, (std::vector<int>{31})) << "not at once";
+  plug.OnIdle();
+  EXPECT_EQ(plug.reportedLatencies, (std::vector<int>{31, 46}));
+  plug.OnIdle();
+  EXPECT_EQ(plug.reportedLatencies, (std::vector<int>{31, 46})) << "reported once";
+  Change(plug, fe::kProcessing, 1.0);  // "High": every flavour at x4
+  Change(plug, fe::kFlavor, fe::kFlavorCream);
+  EXPECT_EQ(plug.mPendingLatency, 46);
+}
+
+TEST(VantrelAudio, ABlockSetsFlushToZeroAndDenormalsAreZero) {
+  FloatModeGuard guard;
+  for (bool prepared : {false, true}) {
+    TestPlug plug;
+    if (prepared) Prepare(plug);
+    _mm_setcsr(_mm_getcsr() & ~0x8040u);
+    Buffers buffers(64);
+    buffers.Run(plug);
+    EXPECT_EQ(_mm_getcsr() & 0x8040u, 0x8040u) << (prepared ? "prepared" : "before reset");
+  }
+}
+
 TEST(VantrelAudio, BeforeTheFirstResetTheOutputIsSilent) {
   FloatModeGuard guard;
   TestPlug plug;
@@ -55,13 +190,21 @@ TEST(VantrelAudio, BeforeTheFirstResetTheOutputIsSilent) {
   }
   EXPECT_TRUE(plug.mPingRequest.load()) << "requests wait for the first real block";
   EXPECT_EQ(plug.mMidiQueue.ToDo(), 1);
+
+  Prepare(plug);
+  EXPECT_TRUE(plug.mPingRequest.load()) << "the requests and the queue survive a reset";
+  EXPECT_EQ(plug.mMidiQueue.ToDo(), 1);
+  buffers.Run(plug);
+  EXPECT_FALSE(plug.mPingRequest.load());
+  EXPECT_TRUE(plug.mMidiQueue.Empty());
+  EXPECT_TRUE(plug.mEngine.mod.held);
 }
 
 TEST(VantrelAudio, ResetSizesTheWorkBuffersAndReportsTheLatencyAtOnce) {
   const struct {
     int blockSize;
     size_t workFrames;
-  } cases[] = {{32, 64}, {64, 64}, {512, 512}};
+  } cases[] = {{32, 64}, {64, 64}, {65, 65}, {512, 512}};
   for (const auto& c : cases) {
     TestPlug plug;
     plug.SetSampleRate(48000.0);
@@ -85,7 +228,9 @@ TEST(VantrelAudio, OneConnectedInputPlaysOnBothOutputs) {
   double energy = 0.0;
   for (int block = 0; block < 20; ++block) {
     Buffers buffers(64);
-    buffers.Run(plug);
+    double* inputs[2] = {buffers.in[0].data(), nullptr};  // a read of the right input would crash
+    double* outputs[2] = {buffers.out[0].data(), buffers.out[1].data()};
+    plug.ProcessBlock(inputs, outputs, 64);
     for (int k = 0; k < 64; ++k) {
       ASSERT_EQ(buffers.out[1][k], buffers.out[0][k]);
       energy += buffers.out[0][k] * buffers.out[0][k];
