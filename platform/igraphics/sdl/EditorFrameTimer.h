@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "platform/app/MainLoop.h"
+
+namespace iplug::igraphics {
+
+// The editor's frame clock on the main loop. Starting is idempotent, so a window shown twice
+// never doubles the frame rate; a start asked for on another thread is carried over to the main
+// thread, because nothing may draw anywhere else.
+class EditorFrameTimer {
+ public:
+  // render draws the dirty areas and says whether it drew anything. Made on the main thread.
+  EditorFrameTimer(MainLoop& loop, int fps, std::function<bool()> render);
+  ~EditorFrameTimer();
+  EditorFrameTimer(const EditorFrameTimer&) = delete;
+  EditorFrameTimer& operator=(const EditorFrameTimer&) = delete;
+
+  void Start();
+  void Stop();
+  bool Running() const { return mTimer.has_value(); }
+  uint64_t Ticks() const { return mTicks; }
+
+ private:
+  void Tick();
+
+  MainLoop& mLoop;
+  int mFps;
+  std::function<bool()> mRender;
+  std::thread::id mMainThread;
+  std::optional<MainLoop::TimerId> mTimer;
+  uint64_t mTicks = 0;
+  bool mFirstRenderPending = false;
+  // A start posted from another thread is dropped when this timer is gone by then.
+  std::shared_ptr<EditorFrameTimer*> mSelf;
+};
+
+}  // namespace iplug::igraphics

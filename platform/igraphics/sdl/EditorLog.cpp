@@ -1,0 +1,34 @@
+#include "platform/igraphics/sdl/EditorLog.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+namespace iplug::igraphics {
+
+namespace {
+std::mutex gSinkMutex;
+EditorLogSink gSink;
+}  // namespace
+
+void EditorLog(const char* format, ...) {
+  char message[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  const std::string line = std::string(kEditorLogPrefix) + message;
+
+  std::lock_guard lock(gSinkMutex);
+  if (gSink)
+    gSink(line);
+  else
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void SetEditorLogSink(EditorLogSink sink) {
+  std::lock_guard lock(gSinkMutex);
+  gSink = std::move(sink);
+}
+
+}  // namespace iplug::igraphics

@@ -1,0 +1,17 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace iplug::igraphics {
+
+// The editor view's diagnostics: one line per message, prefixed so a blank editor can be traced
+// afterwards. They go to stderr because stdout carries the UI-script driver's result lines.
+using EditorLogSink = std::function<void(const std::string& line)>;
+
+void EditorLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Tests capture the lines; an empty sink restores stderr.
+void SetEditorLogSink(EditorLogSink sink);
+
+inline constexpr const char* kEditorLogPrefix = "ulvane/editor: ";
+
+}  // namespace iplug::igraphics

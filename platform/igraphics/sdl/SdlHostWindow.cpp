@@ -1,0 +1,264 @@
+#include "platform/igraphics/sdl/SdlHostWindow.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "platform/igraphics/IGraphics.h"
+#include "platform/igraphics/sdl/EditorLog.h"
+#include "platform/iplug/IPlugAPP.h"
+
+namespace iplug {
+
+using igraphics::EditorLog;
+using igraphics::IKeyPress;
+using igraphics::IMouseMod;
+
+namespace {
+
+constexpr char kWindowTitle[] = "Tawny Lark";
+
+int VirtualKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_BACKSPACE: return igraphics::kVK_BACK;
+    case SDLK_TAB: return igraphics::kVK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return igraphics::kVK_RETURN;
+    case SDLK_ESCAPE: return igraphics::kVK_ESCAPE;
+    case SDLK_PAGEUP: return igraphics::kVK_PRIOR;
+    case SDLK_PAGEDOWN: return igraphics::kVK_NEXT;
+    case SDLK_END: return igraphics::kVK_END;
+    case SDLK_HOME: return igraphics::kVK_HOME;
+    case SDLK_LEFT: return igraphics::kVK_LEFT;
+    case SDLK_UP: return igraphics::kVK_UP;
+    case SDLK_RIGHT: return igraphics::kVK_RIGHT;
+    case SDLK_DOWN: return igraphics::kVK_DOWN;
+    case SDLK_DELETE: return igraphics::kVK_DELETE;
+    default: break;
+  }
+  if (key >= 'a' && key <= 'z') return key - 'a' + 'A';
+  if (key >= '0' && key <= '9') return key;
+  return igraphics::kVK_NONE;
+}
+
+}  // namespace
+
+SdlHostWindow::~SdlHostWindow() { Close(); }
+
+bool SdlHostWindow::Open(IPlugAPP& plug, MainLoop& loop) {
+  // The main loop owns SIGINT/SIGTERM; SDL's own handlers would swallow them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Drags keep arriving from outside the window until the release.
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+  // Touches arrive as fingers; the mouse events SDL makes from them would press twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "window: SDL video unavailable: %s\n", SDL_GetError());
+    return false;
+  }
+  mPlug = &plug;
+  mLoop = &loop;
+  EditorLog("view init");
+  plug.OpenWindow(nullptr);
+  igraphics::IGraphics* graphics = Graphics();
+  if (!graphics || !CreateWindow(graphics->Width(), graphics->Height())) {
+    Close();
+    return false;
+  }
+  loop.SetWaiter([this](MainLoop::Clock::time_point deadline) { WaitForEvents(deadline); });
+  mFrameTimer = std::make_unique<igraphics::EditorFrameTimer>(loop, graphics->FPS(), [this] { return Render(); });
+  SDL_StartTextInput();
+  return true;
+}
+
+bool SdlHostWindow::CreateWindow(int width, int height) {
+  mWindow = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+  if (!mWindow) {
+    std::fprintf(stderr, "window: %s\n", SDL_GetError());
+    return false;
+  }
+  mRenderer = SDL_CreateRenderer(mWindow, -1, 0);
+  if (!mRenderer) {
+    std::fprintf(stderr, "window: no renderer: %s\n", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+void SdlHostWindow::Close() {
+  if (mFrameTimer) {
+    mFrameTimer.reset();
+    EditorLog("window closed");
+  }
+  if (mLoop) mLoop->SetWaiter([](MainLoop::Clock::time_point deadline) { std::this_thread::sleep_until(deadline); });
+  if (mPlug) mPlug->CloseWindow();
+  if (mTexture) SDL_DestroyTexture(mTexture);
+  if (mRenderer) SDL_DestroyRenderer(mRenderer);
+  if (mWindow) SDL_DestroyWindow(mWindow);
+  if (mPlug) SDL_Quit();
+  mTexture = nullptr;
+  mRenderer = nullptr;
+  mWindow = nullptr;
+  mPlug = nullptr;
+  mLoop = nullptr;
+}
+
+igraphics::IGraphics* SdlHostWindow::Graphics() const { return mPlug ? mPlug->GetUI() : nullptr; }
+
+void SdlHostWindow::WaitForEvents(MainLoop::Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - MainLoop::Clock::now());
+  // Posted tasks and quit signals do not wake SDL, so never sleep longer than a frame.
+  const int timeoutMs = static_cast<int>(std::clamp<long long>(left.count(), 0, 16));
+  SDL_Event event;
+  if (!SDL_WaitEventTimeout(&event, timeoutMs)) return;
+  Dispatch(event);
+  while (SDL_PollEvent(&event)) Dispatch(event);
+}
+
+void SdlHostWindow::Dispatch(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: mLoop->RequestQuit(); break;
+    case SDL_WINDOWEVENT: OnWindowEvent(event.window); break;
+    case SDL_MOUSEBUTTONDOWN: OnButton(event.button, true); break;
+    case SDL_MOUSEBUTTONUP: OnButton(event.button, false); break;
+    case SDL_MOUSEMOTION: OnMotion(event.motion); break;
+    case SDL_MOUSEWHEEL:
+      if (event.wheel.which != SDL_TOUCH_MOUSEID && Graphics())
+        Graphics()->OnMouseWheel(mMouseX, mMouseY, MouseMod(0), event.wheel.preciseY);
+      break;
+    case SDL_KEYDOWN: OnKey(event.key); break;
+    case SDL_TEXTINPUT: OnText(event.text); break;
+    default: break;
+  }
+}
+
+void SdlHostWindow::OnWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+      EditorLog("window shown");
+      [[fallthrough]];
+    case SDL_WINDOWEVENT_EXPOSED:
+      // Without a compositor an expose has lost the window's content: draw it all again.
+      if (Graphics()) Graphics()->SetAllControlsDirty();
+      mNeedsPresent = true;
+      if (mFrameTimer) mFrameTimer->Start();
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: mNeedsPresent = true; break;
+    case SDL_WINDOWEVENT_CLOSE: mLoop->RequestQuit(); break;
+    case SDL_WINDOWEVENT_ENTER: mMouseOutDuringDrag = false; break;
+    case SDL_WINDOWEVENT_LEAVE:
+      // A control holding the pointer keeps its drag or hover until the release.
+      if (Graphics() && Graphics()->GetCapturedControl())
+        mMouseOutDuringDrag = true;
+      else if (Graphics())
+        Graphics()->OnMouseOut();
+      break;
+    default: break;
+  }
+}
+
+IMouseMod SdlHostWindow::MouseMod(uint32_t buttons) const {
+  const SDL_Keymod keys = SDL_GetModState();
+  return IMouseMod((buttons & SDL_BUTTON_LMASK) != 0, (buttons & SDL_BUTTON_RMASK) != 0, (keys & KMOD_SHIFT) != 0,
+                   (keys & KMOD_CTRL) != 0, (keys & KMOD_ALT) != 0);
+}
+
+void SdlHostWindow::OnButton(const SDL_MouseButtonEvent& event, bool down) {
+  igraphics::IGraphics* graphics = Graphics();
+  if (event.which == SDL_TOUCH_MOUSEID || !graphics) return;
+  if (event.button != SDL_BUTTON_LEFT && event.button != SDL_BUTTON_RIGHT) return;
+  mMouseX = static_cast<float>(event.x);
+  mMouseY = static_cast<float>(event.y);
+  const IMouseMod mod = MouseMod(SDL_BUTTON(event.button));
+  if (!down) {
+    graphics->OnMouseUp(mMouseX, mMouseY, mod);
+    ReleaseDone();
+  } else if (event.clicks == 2) {
+    graphics->OnMouseDblClick(mMouseX, mMouseY, mod);
+  } else {
+    graphics->OnMouseDown(mMouseX, mMouseY, mod);
+  }
+}
+
+void SdlHostWindow::ReleaseDone() {
+  if (!mMouseOutDuringDrag || !Graphics() || Graphics()->GetCapturedControl()) return;
+  mMouseOutDuringDrag = false;
+  Graphics()->OnMouseOut();
+}
+
+void SdlHostWindow::OnMotion(const SDL_MouseMotionEvent& event) {
+  igraphics::IGraphics* graphics = Graphics();
+  if (event.which == SDL_TOUCH_MOUSEID || !graphics) return;
+  // Outside coordinates stay unclamped: a dragged control pins to its own edges.
+  mMouseX = static_cast<float>(event.x);
+  mMouseY = static_cast<float>(event.y);
+  const bool held = (event.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK)) != 0;
+  if (held)
+    graphics->OnMouseDrag(mMouseX, mMouseY, MouseMod(event.state));
+  else
+    graphics->OnMouseOver(mMouseX, mMouseY, MouseMod(0));
+}
+
+void SdlHostWindow::OnKey(const SDL_KeyboardEvent& event) {
+  igraphics::IGraphics* graphics = Graphics();
+  if (!graphics) return;
+  const uint16_t mods = event.keysym.mod;
+  const bool ctrl = (mods & KMOD_CTRL) != 0;
+  const int vk = VirtualKey(event.keysym.sym);
+  // Printable keys arrive as text input, except in a Ctrl chord, whose text is dropped.
+  const bool printable = vk != igraphics::kVK_NONE && vk >= '0' && vk <= 'Z';
+  if (vk == igraphics::kVK_NONE || (printable && !ctrl)) return;
+  mDropNextText = ctrl && printable;
+  graphics->OnKeyDown(mMouseX, mMouseY,
+                      IKeyPress(vk, {}, (mods & KMOD_SHIFT) != 0, ctrl, (mods & KMOD_ALT) != 0));
+}
+
+void SdlHostWindow::OnText(const SDL_TextInputEvent& event) {
+  igraphics::IGraphics* graphics = Graphics();
+  if (mDropNextText || !graphics) {
+    mDropNextText = false;
+    return;
+  }
+  std::string text(event.text);
+  int vk = igraphics::kVK_NONE;
+  if (text.size() == 1) {
+    const char c = text[0];
+    vk = (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+  }
+  graphics->OnKeyDown(mMouseX, mMouseY, IKeyPress(vk, text, (SDL_GetModState() & KMOD_SHIFT) != 0));
+}
+
+bool SdlHostWindow::Render() {
+  igraphics::IGraphics* graphics = Graphics();
+  if (!graphics || !mRenderer) return false;
+  const bool drew = graphics->DrawIfDirty();
+  if (drew || mNeedsPresent) Present();
+  mNeedsPresent = false;
+  return drew;
+}
+
+void SdlHostWindow::Present() {
+  igraphics::IGraphics* graphics = Graphics();
+  cairo_surface_t* surface = graphics->GetSurface();
+  if (!surface) return;
+  cairo_surface_flush(surface);
+  const int width = graphics->SurfacePixelWidth();
+  const int height = graphics->SurfacePixelHeight();
+  if (!mTexture || width != mTextureWidth || height != mTextureHeight) {
+    // The editor asked for a new size: the window follows, then a texture of the new size.
+    if (mTexture) SDL_DestroyTexture(mTexture);
+    SDL_SetWindowSize(mWindow, graphics->Width(), graphics->Height());
+    mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    mTextureWidth = width;
+    mTextureHeight = height;
+    if (!mTexture) return;
+  }
+  SDL_UpdateTexture(mTexture, nullptr, cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface));
+  SDL_RenderClear(mRenderer);
+  SDL_RenderCopy(mRenderer, mTexture, nullptr, nullptr);
+  SDL_RenderPresent(mRenderer);
+}
+
+}  // namespace iplug

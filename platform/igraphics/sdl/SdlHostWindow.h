@@ -1,0 +1,58 @@
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+
+#include "platform/app/HostWindow.h"
+#include "platform/igraphics/IInput.h"
+#include "platform/igraphics/sdl/EditorFrameTimer.h"
+
+namespace iplug {
+class IPlugAPP;
+namespace igraphics {
+class IGraphics;
+}
+
+// The app's main window on SDL2: it opens the plug-in's editor, presents the editor's Cairo
+// surface through a streaming texture, and feeds SDL's input to the editor. The main loop waits
+// for SDL events, so frames, idle and the driver all run on the main thread.
+class SdlHostWindow : public HostWindow {
+ public:
+  SdlHostWindow() = default;
+  ~SdlHostWindow() override;
+
+  bool Open(IPlugAPP& plug, MainLoop& loop) override;
+  void Close() override;
+
+ private:
+  bool CreateWindow(int width, int height);
+  void WaitForEvents(MainLoop::Clock::time_point deadline);
+  void Dispatch(const SDL_Event& event);
+  void OnWindowEvent(const SDL_WindowEvent& event);
+  void OnButton(const SDL_MouseButtonEvent& event, bool down);
+  void OnMotion(const SDL_MouseMotionEvent& event);
+  void OnKey(const SDL_KeyboardEvent& event);
+  void OnText(const SDL_TextInputEvent& event);
+  void ReleaseDone();
+  bool Render();
+  void Present();
+
+  igraphics::IMouseMod MouseMod(uint32_t buttons) const;
+  igraphics::IGraphics* Graphics() const;
+
+  IPlugAPP* mPlug = nullptr;
+  MainLoop* mLoop = nullptr;
+  SDL_Window* mWindow = nullptr;
+  SDL_Renderer* mRenderer = nullptr;
+  SDL_Texture* mTexture = nullptr;
+  int mTextureWidth = 0;
+  int mTextureHeight = 0;
+  std::unique_ptr<igraphics::EditorFrameTimer> mFrameTimer;
+  bool mNeedsPresent = false;
+  bool mMouseOutDuringDrag = false;
+  bool mDropNextText = false;  // the text typed by a Ctrl chord is not typed into the editor
+  float mMouseX = 0.f;
+  float mMouseY = 0.f;
+};
+
+}  // namespace iplug
