@@ -1,3 +1,9 @@
-#include "platform/app/StandaloneMain.h"
+#include <memory>
 
-int main(int argc, char** argv) { return iplug::RunStandalone(argc, argv, iplug::MakePlug, nullptr); }
+#include "platform/app/StandaloneMain.h"
+#include "platform/igraphics/sdl/SdlHostWindow.h"
+
+int main(int argc, char** argv) {
+  return iplug::RunStandalone(argc, argv, iplug::MakePlug,
+                              [] { return std::make_unique<iplug::SdlHostWindow>(); });
+}

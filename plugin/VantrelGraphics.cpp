@@ -1,6 +1,8 @@
 #include "plugin/VantrelGraphics.h"
 
-// Stand-in until the graphics layer exists: the plug-in runs without an editor.
-iplug::IGraphicsSeam* MakeVantrelGraphics(iplug::igraphics::IGEditorDelegate&, int, int, int, float) {
-  return nullptr;
+#include "platform/igraphics/IGraphics.h"
+
+iplug::IGraphicsSeam* MakeVantrelGraphics(iplug::igraphics::IGEditorDelegate& delegate, int width, int height,
+                                          int fps, float scale) {
+  return new iplug::igraphics::IGraphics(delegate, width, height, fps, scale);
 }

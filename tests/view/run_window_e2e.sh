@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The app with its window on a private X server: it opens and renders the editor, the window
+# shows more than one colour, and the app exits 0 both when the window closes and on SIGTERM.
+# Runs inside xvfb-run (see CMakeLists.txt). Keeps the capture when SCREENSHOT is set.
+set -euo pipefail
+app=$1 probe=$2
+work=$(mktemp -d)
+export HOME=$work
+trap 'rm -rf "$work"' EXIT
+
+start_app() {
+  "$app" --audio null --midi-in off 2>"$work/$1.err" &
+  app_pid=$!
+  for _ in $(seq 100); do "$probe" find "Tawny Lark" && return 0; sleep 0.1; done
+  echo "FAIL $1: no window"; cat "$work/$1.err"; return 1
+}
+
+wait_for_line() {  # wait_for_line CASE TEXT
+  for _ in $(seq 100); do grep -q "$2" "$work/$1.err" && return 0; sleep 0.1; done
+  echo "FAIL $1: stderr lacks '$2'"; cat "$work/$1.err"; return 1
+}
+
+expect_exit_0() {
+  local status=0
+  wait "$app_pid" || status=$?
+  [ "$status" -eq 0 ] || { echo "FAIL $1: exit $status"; cat "$work/$1.err"; return 1; }
+}
+
+start_app close
+wait_for_line close "ulvane/editor: frame timer started"
+wait_for_line close "ulvane/editor: first render"
+sleep 0.3
+"$probe" capture "Tawny Lark" "$work/window.ppm" || { echo "FAIL: the window shows a single colour"; exit 1; }
+[ -n "${SCREENSHOT:-}" ] && cp "$work/window.ppm" "$SCREENSHOT"
+"$probe" close "Tawny Lark"
+expect_exit_0 close
+grep -q "ulvane/editor: frame timer killed" "$work/close.err" || { echo "FAIL: timer not stopped"; exit 1; }
+
+start_app sigterm
+wait_for_line sigterm "ulvane/editor: first render"
+kill -TERM "$app_pid"
+expect_exit_0 sigterm
+echo "window e2e passed"

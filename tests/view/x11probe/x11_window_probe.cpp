@@ -1,0 +1,87 @@
+// Test helper for the window end-to-end run: finds the app's window on the X server, captures
+// it to a PPM file and says whether it shows more than one colour, or asks it to close the way
+// a window manager does.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+Window FindByName(Display* display, Window window, const char* name) {
+  char* windowName = nullptr;
+  if (XFetchName(display, window, &windowName) && windowName) {
+    const bool match = std::strcmp(windowName, name) == 0;
+    XFree(windowName);
+    if (match) return window;
+  }
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) found = FindByName(display, children[i], name);
+  if (children) XFree(children);
+  return found;
+}
+
+int Capture(Display* display, Window window, const char* path) {
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, window, &attributes);
+  XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  if (!image) return std::fprintf(stderr, "capture failed\n"), 1;
+  std::FILE* out = std::fopen(path, "wb");
+  if (!out) return std::fprintf(stderr, "cannot write %s\n", path), 1;
+  std::fprintf(out, "P6\n%d %d\n255\n", attributes.width, attributes.height);
+  const unsigned long first = XGetPixel(image, 0, 0);
+  long differing = 0;
+  for (int y = 0; y < attributes.height; ++y) {
+    for (int x = 0; x < attributes.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      if (pixel != first) ++differing;
+      const unsigned char rgb[3] = {static_cast<unsigned char>((pixel & image->red_mask) >> 16),
+                                    static_cast<unsigned char>((pixel & image->green_mask) >> 8),
+                                    static_cast<unsigned char>(pixel & image->blue_mask)};
+      std::fwrite(rgb, 1, 3, out);
+    }
+  }
+  std::fclose(out);
+  XDestroyImage(image);
+  std::printf("size %dx%d differing %ld\n", attributes.width, attributes.height, differing);
+  return differing > 0 ? 0 : 2;
+}
+
+int Close(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3 || (std::strcmp(argv[1], "capture") == 0 && argc < 4)) {
+    std::fprintf(stderr, "usage: x11_window_probe find|capture|close NAME [OUT.ppm]\n");
+    return 1;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return std::fprintf(stderr, "no X display\n"), 1;
+  const Window window = FindByName(display, DefaultRootWindow(display), argv[2]);
+  int result = 3;
+  if (window) {
+    const std::string command = argv[1];
+    if (command == "find") result = 0;
+    if (command == "capture") result = Capture(display, window, argv[3]);
+    if (command == "close") result = Close(display, window);
+  }
+  XCloseDisplay(display);
+  return result;
+}
