@@ -16,6 +16,20 @@ inline double PadeTanh(double x) {
   return ((((378.0 + b) * b + 17325.0) * b + 135135.0) * x) / (((28.0 * b + 3150.0) * b + 62370.0) * b + 135135.0);
 }
 
+struct Shaped {
+  double value;
+  double ratio;
+};
+
+// PadeTanh of u with its linearised ratio PadeTanh(u)/u from one division instead of two.
+inline Shaped PadeTanhWithRatio(double u) {
+  if (std::fabs(u) > 4.97) return {u < 0.0 ? -1.0 : 1.0, 1.0 / std::fabs(u)};
+  if (std::fabs(u) <= 1e-9) return {PadeTanh(u), 1.0};
+  const double b = u * u;
+  const double ratio = (((378.0 + b) * b + 17325.0) * b + 135135.0) / (((28.0 * b + 3150.0) * b + 62370.0) * b + 135135.0);
+  return {u * ratio, ratio};
+}
+
 // Bilinear prewarp of a cutoff to the integrator gain g; the cutoff is held within 1 Hz..0.49*fs.
 double Prewarp(double freq, double fs);
 

@@ -21,12 +21,13 @@ double BesselI0(double x) {
   return sum;
 }
 
-// 32 products of the even-index taps with samples `stride` apart, in four partial sums so the
-// compiler may keep them in vector registers without reassociating (no fast-math needed).
-inline double EvenTapsDot(const double* taps, const double* x, int stride) {
+// 32 products in four partial sums, so the compiler may keep them in vector registers
+// without reassociating (no fast-math needed).
+template <int kStride>
+inline double EvenTapsDot(const double* evenTaps, const double* x) {
   double acc[4] = {0.0, 0.0, 0.0, 0.0};
   for (int m = 0; m < 32; m += 4)
-    for (int j = 0; j < 4; ++j) acc[j] += taps[2 * (m + j)] * x[(m + j) * stride];
+    for (int j = 0; j < 4; ++j) acc[j] += evenTaps[m + j] * x[(m + j) * kStride];
   return (acc[0] + acc[1]) + (acc[2] + acc[3]);
 }
 
@@ -44,6 +45,7 @@ void HalfBand::Init() {
     sum += taps[i];
   }
   for (double& t : taps) t /= sum;
+  for (int m = 0; m < 32; ++m) evenTaps[m] = taps[2 * m];
   Clear();
 }
 
@@ -61,11 +63,15 @@ void HalfBand::Up(const double* in, int n, double* out) {
     upHist[upPos] = upHist[upPos + kTaps] = v;
     // The zeros are never multiplied: even outputs see the 32 even taps over the last 32
     // inputs, odd outputs only the centre tap.
-    out[2 * t] = EvenTapsDot(taps, upHist + upPos + 32, 1);
+    out[2 * t] = UpEvenAt(upPos);
     out[2 * t + 1] = taps[kCentre] * upHist[upPos + 48];
     upPos = upPos == kTaps - 1 ? 0 : upPos + 1;
   }
 }
+
+// The 32 even taps over the last 32 inputs: the oldest under taps[0], `newest` under taps[62].
+// Kept out of line: inlined into the loop the compiler no longer vectorises it.
+[[gnu::noinline]] double HalfBand::UpEvenAt(int newest) const { return EvenTapsDot<1>(evenTaps, upHist + newest + 32); }
 
 void HalfBand::PushDown(double x) {
   downHist[downPos] = downHist[downPos + kTaps] = x;
@@ -75,7 +81,7 @@ void HalfBand::PushDown(double x) {
 // The full FIR with the sample at ring slot `newest` under the last tap; the odd-index taps
 // other than the centre are zero and skipped.
 double HalfBand::DownAt(int newest) const {
-  return taps[kCentre] * downHist[newest + 32] + EvenTapsDot(taps, downHist + newest + 1, 2);
+  return taps[kCentre] * downHist[newest + 32] + EvenTapsDot<2>(evenTaps, downHist + newest + 1);
 }
 
 void HalfBand::Down(const double* in, int count, double* out) {

@@ -17,6 +17,9 @@ struct HalfBand {
   std::int32_t downPos = 0;
   // Evaluate the decimator on the second sample of each pair instead of the first.
   std::int32_t oddPhase = 0;
+  // taps[0], taps[2], ..., taps[62] side by side, so the dot products read both operands
+  // contiguously where they can.
+  double evenTaps[32] = {};
 
   // Designs the taps and clears the histories; oddPhase keeps its value.
   void Init();
@@ -28,6 +31,7 @@ struct HalfBand {
   void Down(const double* in, int count, double* out);
 
  private:
+  double UpEvenAt(int newest) const;
   void PushDown(double x);
   double DownAt(int newest) const;
 };

@@ -1,11 +1,14 @@
 // Cost of a flavour model per base-rate sample at x2 and x4: `factor` calls of Process per
 // base sample, a coefficient update every 8 calls, as the engine drives it. Each model is
-// timed on a loud signal and on the silence after it, where subnormal states would show up
-// as a slowdown (no dither here, unlike in the engine).
+// timed on a loud signal and on the silence after it, where subnormal states show up as a
+// slowdown (no dither here, unlike in the engine); the third case flushes subnormals as the
+// plug-in's audio thread does.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
+
+#include <xmmintrin.h>
 
 #include "FilterEngine/flavors/AcidFilter.h"
 #include "FilterEngine/flavors/ChaosFilter.h"
@@ -41,7 +44,7 @@ struct Runner {
   void Run(const std::vector<double>& in, std::vector<double>& out) {
     for (std::size_t i = 0; i < in.size(); ++i) {
       if (counter == 0) flavor.UpdateCoeffs();
-      counter = (counter + 1) % flavor.coeffInterval;
+      if (++counter >= flavor.coeffInterval) counter = 0;
       out[i] = flavor.Process(in[i]);
     }
   }
@@ -51,6 +54,8 @@ template <class Model>
 void BM_Flavor(benchmark::State& state) {
   const int factor = static_cast<int>(state.range(0));
   const bool silence = state.range(1) != 0;
+  const unsigned savedCsr = _mm_getcsr();
+  if (state.range(1) == 2) _mm_setcsr(savedCsr | 0x8040);  // flush-to-zero, denormals-are-zero
   Model model;
   model.fs = kBaseRate * factor;
   model.cutoff = 800.0;
@@ -75,13 +80,15 @@ void BM_Flavor(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
+  _mm_setcsr(savedCsr);
   state.counters["per_sample"] =
       benchmark::Counter(kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Args: oversampling factor, then 0 for a loud signal or 1 for the silence after one.
+// Args: oversampling factor, then 0 for a loud signal, 1 for the silence after one, 2 for that
+// silence with subnormals flushed.
 #define FLAVOR_BENCHMARK(Model) \
-  BENCHMARK_TEMPLATE(BM_Flavor, Model)->ArgNames({"x", "silence"})->ArgsProduct({{2, 4}, {0, 1}})
+  BENCHMARK_TEMPLATE(BM_Flavor, Model)->ArgNames({"x", "silence"})->ArgsProduct({{2, 4}, {0, 1, 2}})
 
 FLAVOR_BENCHMARK(fe::CreamFilter);
 FLAVOR_BENCHMARK(fe::AcidFilter);

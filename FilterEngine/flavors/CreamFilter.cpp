@@ -62,18 +62,18 @@ double CreamFilter::Process(double x) {
   const double S = a1 * a2 * a3 * o * s1 + a2 * a3 * o * s2 + a3 * o * s3 + o * s4;
   const double u = (x - k * S) / (1.0 + k * ratio0 * G * a1 * a2 * a3);
 
-  const double z0 = PadeTanh(u);
-  ratio0 = LinearisedRatio(z0, u);
-  const double y1 = OnePoleStep(z0, G, s1);
-  const double z1 = PadeTanh(y1);
-  ratio1 = LinearisedRatio(z1, y1);
-  const double y2 = OnePoleStep(z1, G, s2);
-  const double z2 = PadeTanh(y2);
-  ratio2 = LinearisedRatio(z2, y2);
-  const double y3 = OnePoleStep(z2, G, s3);
-  const double z3 = PadeTanh(y3);
-  ratio3 = LinearisedRatio(z3, y3);
-  const double y4 = OnePoleStep(z3, G, s4);
+  const Shaped z0 = PadeTanhWithRatio(u);
+  ratio0 = z0.ratio;
+  const double y1 = OnePoleStep(z0.value, G, s1);
+  const Shaped z1 = PadeTanhWithRatio(y1);
+  ratio1 = z1.ratio;
+  const double y2 = OnePoleStep(z1.value, G, s2);
+  const Shaped z2 = PadeTanhWithRatio(y2);
+  ratio2 = z2.ratio;
+  const double y3 = OnePoleStep(z2.value, G, s3);
+  const Shaped z3 = PadeTanhWithRatio(y3);
+  ratio3 = z3.ratio;
+  const double y4 = OnePoleStep(z3.value, G, s4);
 
   return mix0 * u + mix1 * y1 + mix2 * y2 + mix3 * y3 + mix4 * y4;
 }

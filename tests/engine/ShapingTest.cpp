@@ -86,6 +86,18 @@ TEST(SvfStep, ResponsesAtCutoffFollowTheDamping) {
   }
 }
 
+TEST(PadeTanhWithRatio, AgreesWithTheShaperAndItsRatio) {
+  for (double u : {-30.0, -4.98, -4.97, -1.3, -1e-6, 0.0, 1e-12, 0.25, 2.0, 4.9, 5.0, 1e6}) {
+    SCOPED_TRACE(u);
+    const fe::Shaped shaped = fe::PadeTanhWithRatio(u);
+    EXPECT_NEAR(shaped.value, fe::PadeTanh(u), 1e-15);
+    EXPECT_NEAR(shaped.ratio, fe::LinearisedRatio(fe::PadeTanh(u), u), 1e-15);
+  }
+  EXPECT_EQ(fe::PadeTanhWithRatio(7.0).value, 1.0);
+  EXPECT_EQ(fe::PadeTanhWithRatio(-7.0).value, -1.0);
+  EXPECT_TRUE(std::isnan(fe::PadeTanhWithRatio(std::nan("")).value));
+}
+
 TEST(LinearisedRatio, IsTheSaturatorGainAndOneNearZero) {
   EXPECT_EQ(fe::LinearisedRatio(fe::PadeTanh(2.0), 2.0), fe::PadeTanh(2.0) / 2.0);
   EXPECT_EQ(fe::LinearisedRatio(0.0, 0.0), 1.0);
