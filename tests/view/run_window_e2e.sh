@@ -6,6 +6,9 @@ set -euo pipefail
 app=$1 probe=$2
 work=$(mktemp -d)
 export HOME=$work
+# Sanitizer builds: D-Bus, loaded by SDL on X11, keeps buffers to the end with no symbols to
+# suppress them by; leaks of our own code are checked by the unit suites.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}detect_leaks=0"
 trap 'rm -rf "$work"' EXIT
 
 start_app() {
