@@ -174,8 +174,7 @@ TEST(AcidFilter, LoudInputAtFullPeakStaysBounded) {
           SCOPED_TRACE(testing::Message() << fs << " Hz, cutoff " << fc << ", type " << type << ", level " << level);
           fe::AcidFilter filter;
           test_support::Prepare(filter, {.fs = fs, .cutoff = fc, .peak = 1.0, .type = type});
-          std::vector<double> input = test_support::Sine(110.0, fs, 20000, level);
-          for (std::size_t i = 0; i < input.size(); i += 7) input[i] = (i / 7) % 2 ? level : -level;
+          const std::vector<double> input = test_support::SpikedSine(110.0, fs, 20000, level);
           const std::vector<double> out = test_support::Render(test_support::Processor(filter), input);
           EXPECT_TRUE(test_support::AllFinite(out));
           EXPECT_LT(test_support::PeakLevel(out), 20.0);

@@ -231,8 +231,7 @@ TEST(ScreamFilter, LoudInputAtFullPeakStaysFinite) {
         for (bool dualMode : {false, true}) {
           SCOPED_TRACE(testing::Message() << fs << " Hz, cutoff " << fc << ", type " << type << ", dual " << dualMode);
           Scream scream({.fs = fs, .cutoff = fc, .peak = 1.0, .type = type}, dualMode ? &dual : nullptr);
-          std::vector<double> input = test_support::Sine(110.0, fs, 20000, 10.0);
-          for (std::size_t i = 0; i < input.size(); i += 7) input[i] = (i / 7) % 2 ? 10.0 : -10.0;
+          const std::vector<double> input = test_support::SpikedSine(110.0, fs, 20000, 10.0);
           const std::vector<double> out = test_support::Render(scream.process, input);
           EXPECT_TRUE(test_support::AllFinite(out));
           EXPECT_LT(test_support::PeakLevel(out), 50.0);

@@ -59,6 +59,12 @@ std::vector<double> Sine(double freq, double fs, std::size_t count, double ampli
   return out;
 }
 
+std::vector<double> SpikedSine(double freq, double fs, std::size_t count, double level) {
+  std::vector<double> out = Sine(freq, fs, count, level);
+  for (std::size_t i = 0; i < out.size(); i += 7) out[i] = (i / 7) % 2 ? level : -level;
+  return out;
+}
+
 std::vector<double> Render(const SampleProcessor& process, std::span<const double> input) {
   std::vector<double> out;
   out.reserve(input.size());

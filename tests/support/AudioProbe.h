@@ -12,6 +12,9 @@ namespace test_support {
 using SampleProcessor = std::function<double(double)>;
 
 std::vector<double> Sine(double freq, double fs, std::size_t count, double amplitude = 1.0);
+// A sine at `level` with every seventh sample forced to +-level in turn: loud, full of edges,
+// the input that drives saturating feedback loops hardest.
+std::vector<double> SpikedSine(double freq, double fs, std::size_t count, double level);
 // Feeds every input sample through the processor and returns the outputs.
 std::vector<double> Render(const SampleProcessor& process, std::span<const double> input);
 // Feeds count samples of silence.
