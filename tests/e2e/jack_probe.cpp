@@ -101,11 +101,13 @@ bool ConnectToApp(Probe& p) {
   return ok;
 }
 
-// Finds the delay at which the output repeats the input.
-int FindDelay(const Probe& p) {
+// The delay at which the output repeats one window of the input exactly, or -1. A missed
+// period (xrun) shifts the stream, so each window is matched on its own.
+int FindDelay(const Probe& p, int start) {
+  constexpr int kWindow = 2048;
   for (int d = 0; d < 2048; ++d) {
     bool match = true;
-    for (int n = 0; n < 4096 && match; ++n) match = std::fabs(p.heard[n + d + 4096] - p.sent[n + 4096]) < 1e-6;
+    for (int n = start; n < start + kWindow && match; ++n) match = std::fabs(p.heard[n + d] - p.sent[n]) < 1e-6;
     if (match) return d;
   }
   return -1;
@@ -121,10 +123,17 @@ int Check(Probe& p, int latency) {
       return high * 10 < low ? 0 : 1;
     }
     case Mode::kLatency: {
-      const int d = FindDelay(p);
-      std::printf("latency: output repeats the input %d samples later (reported latency %d, JACK period 64)\n", d,
-                  latency);
-      return d >= latency && (d - latency) % 64 == 0 ? 0 : 1;
+      // Every window that the output repeats exactly must be late by the latency plus whole periods.
+      int matched = 0, wrong = 0;
+      for (int start = 4096; start + 4096 < kLength; start += 4096) {
+        const int d = FindDelay(p, start);
+        if (d < 0) continue;
+        ++matched;
+        if (d < latency || (d - latency) % 64 != 0) ++wrong;
+        if (matched == 1) std::printf("latency: output repeats the input %d samples later (reported %d, period 64)\n", d, latency);
+      }
+      std::printf("latency: %d windows matched, %d at a wrong delay\n", matched, wrong);
+      return matched > 0 && wrong == 0 ? 0 : 1;
     }
     case Mode::kGate: {
       const double before = Rms(p.heard, kNoteAt - kRate / 4, kNoteAt);

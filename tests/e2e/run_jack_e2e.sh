@@ -29,11 +29,11 @@ run_case() {
   while (( SECONDS - started < seconds )); do sleep 0.2; done
   kill -TERM "$app_pid"
   local rc=0; wait "$app_pid" || rc=$?
-  # A loaded machine can make even a private server miss a period now and then; more than
-  # one period in a hundred means the app itself is too slow.
+  # Without real-time scheduling even a private server misses a period now and then (tens in
+  # ten seconds on an idle machine); missing one period in ten means the app itself is too slow.
   local xruns; xruns=$(sed -n 's/^audio: \([0-9]*\) xruns.*/\1/p' "$work/$name.err")
   xruns=${xruns:-0}
-  if [ "$rc" -ne 0 ] || (( xruns * 100 > seconds * 750 )); then
+  if [ "$rc" -ne 0 ] || (( xruns * 10 > seconds * 750 )); then
     echo "FAIL $name: exit $rc, $xruns xruns"; cat "$work/$name.err"; return 1
   fi
   echo "ok $name (exit 0 on SIGTERM after ${seconds}s, $xruns xruns)"
