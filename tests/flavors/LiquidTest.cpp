@@ -6,6 +6,7 @@
 
 #include "FilterEngine/flavors/CreamFilter.h"
 #include "FilterEngine/flavors/LiquidFilter.h"
+#include "tests/flavors/RateInvariance.h"
 #include "tests/support/AudioProbe.h"
 #include "tests/support/FlavorHarness.h"
 
@@ -108,21 +109,8 @@ TEST(LiquidFilter, OscillatesAtTheCutoff) {
 }
 
 TEST(LiquidFilter, SameResponseAndPitchAtEitherRate) {
-  for (double type : {0.0, 0.5, 1.0}) {
-    for (double freq : {100.0, 700.0, 1000.0, 2500.0, 5000.0}) {
-      SCOPED_TRACE(testing::Message() << "type " << type << " at " << freq << " Hz");
-      const FlavorSettings at96{.fs = 96000.0, .cutoff = 1000.0, .peak = 0.6, .type = type};
-      FlavorSettings at192 = at96;
-      at192.fs = 192000.0;
-      EXPECT_NEAR(GainDb(at96, freq), GainDb(at192, freq), 0.3);
-    }
-  }
-  // Base rates of 48, 96 and 192 kHz at x2 run the model at 96, 192 and 384 kHz.
-  struct RatePair {
-    double cutoff, fsA, fsB;
-  };
-  for (const RatePair r : {RatePair{1000.0, 96000.0, 192000.0}, RatePair{1000.0, 192000.0, 384000.0},
-                           RatePair{4000.0, 192000.0, 384000.0}}) {
+  flavor_test::ExpectSameResponseAtEitherRate(GainDb, {100.0, 700.0, 1000.0, 2500.0, 5000.0});
+  for (const flavor_test::RatePair r : flavor_test::kOversampledRatePairs) {
     SCOPED_TRACE(testing::Message() << "cutoff " << r.cutoff << " at " << r.fsA << " and " << r.fsB << " Hz");
     EXPECT_NEAR(OscillationCents({.fs = r.fsA, .cutoff = r.cutoff, .peak = 1.0}),
                 OscillationCents({.fs = r.fsB, .cutoff = r.cutoff, .peak = 1.0}), 5.0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FilterEngine/flavors/SandFilter.h"
+#include "tests/flavors/RateInvariance.h"
 #include "tests/support/AudioProbe.h"
 #include "tests/support/FlavorHarness.h"
 
@@ -120,15 +121,8 @@ TEST(SandFilter, LoudSignalsStayFiniteAndBounded) {
 }
 
 TEST(SandFilter, SameResponseAtEitherRate) {
-  for (double type : {0.0, 0.5, 1.0}) {
-    for (double freq : {100.0, 700.0, 1300.0, 2500.0, 5000.0}) {
-      SCOPED_TRACE(testing::Message() << "type " << type << " at " << freq << " Hz");
-      const FlavorSettings at96{.fs = 96000.0, .cutoff = 1000.0, .peak = 0.6, .type = type};
-      FlavorSettings at192 = at96;
-      at192.fs = 192000.0;
-      EXPECT_NEAR(GainDb(at96, freq), GainDb(at192, freq), 0.3);
-    }
-  }
+  const auto gainDb = [](const FlavorSettings& settings, double freq) { return GainDb(settings, freq); };
+  flavor_test::ExpectSameResponseAtEitherRate(gainDb, {100.0, 700.0, 1300.0, 2500.0, 5000.0});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FilterEngine/flavors/ScreamFilter.h"
+#include "tests/flavors/RateInvariance.h"
 #include "tests/support/AudioProbe.h"
 #include "tests/support/FlavorHarness.h"
 
@@ -197,21 +198,9 @@ TEST(ScreamFilter, DriveShapeLimitsHarderOnThePositiveSide) {
 }
 
 TEST(ScreamFilter, SameResponseAndPitchAtEitherRate) {
-  for (double type : {0.0, 0.5, 1.0}) {
-    for (double freq : {100.0, 700.0, 1300.0, 2500.0, 5000.0}) {
-      SCOPED_TRACE(testing::Message() << "type " << type << " at " << freq << " Hz");
-      const FlavorSettings at96{.fs = 96000.0, .cutoff = 1000.0, .peak = 0.6, .type = type};
-      FlavorSettings at192 = at96;
-      at192.fs = 192000.0;
-      EXPECT_NEAR(GainDb(at96, freq), GainDb(at192, freq), 0.3);
-    }
-  }
-  // Base rates of 48, 96 and 192 kHz at x2 run the model at 96, 192 and 384 kHz.
-  struct RatePair {
-    double cutoff, fsA, fsB;
-  };
-  for (const RatePair r : {RatePair{1000.0, 96000.0, 192000.0}, RatePair{1000.0, 192000.0, 384000.0},
-                           RatePair{4000.0, 192000.0, 384000.0}}) {
+  const auto gainDb = [](const FlavorSettings& settings, double freq) { return GainDb(settings, freq); };
+  flavor_test::ExpectSameResponseAtEitherRate(gainDb, {100.0, 700.0, 1300.0, 2500.0, 5000.0});
+  for (const flavor_test::RatePair r : flavor_test::kOversampledRatePairs) {
     for (double type : {0.0, 0.5}) {
       SCOPED_TRACE(testing::Message() << "cutoff " << r.cutoff << ", type " << type << " at " << r.fsA << " and "
                                       << r.fsB << " Hz");
