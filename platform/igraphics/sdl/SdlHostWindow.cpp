@@ -14,7 +14,6 @@ namespace iplug {
 
 using igraphics::EditorLog;
 using igraphics::IKeyPress;
-using igraphics::IMouseMod;
 
 namespace {
 
@@ -118,16 +117,11 @@ void SdlHostWindow::WaitForEvents(MainLoop::Clock::time_point deadline) {
 }
 
 void SdlHostWindow::Dispatch(const SDL_Event& event) {
+  igraphics::IGraphics* graphics = Graphics();
+  if (graphics && mPointer.Handle(event, *graphics, WindowSize())) return;
   switch (event.type) {
     case SDL_QUIT: mLoop->RequestQuit(); break;
     case SDL_WINDOWEVENT: OnWindowEvent(event.window); break;
-    case SDL_MOUSEBUTTONDOWN: OnButton(event.button, true); break;
-    case SDL_MOUSEBUTTONUP: OnButton(event.button, false); break;
-    case SDL_MOUSEMOTION: OnMotion(event.motion); break;
-    case SDL_MOUSEWHEEL:
-      if (event.wheel.which != SDL_TOUCH_MOUSEID && Graphics())
-        Graphics()->OnMouseWheel(mMouseX, mMouseY, MouseMod(0), event.wheel.preciseY);
-      break;
     case SDL_KEYDOWN: OnKey(event.key); break;
     case SDL_TEXTINPUT: OnText(event.text); break;
     default: break;
@@ -147,58 +141,14 @@ void SdlHostWindow::OnWindowEvent(const SDL_WindowEvent& event) {
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: mNeedsPresent = true; break;
     case SDL_WINDOWEVENT_CLOSE: mLoop->RequestQuit(); break;
-    case SDL_WINDOWEVENT_ENTER: mMouseOutDuringDrag = false; break;
-    case SDL_WINDOWEVENT_LEAVE:
-      // A control holding the pointer keeps its drag or hover until the release.
-      if (Graphics() && Graphics()->GetCapturedControl())
-        mMouseOutDuringDrag = true;
-      else if (Graphics())
-        Graphics()->OnMouseOut();
-      break;
     default: break;
   }
 }
 
-IMouseMod SdlHostWindow::MouseMod(uint32_t buttons) const {
-  const SDL_Keymod keys = SDL_GetModState();
-  return IMouseMod((buttons & SDL_BUTTON_LMASK) != 0, (buttons & SDL_BUTTON_RMASK) != 0, (keys & KMOD_SHIFT) != 0,
-                   (keys & KMOD_CTRL) != 0, (keys & KMOD_ALT) != 0);
-}
-
-void SdlHostWindow::OnButton(const SDL_MouseButtonEvent& event, bool down) {
-  igraphics::IGraphics* graphics = Graphics();
-  if (event.which == SDL_TOUCH_MOUSEID || !graphics) return;
-  if (event.button != SDL_BUTTON_LEFT && event.button != SDL_BUTTON_RIGHT) return;
-  mMouseX = static_cast<float>(event.x);
-  mMouseY = static_cast<float>(event.y);
-  const IMouseMod mod = MouseMod(SDL_BUTTON(event.button));
-  if (!down) {
-    graphics->OnMouseUp(mMouseX, mMouseY, mod);
-    ReleaseDone();
-  } else if (event.clicks == 2) {
-    graphics->OnMouseDblClick(mMouseX, mMouseY, mod);
-  } else {
-    graphics->OnMouseDown(mMouseX, mMouseY, mod);
-  }
-}
-
-void SdlHostWindow::ReleaseDone() {
-  if (!mMouseOutDuringDrag || !Graphics() || Graphics()->GetCapturedControl()) return;
-  mMouseOutDuringDrag = false;
-  Graphics()->OnMouseOut();
-}
-
-void SdlHostWindow::OnMotion(const SDL_MouseMotionEvent& event) {
-  igraphics::IGraphics* graphics = Graphics();
-  if (event.which == SDL_TOUCH_MOUSEID || !graphics) return;
-  // Outside coordinates stay unclamped: a dragged control pins to its own edges.
-  mMouseX = static_cast<float>(event.x);
-  mMouseY = static_cast<float>(event.y);
-  const bool held = (event.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK)) != 0;
-  if (held)
-    graphics->OnMouseDrag(mMouseX, mMouseY, MouseMod(event.state));
-  else
-    graphics->OnMouseOver(mMouseX, mMouseY, MouseMod(0));
+SDL_Point SdlHostWindow::WindowSize() const {
+  SDL_Point size{0, 0};
+  if (mWindow) SDL_GetWindowSize(mWindow, &size.x, &size.y);
+  return size;
 }
 
 void SdlHostWindow::OnKey(const SDL_KeyboardEvent& event) {
@@ -211,7 +161,7 @@ void SdlHostWindow::OnKey(const SDL_KeyboardEvent& event) {
   const bool printable = vk != igraphics::kVK_NONE && vk >= '0' && vk <= 'Z';
   if (vk == igraphics::kVK_NONE || (printable && !ctrl)) return;
   mDropNextText = ctrl && printable;
-  graphics->OnKeyDown(mMouseX, mMouseY,
+  graphics->OnKeyDown(mPointer.LastX(), mPointer.LastY(),
                       IKeyPress(vk, {}, (mods & KMOD_SHIFT) != 0, ctrl, (mods & KMOD_ALT) != 0));
 }
 
@@ -227,7 +177,7 @@ void SdlHostWindow::OnText(const SDL_TextInputEvent& event) {
     const char c = text[0];
     vk = (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
   }
-  graphics->OnKeyDown(mMouseX, mMouseY, IKeyPress(vk, text, (SDL_GetModState() & KMOD_SHIFT) != 0));
+  graphics->OnKeyDown(mPointer.LastX(), mPointer.LastY(), IKeyPress(vk, text, (SDL_GetModState() & KMOD_SHIFT) != 0));
 }
 
 bool SdlHostWindow::Render() {

@@ -6,6 +6,7 @@
 #include "platform/app/HostWindow.h"
 #include "platform/igraphics/IInput.h"
 #include "platform/igraphics/sdl/EditorFrameTimer.h"
+#include "platform/igraphics/sdl/SdlPointerInput.h"
 
 namespace iplug {
 class IPlugAPP;
@@ -29,15 +30,12 @@ class SdlHostWindow : public HostWindow {
   void WaitForEvents(MainLoop::Clock::time_point deadline);
   void Dispatch(const SDL_Event& event);
   void OnWindowEvent(const SDL_WindowEvent& event);
-  void OnButton(const SDL_MouseButtonEvent& event, bool down);
-  void OnMotion(const SDL_MouseMotionEvent& event);
   void OnKey(const SDL_KeyboardEvent& event);
   void OnText(const SDL_TextInputEvent& event);
-  void ReleaseDone();
   bool Render();
   void Present();
 
-  igraphics::IMouseMod MouseMod(uint32_t buttons) const;
+  SDL_Point WindowSize() const;
   igraphics::IGraphics* Graphics() const;
 
   IPlugAPP* mPlug = nullptr;
@@ -49,10 +47,8 @@ class SdlHostWindow : public HostWindow {
   int mTextureHeight = 0;
   std::unique_ptr<igraphics::EditorFrameTimer> mFrameTimer;
   bool mNeedsPresent = false;
-  bool mMouseOutDuringDrag = false;
   bool mDropNextText = false;  // the text typed by a Ctrl chord is not typed into the editor
-  float mMouseX = 0.f;
-  float mMouseY = 0.f;
+  igraphics::SdlPointerInput mPointer;
 };
 
 }  // namespace iplug
