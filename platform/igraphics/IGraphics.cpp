@@ -54,6 +54,7 @@ void IGraphics::DropInteraction()
 {
   mMenuOwner = nullptr;
   mMenu.Abandon();
+  mFilePrompt.Cancel();
   if (mTextEntry)
     mTextEntry->Cancel();
   DropAllCaptures();
@@ -155,12 +156,13 @@ void IGraphics::SetAllControlsClean()
   if (mTextEntry)
     mTextEntry->SetClean();
   mMenu.SetClean();
+  mFilePrompt.SetClean();
   mOverlayDirty = false;
 }
 
 bool IGraphics::IsDirty()
 {
-  bool dirty = mOverlayDirty || mMenu.IsDirty();
+  bool dirty = mOverlayDirty || mMenu.IsDirty() || mFilePrompt.IsDirty();
   for (size_t i = 0; i < mControls.size(); ++i)
     if (mControls[i]->IsDirty())
       dirty = true;
@@ -181,7 +183,7 @@ void IGraphics::Draw()
     control->Draw(*this);
     EndClip();
   }
-  if (IsInTextEntry())
+  if (IsInTextEntry() && !mFilePrompt.IsOpen())
   {
     BeginClip(mTextEntry->GetRECT());
     mTextEntry->Draw(*this);
@@ -191,6 +193,12 @@ void IGraphics::Draw()
   {
     BeginClip(IRECT(0, 0, static_cast<float>(mWidth), static_cast<float>(mHeight)));
     mMenu.Draw(*this);
+    EndClip();
+  }
+  if (mFilePrompt.IsOpen())
+  {
+    BeginClip(IRECT(0, 0, static_cast<float>(mWidth), static_cast<float>(mHeight)));
+    mFilePrompt.Draw(*this);
     EndClip();
   }
   EndFrame();
@@ -283,11 +291,21 @@ bool IGraphics::PressOverlay(float x, float y, const IMouseMod& mod)
 
 void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod)
 {
+  if (mFilePrompt.IsOpen())
+  {
+    mFilePrompt.OnMouseDown(x, y, mod);
+    return;
+  }
   PressControl(x, y, mod, false);
 }
 
 void IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod)
 {
+  if (mFilePrompt.IsOpen())
+  {
+    mFilePrompt.OnMouseDblClick(x, y, mod);
+    return;
+  }
   PressControl(x, y, mod, true);
 }
 
@@ -339,6 +357,11 @@ void IGraphics::PressControl(float x, float y, const IMouseMod& mod, bool asDoub
 
 void IGraphics::OnMouseDrag(float x, float y, const IMouseMod& mod)
 {
+  if (mFilePrompt.IsOpen())
+  {
+    mFilePrompt.OnMouseDrag(x, y, mod);
+    return;
+  }
   const auto found = mCaptures.find(mod.touchID);
   if (found == mCaptures.end())
   {
@@ -355,6 +378,11 @@ void IGraphics::OnMouseDrag(float x, float y, const IMouseMod& mod)
 
 void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod)
 {
+  if (mFilePrompt.IsOpen())
+  {
+    mFilePrompt.OnMouseUp(x, y, mod);
+    return;
+  }
   if (!mCaptures.count(mod.touchID))
   {
     if (mMenu.IsOpen())
@@ -366,6 +394,8 @@ void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod)
 
 void IGraphics::OnTouchCancelled(float x, float y, const IMouseMod& mod)
 {
+  if (mFilePrompt.IsOpen())
+    return;
   EndCapture(mod.touchID, [&](IControl& control) { control.OnTouchCancelled(x, y, mod); });
 }
 
@@ -393,6 +423,8 @@ void IGraphics::EndCapture(uint64_t touchID, const std::function<void(IControl&)
 
 void IGraphics::OnMouseOver(float x, float y, const IMouseMod& mod)
 {
+  if (mFilePrompt.IsOpen())
+    return;
   if (mMenu.IsOpen())
   {
     mMenu.OnMouseMove(x, y);
@@ -410,6 +442,8 @@ void IGraphics::OnMouseOver(float x, float y, const IMouseMod& mod)
 
 void IGraphics::OnMouseOut()
 {
+  if (mFilePrompt.IsOpen())
+    return;
   if (mMouseOver)
     mMouseOver->OnMouseOut();
   mMouseOver = nullptr;
@@ -417,6 +451,8 @@ void IGraphics::OnMouseOut()
 
 void IGraphics::OnMouseWheel(float x, float y, const IMouseMod& mod, float lines)
 {
+  if (mFilePrompt.IsOpen())
+    return;
   if (IsInTextEntry())
     return;
   if (mMenu.IsOpen())
@@ -430,6 +466,11 @@ void IGraphics::OnMouseWheel(float x, float y, const IMouseMod& mod, float lines
 
 bool IGraphics::OnKeyDown(float x, float y, const IKeyPress& key)
 {
+  if (mFilePrompt.IsOpen())
+  {
+    mFilePrompt.OnKeyDown(key);
+    return true;
+  }
   if (IsInTextEntry())
     return mTextEntry->OnKeyDown(x, y, key);
   if (mMenu.IsOpen())
@@ -537,12 +578,29 @@ void IGraphics::TextEntryCommitted(IControl* owner, const std::string& text, int
 
 void IGraphics::PromptForFile(std::string& fileName, std::string& folder, EFileAction action, const char* ext)
 {
-  if (!mFilePromptHandler)
+  const std::string extension = ext ? ext : "";
+  if (mFilePromptHandler)
+  {
+    fileName = mFilePromptHandler(fileName, folder, action, extension);
+    return;
+  }
+  if (!mModalLoop || mFilePrompt.IsOpen())
   {
     fileName.clear();
     return;
   }
-  fileName = mFilePromptHandler(fileName, folder, action, ext ? ext : "");
+  // The prompt borrows the one text entry and covers any menu; the hover under it ends now.
+  if (IsInTextEntry())
+    mTextEntry->Commit();
+  mMenu.Cancel();
+  OnMouseOut();
+  mFilePrompt.Open(*this, action, folder, fileName, extension);
+  // A copy: the loop may install another runner while this one runs.
+  const ModalLoop modalLoop = mModalLoop;
+  modalLoop([this] { return !mFilePrompt.IsOpen(); });
+  mFilePrompt.Cancel(); // still open when a quit ended the loop
+  fileName = mFilePrompt.TakeResult();
+  mOverlayDirty = true;
 }
 
 } // namespace iplug::igraphics

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/igraphics/CairoCanvas.h"
+#include "platform/igraphics/FilePromptOverlay.h"
 #include "platform/igraphics/IControl.h"
 #include "platform/igraphics/IInput.h"
 #include "platform/igraphics/IPopupMenu.h"
@@ -18,12 +19,6 @@
 
 namespace iplug::igraphics
 {
-
-enum class EFileAction
-{
-  Open,
-  Save
-};
 
 // The editor's graphics context, headless: the list of controls (attach order is drawing order,
 // and the reverse of hit order), tags and groups, frame polling, input routing with the
@@ -120,13 +115,20 @@ public:
   bool IsMenuOpen() const { return mMenu.IsOpen(); }
 
   // Asks for a file path, synchronously. fileName holds the proposed name and returns the chosen
-  // full path, empty when cancelled. Headless, the answer comes from the file prompt handler
-  // (tests), or the prompt is cancelled; a window view shows its own prompt.
+  // full path, empty when cancelled. The file prompt handler answers first when set (tests, the
+  // script driver). Otherwise, with a modal loop installed, the drawn file prompt opens and the
+  // loop runs until it closes; with neither, or while a prompt is already open, it cancels.
   virtual void PromptForFile(std::string& fileName, std::string& folder, EFileAction action = EFileAction::Open,
                              const char* ext = "");
   using FilePromptHandler =
     std::function<std::string(const std::string& proposedName, const std::string& folder, EFileAction, const std::string& ext)>;
   void SetFilePromptHandler(FilePromptHandler handler) { mFilePromptHandler = std::move(handler); }
+  // Runs nested passes of the window's main loop until finished() is true or a quit is
+  // requested. Installed by the window view; headless there is none.
+  using ModalLoop = std::function<void(const std::function<bool()>& finished)>;
+  void SetModalLoop(ModalLoop loop) { mModalLoop = std::move(loop); }
+  FilePromptOverlay& GetFilePrompt() { return mFilePrompt; }
+  bool IsFilePromptOpen() const { return mFilePrompt.IsOpen(); }
 
 protected:
   // A window view resizes its window here.
@@ -134,6 +136,7 @@ protected:
 
 private:
   friend class PopupMenuOverlay;
+  friend class FilePromptOverlay;
   friend class ITextEntryControl;
 
   struct Capture
@@ -188,6 +191,8 @@ private:
   bool mOverlayDirty = false;
 
   FilePromptHandler mFilePromptHandler;
+  ModalLoop mModalLoop;
+  FilePromptOverlay mFilePrompt;
 };
 
 } // namespace iplug::igraphics

@@ -67,6 +67,10 @@ bool SdlHostWindow::Open(IPlugAPP& plug, MainLoop& loop) {
     return false;
   }
   loop.SetWaiter([this](MainLoop::Clock::time_point deadline) { WaitForEvents(deadline); });
+  // The file prompt keeps frames and the driver running, but not idle, which may rebuild the editor.
+  graphics->SetModalLoop([&loop](const std::function<bool()>& finished) {
+    while (!finished() && !loop.QuitRequested()) loop.RunOnce(/*nested=*/true);
+  });
   mFrameTimer = std::make_unique<igraphics::EditorFrameTimer>(loop, graphics->FPS(), [this] { return Render(); });
   SDL_StartTextInput();
   return true;

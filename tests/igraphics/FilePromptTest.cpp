@@ -1,0 +1,235 @@
+// The drawn file prompt run in a nested loop: its answers, its modality, and what it draws.
+#include "UiFixture.h"
+
+#include <functional>
+
+using namespace igraphics_test;
+
+namespace
+{
+
+const std::string kFolder = "/home/user/Presets";
+
+} // namespace
+
+class FilePromptTest : public UiTest
+{
+public:
+  using Step = std::function<void(FilePromptTest&)>;
+
+  // Stands in for the window's nested loop: every pass draws a frame, as the frame timer does,
+  // then injects the next step's input through the context's own handlers. A script that runs
+  // out with the prompt still open ends the loop, as a quit request does.
+  void Script(std::vector<Step> steps)
+  {
+    g.SetModalLoop([this, steps](const std::function<bool()>& finished) {
+      ++loopsRun;
+      for (const Step& step : steps)
+      {
+        if (finished())
+          return;
+        g.DrawIfDirty();
+        step(*this);
+      }
+    });
+  }
+
+  std::string Ask(EFileAction action, std::string name)
+  {
+    std::string folder = kFolder;
+    g.PromptForFile(name, folder, action, "tlpreset");
+    return name;
+  }
+
+  FilePromptOverlay& Prompt() { return g.GetFilePrompt(); }
+  std::string Field() { return g.GetTextEntryControl()->GetUtf8(); }
+  void Type(const std::string& text) { g.OnKeyDown(0, 0, IKeyPress(kVK_NONE, text)); }
+  void Press(int vk) { g.OnKeyDown(0, 0, IKeyPress(vk)); }
+  void ClickAt(const IRECT& r) { Click(r.MW(), r.MH()); }
+
+  int loopsRun = 0;
+};
+
+TEST_F(FilePromptTest, AnswersAFullPathAndAddsTheExtensionOnlyWhenSaving)
+{
+  struct Case
+  {
+    const char* what;
+    EFileAction action;
+    const char* proposed;
+    std::vector<Step> steps;
+    std::string expected;
+  };
+  const auto enter = [](FilePromptTest& t) { t.Press(kVK_RETURN); };
+  const auto ok = [](FilePromptTest& t) { t.ClickAt(t.Prompt().GetOKRect()); };
+  const auto typeMine = [](FilePromptTest& t) { t.Type("Mine"); };
+  const auto selectAll = [](FilePromptTest& t) {
+    const IRECT field = t.Prompt().GetFieldRect();
+    t.g.OnMouseDblClick(field.MW(), field.MH(), IMouseMod(true));
+    t.g.OnMouseUp(field.MW(), field.MH(), IMouseMod(true));
+  };
+  const Case cases[] = {
+    {"a typed name replaces the proposed one", EFileAction::Save, "Bright.tlpreset", {typeMine, enter},
+     kFolder + "/Mine.tlpreset"},
+    {"the proposal as it stands is not doubled", EFileAction::Save, "Bright.tlpreset", {enter},
+     kFolder + "/Bright.tlpreset"},
+    {"a proposal without the extension gets it", EFileAction::Save, "Bright", {enter}, kFolder + "/Bright.tlpreset"},
+    {"OK answers like Enter", EFileAction::Save, "Edited- CREAM.tlpreset", {typeMine, ok}, kFolder + "/Mine.tlpreset"},
+    {"a whole path typed over everything", EFileAction::Save, "Bright.tlpreset",
+     {selectAll, [](FilePromptTest& t) { t.Type("/tmp/else"); }, enter}, "/tmp/else.tlpreset"},
+    {"a bare name lands in the start folder", EFileAction::Save, "Bright.tlpreset", {selectAll, typeMine, enter},
+     kFolder + "/Mine.tlpreset"},
+    {"open mode answers the typed path", EFileAction::Open, "", {[](FilePromptTest& t) { t.Type("Old.tlpreset"); }, enter},
+     kFolder + "/Old.tlpreset"},
+    {"open mode adds no extension", EFileAction::Open, "", {[](FilePromptTest& t) { t.Type("notes.txt"); }, enter},
+     kFolder + "/notes.txt"},
+    {"a folder is no answer: Enter keeps the prompt open", EFileAction::Open, "",
+     {enter, [](FilePromptTest& t) { t.Type("Old.tlpreset"); }, enter}, kFolder + "/Old.tlpreset"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Script(c.steps);
+    EXPECT_EQ(Ask(c.action, c.proposed), c.expected);
+    EXPECT_FALSE(g.IsFilePromptOpen());
+    EXPECT_FALSE(g.IsInTextEntry());
+  }
+}
+
+TEST_F(FilePromptTest, StartsWithTheFolderAndTheProposedName)
+{
+  std::string field, title;
+  const Step look = [&](FilePromptTest& t) {
+    field = t.Field();
+    title = t.Prompt().GetTitle();
+    t.Press(kVK_ESCAPE);
+  };
+  Script({look});
+  Ask(EFileAction::Save, "Bright.tlpreset");
+  EXPECT_EQ(field, kFolder + "/Bright.tlpreset");
+  EXPECT_EQ(title, "Save file");
+  Ask(EFileAction::Open, "");
+  EXPECT_EQ(field, kFolder + "/");
+  EXPECT_EQ(title, "Open file");
+}
+
+TEST_F(FilePromptTest, CancelsOnEscapeCancelAClickOutsideOrAQuit)
+{
+  const Step typeMine = [](FilePromptTest& t) { t.Type("Mine"); };
+  const struct
+  {
+    const char* what;
+    Step end;
+  } cases[] = {
+    {"Escape", [](FilePromptTest& t) { t.Press(kVK_ESCAPE); }},
+    {"the Cancel button", [](FilePromptTest& t) { t.ClickAt(t.Prompt().GetCancelRect()); }},
+    {"a click outside the panel", [](FilePromptTest& t) { t.Click(3, 3); }},
+    {"a right click outside the panel", [](FilePromptTest& t) { t.Click(3, 3, IMouseMod(false, true)); }},
+    {"a quit ending the loop", [](FilePromptTest&) {}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Script({typeMine, c.end});
+    EXPECT_EQ(Ask(EFileAction::Save, "Bright.tlpreset"), "");
+    EXPECT_FALSE(g.IsFilePromptOpen());
+    EXPECT_FALSE(g.IsInTextEntry());
+  }
+}
+
+TEST_F(FilePromptTest, APressOnOKReleasedElsewhereChoosesNothing)
+{
+  Script({[](FilePromptTest& t) {
+            const IRECT ok = t.Prompt().GetOKRect();
+            t.g.OnMouseDown(ok.MW(), ok.MH(), IMouseMod(true));
+            t.g.OnMouseDrag(ok.L - 40, ok.MH(), IMouseMod(true));
+            t.g.OnMouseUp(ok.L - 40, ok.MH(), IMouseMod(true));
+          },
+          [](FilePromptTest& t) { EXPECT_TRUE(t.g.IsFilePromptOpen()); }});
+  EXPECT_EQ(Ask(EFileAction::Save, "Bright.tlpreset"), "");
+}
+
+TEST_F(FilePromptTest, TheInjectedHandlerAnswersFirst)
+{
+  Script({[](FilePromptTest& t) { t.Press(kVK_RETURN); }});
+  g.SetFilePromptHandler([](const std::string& proposed, const std::string& folder, EFileAction, const std::string&) {
+    return folder + "/from-handler-" + proposed;
+  });
+  EXPECT_EQ(Ask(EFileAction::Save, "Bright.tlpreset"), kFolder + "/from-handler-Bright.tlpreset");
+  EXPECT_EQ(loopsRun, 0);
+}
+
+TEST_F(FilePromptTest, ASecondPromptWhileOneIsOpenIsCancelled)
+{
+  std::string nested = "unchanged";
+  Script({[&](FilePromptTest& t) {
+            std::string folder = kFolder;
+            nested = "Other.tlpreset";
+            t.g.PromptForFile(nested, folder, EFileAction::Save, "tlpreset");
+          },
+          [](FilePromptTest& t) { t.Press(kVK_RETURN); }});
+  EXPECT_EQ(Ask(EFileAction::Save, "Bright.tlpreset"), kFolder + "/Bright.tlpreset");
+  EXPECT_EQ(nested, "");
+  EXPECT_EQ(loopsRun, 1);
+}
+
+TEST_F(FilePromptTest, TheControlsUnderneathHearNothingWhileItIsOpen)
+{
+  ProbeControl* under = Probe(IRECT(0, 0, 400, 300), kLevel, "under");
+  g.OnMouseOver(200, 150, IMouseMod());
+  events.clear();
+  Script({[under](FilePromptTest& t) {
+            EXPECT_FALSE(under->GetMouseIsOver()) << "the hover ended when the prompt opened";
+            const IRECT panel = t.Prompt().GetPanelRect();
+            const float x = panel.L + 5, y = panel.B - 5; // inside the panel, on no button
+            t.g.OnMouseOver(x, y, IMouseMod());
+            t.g.OnMouseDown(x, y, IMouseMod(true));
+            t.g.OnMouseDrag(x + 30, y, IMouseMod(true));
+            t.g.OnMouseUp(x + 30, y, IMouseMod(true));
+            t.g.OnMouseDblClick(x, y, IMouseMod(true));
+            t.g.OnMouseWheel(x, y, IMouseMod(), 1.f);
+            t.g.OnMouseOut();
+            t.Press(kVK_LEFT);
+            EXPECT_FALSE(under->GetMouseIsOver());
+          },
+          [](FilePromptTest& t) { t.Click(3, 3); }});
+  EXPECT_EQ(Ask(EFileAction::Save, "Bright.tlpreset"), "");
+  EXPECT_EQ(events, std::vector<std::string>{});
+  EXPECT_EQ(delegate.begins, 0);
+  EXPECT_EQ(delegate.sends, 0);
+
+  // The editor is itself again afterwards.
+  Click(200, 150);
+  EXPECT_EQ(events, (std::vector<std::string>{"under down", "under up"}));
+}
+
+TEST_F(FilePromptTest, DrawsOverTheEditorAndLeavesNothingBehind)
+{
+  Probe(IRECT(0, 0, 400, 300), kNoParameter, "under");
+  ASSERT_TRUE(g.DrawIfDirty());
+  const Pixel before = PixelAt(g.GetSurface(), 5, 5);
+  Pixel shaded{}, panel{}, field{};
+  float panelX = 0, panelY = 0;
+  Script({[&](FilePromptTest& t) {
+    ASSERT_TRUE(t.g.IsFilePromptOpen());
+    t.g.DrawIfDirty();
+    const IRECT p = t.Prompt().GetPanelRect();
+    panelX = p.L + 4;
+    panelY = p.B - 4;
+    shaded = PixelAt(t.g.GetSurface(), 5, 5);
+    panel = PixelAt(t.g.GetSurface(), static_cast<int>(panelX), static_cast<int>(panelY));
+    const IRECT f = t.Prompt().GetFieldRect();
+    field = PixelAt(t.g.GetSurface(), static_cast<int>(f.R - 3), static_cast<int>(f.MH()));
+    t.Press(kVK_ESCAPE);
+  }});
+  Ask(EFileAction::Save, "Bright.tlpreset");
+
+  EXPECT_LT(shaded.r, before.r - 20) << "the editor behind is dimmed";
+  EXPECT_TRUE(Near(panel, 255, 250, 249, 246)) << panel.r << "," << panel.g << "," << panel.b;
+  EXPECT_TRUE(Near(field, 255, 255, 255, 255)) << "the path field's white box";
+
+  ASSERT_TRUE(g.DrawIfDirty()) << "closing asks for a frame";
+  EXPECT_TRUE(Near(PixelAt(g.GetSurface(), 5, 5), before.a, before.r, before.g, before.b, 0));
+  EXPECT_TRUE(Near(PixelAt(g.GetSurface(), static_cast<int>(panelX), static_cast<int>(panelY)), before.a, before.r,
+                   before.g, before.b, 0));
+}
