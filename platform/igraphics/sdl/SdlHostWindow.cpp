@@ -8,6 +8,7 @@
 
 #include "platform/igraphics/IGraphics.h"
 #include "platform/igraphics/sdl/EditorLog.h"
+#include "platform/igraphics/sdl/NestedMainLoop.h"
 #include "platform/iplug/IPlugAPP.h"
 
 namespace iplug {
@@ -67,10 +68,7 @@ bool SdlHostWindow::Open(IPlugAPP& plug, MainLoop& loop) {
     return false;
   }
   loop.SetWaiter([this](MainLoop::Clock::time_point deadline) { WaitForEvents(deadline); });
-  // The file prompt keeps frames and the driver running, but not idle, which may rebuild the editor.
-  graphics->SetModalLoop([&loop](const std::function<bool()>& finished) {
-    while (!finished() && !loop.QuitRequested()) loop.RunOnce(/*nested=*/true);
-  });
+  graphics->SetModalLoop(igraphics::NestedMainLoop(loop));
   mFrameTimer = std::make_unique<igraphics::EditorFrameTimer>(loop, graphics->FPS(), [this] { return Render(); });
   SDL_StartTextInput();
   return true;
