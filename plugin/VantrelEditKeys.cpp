@@ -2,7 +2,8 @@
 
 namespace TawnyLarkMac {
 
-// Stand-in until the editor window exists: no shortcuts to route.
+// Nothing to install: on this platform no application menu takes the editing chords from the
+// window, and the editor's drawn text entry handles them itself.
 void InstallEditKeys(void*, bool (*)(void*), void*) {}
 
 }  // namespace TawnyLarkMac

@@ -569,6 +569,11 @@ void IGraphics::CreateTextEntry(IControl& control, const IText& text, const IREC
   mTextEntry->Begin(control, text, bounds, initial ? initial : "", valIdx);
 }
 
+void IGraphics::SetClipboard(std::unique_ptr<IClipboard> clipboard)
+{
+  mClipboard = clipboard ? std::move(clipboard) : std::make_unique<MemoryClipboard>();
+}
+
 void IGraphics::TextEntryCommitted(IControl* owner, const std::string& text, int valIdx)
 {
   mOverlayDirty = true;

@@ -2,6 +2,7 @@
 
 #include "platform/igraphics/CairoCanvas.h"
 #include "platform/igraphics/FilePromptOverlay.h"
+#include "platform/igraphics/IClipboard.h"
 #include "platform/igraphics/IControl.h"
 #include "platform/igraphics/IInput.h"
 #include "platform/igraphics/IPopupMenu.h"
@@ -114,6 +115,10 @@ public:
   PopupMenuOverlay& GetPopupMenu() { return mMenu; }
   bool IsMenuOpen() const { return mMenu.IsOpen(); }
 
+  // The clipboard of the text entry's copy, cut and paste; null restores the context's own.
+  void SetClipboard(std::unique_ptr<IClipboard> clipboard);
+  IClipboard& GetClipboard() { return *mClipboard; }
+
   // Asks for a file path, synchronously. fileName holds the proposed name and returns the chosen
   // full path, empty when cancelled. The file prompt handler answers first when set (tests, the
   // script driver). Otherwise, with a modal loop installed, the drawn file prompt opens and the
@@ -193,6 +198,7 @@ private:
   FilePromptHandler mFilePromptHandler;
   ModalLoop mModalLoop;
   FilePromptOverlay mFilePrompt;
+  std::unique_ptr<IClipboard> mClipboard = std::make_unique<MemoryClipboard>();
 };
 
 } // namespace iplug::igraphics

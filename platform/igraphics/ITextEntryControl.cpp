@@ -13,6 +13,20 @@ namespace
 
 constexpr float kInnerPad = 3.f;
 constexpr IColor kSelection(255, 150, 185, 235);
+// Undo steps kept per edit; the oldest go first.
+constexpr size_t kUndoLimit = 100;
+
+bool IsLineBreak(char32_t c)
+{
+  return c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f' || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+// What typed or pasted text inserts: control characters are not text.
+std::u32string Insertable(std::u32string text)
+{
+  std::erase_if(text, [](char32_t c) { return c < 0x20 || c == 0x7F; });
+  return text;
+}
 
 } // namespace
 
@@ -30,6 +44,7 @@ void ITextEntryControl::Begin(IControl& owner, const IText& text, const IRECT& b
   mCaret = static_cast<int>(mChars.size());
   mAnchor = 0; // all selected: typing replaces the old value
   mScrollX = 0.f;
+  ClearHistory();
   mEditing = true;
   SetText(text);
   SetTargetAndDrawRECTs(bounds);
@@ -52,6 +67,7 @@ void ITextEntryControl::Cancel()
 {
   mEditing = false;
   mOwner = nullptr;
+  ClearHistory();
   Hide(true);
 }
 
@@ -108,6 +124,118 @@ void ITextEntryControl::MoveCaret(int to, bool extend)
   mCaret = std::clamp(to, 0, static_cast<int>(mChars.size()));
   if (!extend)
     mAnchor = mCaret;
+  mLastEdit = EditKind::None; // typing elsewhere is a new step
+}
+
+void ITextEntryControl::RecordEdit(EditKind kind, Snapshot before)
+{
+  if (mChars == before.chars)
+    return;
+  const bool continuesRun = kind != EditKind::Single && kind == mLastEdit;
+  mLastEdit = kind;
+  mRedo.clear();
+  if (continuesRun)
+    return;
+  mUndo.push_back(std::move(before));
+  if (mUndo.size() > kUndoLimit)
+    mUndo.pop_front();
+}
+
+void ITextEntryControl::Restore(const Snapshot& state)
+{
+  mChars = state.chars;
+  mCaret = state.caret;
+  mAnchor = state.anchor;
+  mLastEdit = EditKind::None;
+}
+
+void ITextEntryControl::ClearHistory()
+{
+  mUndo.clear();
+  mRedo.clear();
+  mLastEdit = EditKind::None;
+}
+
+void ITextEntryControl::Undo()
+{
+  if (mUndo.empty())
+    return;
+  mRedo.push_back(State());
+  Restore(mUndo.back());
+  mUndo.pop_back();
+}
+
+void ITextEntryControl::Redo()
+{
+  if (mRedo.empty())
+    return;
+  mUndo.push_back(State());
+  Restore(mRedo.back());
+  mRedo.pop_back();
+}
+
+void ITextEntryControl::Paste()
+{
+  IGraphics* g = GetUI();
+  if (!g)
+    return;
+  // A one-line entry takes the clipboard's first line only.
+  std::u32string text = DecodeUtf8(g->GetClipboard().GetText());
+  text.erase(std::find_if(text.begin(), text.end(), IsLineBreak), text.end());
+  text = Insertable(std::move(text));
+  if (text.empty())
+    return;
+  Snapshot before = State();
+  Insert(text);
+  RecordEdit(EditKind::Single, std::move(before));
+}
+
+void ITextEntryControl::Copy()
+{
+  IGraphics* g = GetUI();
+  const int start = GetSelectionStart(), end = GetSelectionEnd();
+  if (!g || start == end)
+    return;
+  g->GetClipboard().SetText(EncodeUtf8(std::u32string_view(mChars).substr(static_cast<size_t>(start),
+                                                                            static_cast<size_t>(end - start))));
+}
+
+void ITextEntryControl::Cut()
+{
+  if (mCaret == mAnchor || !GetUI())
+    return;
+  Copy();
+  Snapshot before = State();
+  DeleteSelection();
+  RecordEdit(EditKind::Single, std::move(before));
+}
+
+void ITextEntryControl::SelectAll()
+{
+  mAnchor = 0;
+  mCaret = static_cast<int>(mChars.size());
+  mLastEdit = EditKind::None;
+}
+
+void ITextEntryControl::OnEditChord(const IKeyPress& key)
+{
+  if (key.A)
+    return;
+  if (key.S)
+  {
+    if (key.VK == 'Z')
+      Redo();
+    return;
+  }
+  switch (key.VK)
+  {
+  case 'V': Paste(); break;
+  case 'C': Copy(); break;
+  case 'X': Cut(); break;
+  case 'A': SelectAll(); break;
+  case 'Z': Undo(); break;
+  default: break;
+  }
 }
 
 bool ITextEntryControl::OnKeyDown(float, float, const IKeyPress& key)
@@ -116,6 +244,7 @@ bool ITextEntryControl::OnKeyDown(float, float, const IKeyPress& key)
     return false;
   const bool selection = mCaret != mAnchor;
   const int end = static_cast<int>(mChars.size());
+  Snapshot before = State();
   switch (key.VK)
   {
   case kVK_RETURN: Commit(); return true;
@@ -124,11 +253,13 @@ bool ITextEntryControl::OnKeyDown(float, float, const IKeyPress& key)
     if (!selection && mCaret > 0)
       mAnchor = mCaret - 1;
     DeleteSelection();
+    RecordEdit(EditKind::Deleting, std::move(before));
     break;
   case kVK_DELETE:
     if (!selection && mCaret < end)
       mAnchor = mCaret + 1;
     DeleteSelection();
+    RecordEdit(EditKind::Deleting, std::move(before));
     break;
   case kVK_LEFT:
     MoveCaret(selection && !key.S ? GetSelectionStart() : mCaret - 1, key.S);
@@ -140,12 +271,16 @@ bool ITextEntryControl::OnKeyDown(float, float, const IKeyPress& key)
   case kVK_END: MoveCaret(end, key.S); break;
   default:
   {
-    if (key.C || key.A)
-      return true; // editing shortcuts belong to the window view
-    std::u32string typed = DecodeUtf8(key.utf8);
-    std::erase_if(typed, [](char32_t c) { return c < 0x20 || c == 0x7F; });
-    if (!typed.empty())
+    // Chords edit; they never type.
+    if (key.C)
+      OnEditChord(key);
+    else if (key.A)
+      return true;
+    else if (const std::u32string typed = Insertable(DecodeUtf8(key.utf8)); !typed.empty())
+    {
       Insert(typed);
+      RecordEdit(EditKind::Typing, std::move(before));
+    }
     break;
   }
   }
@@ -199,8 +334,7 @@ void ITextEntryControl::OnMouseDrag(float x, float, float, float, const IMouseMo
 
 void ITextEntryControl::OnMouseDblClick(float, float, const IMouseMod&)
 {
-  mAnchor = 0;
-  mCaret = static_cast<int>(mChars.size());
+  SelectAll();
   SetDirty(false);
 }
 

@@ -2,14 +2,18 @@
 
 #include "platform/igraphics/IControl.h"
 
+#include <deque>
 #include <string>
+#include <vector>
 
 namespace iplug::igraphics
 {
 
 // The context's one-line text entry, drawn over the editor while an edit is in progress and
 // hidden otherwise. It is not in the control list. Enter commits, Escape cancels; the context
-// commits it when the user presses outside it.
+// commits it when the user presses outside it. Ctrl+V, C, X and A paste, copy, cut and select
+// all through the context's clipboard; Ctrl+Z undoes and Ctrl+Shift+Z redoes the edits made
+// since the entry opened.
 class ITextEntryControl : public IControl
 {
 public:
@@ -39,6 +43,36 @@ public:
   void Draw(IGraphics& g) override;
 
 private:
+  // What an undo step restores.
+  struct Snapshot
+  {
+    std::u32string chars;
+    int caret = 0;
+    int anchor = 0;
+  };
+  // Consecutive edits of one of the run kinds undo as one step.
+  enum class EditKind
+  {
+    None,
+    Typing,
+    Deleting,
+    Single
+  };
+
+  void OnEditChord(const IKeyPress& key);
+  void Paste();
+  void Copy();
+  void Cut();
+  void SelectAll();
+  void Undo();
+  void Redo();
+  Snapshot State() const { return {mChars, mCaret, mAnchor}; }
+  void Restore(const Snapshot& state);
+  // Called after an edit with the state before it: when the text changed, that state becomes an
+  // undo step (or joins the running one) and the redo steps are gone.
+  void RecordEdit(EditKind kind, Snapshot before);
+  void ClearHistory();
+
   void Insert(const std::u32string& text);
   void DeleteSelection();
   void MoveCaret(int to, bool extend);
@@ -54,6 +88,9 @@ private:
   int mCaret = 0;
   int mAnchor = 0;
   float mScrollX = 0.f;
+  std::deque<Snapshot> mUndo;
+  std::vector<Snapshot> mRedo;
+  EditKind mLastEdit = EditKind::None;
 };
 
 } // namespace iplug::igraphics

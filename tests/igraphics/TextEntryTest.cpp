@@ -15,6 +15,7 @@ public:
   ITextEntryControl& Entry() { return *g.GetTextEntryControl(); }
   void Type(const char* text) { g.OnKeyDown(0, 0, IKeyPress(kVK_NONE, text)); }
   void Press(int vk, bool shift = false) { g.OnKeyDown(0, 0, IKeyPress(vk, "", shift)); }
+  void Chord(char letter, bool shift = false) { g.OnKeyDown(0, 0, IKeyPress(letter, "", shift, true)); }
 
   ProbeControl* owner = nullptr;
 };
@@ -154,4 +155,125 @@ TEST_F(TextEntryTest, EntryIsDrawnWithItsColours)
   EXPECT_EQ(countSelectionPixels(), 0);
   EXPECT_TRUE(Near(PixelAt(g.GetSurface(), static_cast<int>(r.R) - 3, static_cast<int>(r.MH())), 255, 255, 255, 255, 0))
     << "the entry background";
+}
+
+TEST_F(TextEntryTest, UndoAndRedoStepThroughTheEdits)
+{
+  g.GetClipboard().SetText("ab");
+  Open("0.500");
+  Type("1"); Type("2"); Type("3"); // one step
+  Press(kVK_BACK); Press(kVK_BACK); // one step
+  Press(kVK_HOME);
+  Type("9"); // the caret moved: a new step
+  Press(kVK_RIGHT);
+  Chord('V');
+  ASSERT_EQ(Entry().GetUtf8(), "91ab");
+
+  for (const char* expected : {"91", "1", "123", "0.500", "0.500"})
+  {
+    Chord('Z');
+    EXPECT_EQ(Entry().GetUtf8(), expected) << "undo";
+  }
+  EXPECT_EQ(Entry().GetSelectionStart(), 0) << "the selection before the first edit is back";
+  EXPECT_EQ(Entry().GetSelectionEnd(), 5);
+  for (const char* expected : {"123", "1", "91", "91ab", "91ab"})
+  {
+    Chord('Z', true);
+    EXPECT_EQ(Entry().GetUtf8(), expected) << "redo";
+  }
+  EXPECT_EQ(Entry().GetCaret(), 4);
+
+  Chord('Z');
+  Type("x");
+  Chord('Z', true);
+  EXPECT_EQ(Entry().GetUtf8(), "91x") << "a new edit ends the redo steps";
+  Chord('Z');
+  EXPECT_EQ(Entry().GetUtf8(), "91");
+  EXPECT_EQ(delegate.sends, 0);
+}
+
+TEST_F(TextEntryTest, UndoHistoryIsBoundedAndEndsWithTheEntry)
+{
+  g.GetClipboard().SetText("a");
+  Open("0.500");
+  for (int i = 0; i < 150; ++i)
+    Chord('V');
+  for (int i = 0; i < 200; ++i)
+    Chord('Z');
+  EXPECT_EQ(Entry().GetUtf8(), std::string(50, 'a')) << "the latest 100 steps are kept";
+
+  Entry().Cancel();
+  Open("0.500");
+  Chord('Z');
+  Chord('Z', true);
+  EXPECT_EQ(Entry().GetUtf8(), "0.500") << "a new entry has no history";
+}
+
+TEST_F(TextEntryTest, PasteTakesOneLineOfText)
+{
+  struct Case
+  {
+    const char* clipboard;
+    const char* text;
+  };
+  const Case cases[] = {
+    {"440", "440"},
+    {"440\n880", "440"},
+    {"12\r\n", "12"},
+    {"\t4\t2\x7f", "42"},
+    {"\xC3\xA9\xE2\x80\xA8x", "\xC3\xA9"}, // stops at U+2028
+    {"\xFF", "\xEF\xBF\xBD"},                // malformed bytes arrive as U+FFFD
+    {"", "0.500"},
+    {"\n5", "0.500"},
+  };
+  for (const Case& c : cases)
+  {
+    g.GetClipboard().SetText(c.clipboard);
+    Open("0.500");
+    Chord('V');
+    EXPECT_EQ(Entry().GetUtf8(), c.text) << c.clipboard;
+    Chord('Z');
+    EXPECT_EQ(Entry().GetUtf8(), "0.500") << c.clipboard;
+    Entry().Cancel();
+  }
+}
+
+TEST_F(TextEntryTest, CopyCutAndPasteGoThroughTheInstalledClipboard)
+{
+  class SharedClipboard : public IClipboard
+  {
+  public:
+    explicit SharedClipboard(std::string& store) : mStore(store) {}
+    std::string GetText() override { return mStore; }
+    void SetText(const std::string& utf8) override { mStore = utf8; }
+
+  private:
+    std::string& mStore;
+  };
+  std::string desktop = "untouched";
+  g.SetClipboard(std::make_unique<SharedClipboard>(desktop));
+
+  Open("0.500");
+  Press(kVK_END);
+  Chord('C');
+  Chord('X');
+  EXPECT_EQ(desktop, "untouched") << "no selection: nothing copied or cut";
+  Press(kVK_LEFT, true);
+  Press(kVK_LEFT, true);
+  Chord('X');
+  EXPECT_EQ(desktop, "00");
+  EXPECT_EQ(Entry().GetUtf8(), "0.5");
+  Chord('A');
+  Chord('C');
+  EXPECT_EQ(desktop, "0.5");
+  Press(kVK_END);
+  Chord('V');
+  EXPECT_EQ(Entry().GetUtf8(), "0.50.5");
+
+  g.SetClipboard(nullptr);
+  EXPECT_EQ(g.GetClipboard().GetText(), "");
+  Chord('A');
+  Chord('C');
+  EXPECT_EQ(g.GetClipboard().GetText(), "0.50.5");
+  EXPECT_EQ(desktop, "0.5");
 }

@@ -9,6 +9,7 @@
 #include "platform/igraphics/IGraphics.h"
 #include "platform/igraphics/sdl/EditorLog.h"
 #include "platform/igraphics/sdl/NestedMainLoop.h"
+#include "platform/igraphics/sdl/SdlClipboard.h"
 #include "platform/iplug/IPlugAPP.h"
 
 namespace iplug {
@@ -19,29 +20,6 @@ using igraphics::IKeyPress;
 namespace {
 
 constexpr char kWindowTitle[] = "Tawny Lark";
-
-int VirtualKey(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_BACKSPACE: return igraphics::kVK_BACK;
-    case SDLK_TAB: return igraphics::kVK_TAB;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return igraphics::kVK_RETURN;
-    case SDLK_ESCAPE: return igraphics::kVK_ESCAPE;
-    case SDLK_PAGEUP: return igraphics::kVK_PRIOR;
-    case SDLK_PAGEDOWN: return igraphics::kVK_NEXT;
-    case SDLK_END: return igraphics::kVK_END;
-    case SDLK_HOME: return igraphics::kVK_HOME;
-    case SDLK_LEFT: return igraphics::kVK_LEFT;
-    case SDLK_UP: return igraphics::kVK_UP;
-    case SDLK_RIGHT: return igraphics::kVK_RIGHT;
-    case SDLK_DOWN: return igraphics::kVK_DOWN;
-    case SDLK_DELETE: return igraphics::kVK_DELETE;
-    default: break;
-  }
-  if (key >= 'a' && key <= 'z') return key - 'a' + 'A';
-  if (key >= '0' && key <= '9') return key;
-  return igraphics::kVK_NONE;
-}
 
 }  // namespace
 
@@ -67,6 +45,7 @@ bool SdlHostWindow::Open(IPlugAPP& plug, MainLoop& loop) {
     Close();
     return false;
   }
+  graphics->SetClipboard(std::make_unique<igraphics::SdlClipboard>());
   loop.SetWaiter([this](MainLoop::Clock::time_point deadline) { WaitForEvents(deadline); });
   graphics->SetModalLoop(igraphics::NestedMainLoop(loop));
   mFrameTimer = std::make_unique<igraphics::EditorFrameTimer>(loop, graphics->FPS(), [this] { return Render(); });
@@ -154,32 +133,13 @@ SDL_Point SdlHostWindow::WindowSize() const {
 }
 
 void SdlHostWindow::OnKey(const SDL_KeyboardEvent& event) {
-  igraphics::IGraphics* graphics = Graphics();
-  if (!graphics) return;
-  const uint16_t mods = event.keysym.mod;
-  const bool ctrl = (mods & KMOD_CTRL) != 0;
-  const int vk = VirtualKey(event.keysym.sym);
-  // Printable keys arrive as text input, except in a Ctrl chord, whose text is dropped.
-  const bool printable = vk != igraphics::kVK_NONE && vk >= '0' && vk <= 'Z';
-  if (vk == igraphics::kVK_NONE || (printable && !ctrl)) return;
-  mDropNextText = ctrl && printable;
-  graphics->OnKeyDown(mPointer.LastX(), mPointer.LastY(),
-                      IKeyPress(vk, {}, (mods & KMOD_SHIFT) != 0, ctrl, (mods & KMOD_ALT) != 0));
+  const std::optional<IKeyPress> press = mKeys.OnKeyDown(event.keysym);
+  if (press && Graphics()) Graphics()->OnKeyDown(mPointer.LastX(), mPointer.LastY(), *press);
 }
 
 void SdlHostWindow::OnText(const SDL_TextInputEvent& event) {
-  igraphics::IGraphics* graphics = Graphics();
-  if (mDropNextText || !graphics) {
-    mDropNextText = false;
-    return;
-  }
-  std::string text(event.text);
-  int vk = igraphics::kVK_NONE;
-  if (text.size() == 1) {
-    const char c = text[0];
-    vk = (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
-  }
-  graphics->OnKeyDown(mPointer.LastX(), mPointer.LastY(), IKeyPress(vk, text, (SDL_GetModState() & KMOD_SHIFT) != 0));
+  const std::optional<IKeyPress> press = mKeys.OnText(event.text, SDL_GetModState());
+  if (press && Graphics()) Graphics()->OnKeyDown(mPointer.LastX(), mPointer.LastY(), *press);
 }
 
 bool SdlHostWindow::Render() {

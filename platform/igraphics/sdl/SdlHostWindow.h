@@ -6,6 +6,7 @@
 #include "platform/app/HostWindow.h"
 #include "platform/igraphics/IInput.h"
 #include "platform/igraphics/sdl/EditorFrameTimer.h"
+#include "platform/igraphics/sdl/SdlKeys.h"
 #include "platform/igraphics/sdl/SdlPointerInput.h"
 
 namespace iplug {
@@ -47,7 +48,7 @@ class SdlHostWindow : public HostWindow {
   int mTextureHeight = 0;
   std::unique_ptr<igraphics::EditorFrameTimer> mFrameTimer;
   bool mNeedsPresent = false;
-  bool mDropNextText = false;  // the text typed by a Ctrl chord is not typed into the editor
+  igraphics::SdlKeyInput mKeys;
   igraphics::SdlPointerInput mPointer;
 };
 
