@@ -36,6 +36,7 @@ void MainLoop::RemoveTimer(TimerId id) {
 void MainLoop::Post(std::function<void()> task) {
   std::lock_guard lock(mPostedMutex);
   mPosted.push_back(std::move(task));
+  if (mWaker) mWaker();
 }
 
 void MainLoop::RequestQuit() { Post([this] { mQuit = true; }); }
@@ -43,6 +44,11 @@ void MainLoop::RequestQuit() { Post([this] { mQuit = true; }); }
 bool MainLoop::QuitRequested() const { return mQuit || gQuitSignal != 0; }
 
 void MainLoop::SetWaiter(Waiter waiter) { mWaiter = std::move(waiter); }
+
+void MainLoop::SetWaker(Waker waker) {
+  std::lock_guard lock(mPostedMutex);
+  mWaker = std::move(waker);
+}
 
 void MainLoop::InstallQuitSignals() {
   std::signal(SIGINT, OnQuitSignal);

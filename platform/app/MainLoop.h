@@ -18,6 +18,9 @@ class MainLoop {
   // one that also waits for and dispatches window events.
   using Waiter = std::function<void(Clock::time_point deadline)>;
   using Now = std::function<Clock::time_point()>;
+  // Makes a blocked waiter return at once; called on the posting thread, so it must be safe to
+  // call from any thread.
+  using Waker = std::function<void()>;
 
   MainLoop();
   MainLoop(Now now, Waiter waiter);
@@ -26,6 +29,8 @@ class MainLoop {
   TimerId AddTimer(std::chrono::milliseconds period, std::function<void()> tick, bool runsWhenNested = true);
   void RemoveTimer(TimerId id);
 
+  // Both wake the waiter. A quit signal cannot (its handler may do next to nothing), so it is
+  // seen at the latest when the longest wait runs out.
   void Post(std::function<void()> task);  // any thread but the audio thread
   void RequestQuit();                     // any thread
   bool QuitRequested() const;
@@ -36,6 +41,7 @@ class MainLoop {
   void RunOnce(bool nested = false);
 
   void SetWaiter(Waiter waiter);
+  void SetWaker(Waker waker);
   static void InstallQuitSignals();
 
  private:
@@ -57,6 +63,7 @@ class MainLoop {
   TimerId mNextId = 1;
   mutable std::mutex mPostedMutex;
   std::vector<std::function<void()>> mPosted;
+  Waker mWaker;  // guarded by mPostedMutex, so it is never called once replaced
   bool mQuit = false;
 };
 

@@ -104,6 +104,11 @@ void CairoCanvas::ResizeSurface(int width, int height, float scale)
   mSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
 }
 
+bool CairoCanvas::SurfaceReady() const
+{
+  return mSurface && cairo_surface_status(mSurface) == CAIRO_STATUS_SUCCESS;
+}
+
 int CairoCanvas::SurfacePixelWidth() const { return cairo_image_surface_get_width(mSurface); }
 int CairoCanvas::SurfacePixelHeight() const { return cairo_image_surface_get_height(mSurface); }
 
@@ -115,6 +120,8 @@ bool CairoCanvas::WritePNG(const std::string& path) const
 
 IBitmap CairoCanvas::LoadBitmap(const std::string& name, int frames, bool framesAreHorizontal, float)
 {
+  if (!SurfaceReady())
+    return {};
   return mResources.LoadBitmap(name, frames, framesAreHorizontal);
 }
 

@@ -29,11 +29,13 @@ public:
   CairoCanvas& operator=(const CairoCanvas&) = delete;
 
   cairo_surface_t* GetSurface() const { return mSurface; }
+  // The surface exists and Cairo has not put it into an error state.
+  bool SurfaceReady() const;
   int SurfacePixelWidth() const;
   int SurfacePixelHeight() const;
   bool WritePNG(const std::string& path) const;
 
-  // Resources
+  // Resources. Without a usable surface a bitmap is not loaded (an empty one comes back).
   IBitmap LoadBitmap(const std::string& name, int frames = 1, bool framesAreHorizontal = false,
                      float targetScale = 1.f);
   bool LoadFont(const std::string& id, const std::string& fileName);

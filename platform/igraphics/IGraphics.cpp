@@ -1,5 +1,7 @@
 #include "platform/igraphics/IGraphics.h"
 
+#include "platform/igraphics/EditorLog.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -41,6 +43,11 @@ void IGraphics::Resize(int width, int height, float scale, bool needsPlatformRes
 
 void* IGraphics::OpenWindow(void*)
 {
+  CreateDrawContext();
+  mDeferredUIOpen = !DrawContextReady();
+  mDeferredRetryCount = 0;
+  if (mDeferredUIOpen)
+    EditorLog("editor build deferred");
   SetAllControlsDirty();
   return nullptr;
 }
@@ -48,6 +55,56 @@ void* IGraphics::OpenWindow(void*)
 void IGraphics::CloseWindow()
 {
   DropInteraction();
+}
+
+// --- deferred editor build ------------------------------------------------------------------------
+
+bool IGraphics::DrawContextReady() const
+{
+  return !mDrawContextFailed && SurfaceReady();
+}
+
+void IGraphics::CreateDrawContext()
+{
+  if (mForcedContextFailures > 0)
+  {
+    --mForcedContextFailures;
+    mDrawContextFailed = true;
+    return;
+  }
+  mDrawContextFailed = false;
+  if (!SurfaceReady())
+    ResizeSurface(mWidth, mHeight, mDrawScale);
+}
+
+bool IGraphics::RetryDeferredUIOpen()
+{
+  if (!mDeferredUIOpen)
+    return true;
+  constexpr int32_t kCallsPerRetry = 30;
+  const int32_t call = mDeferredRetryCount;
+  // Wraps instead of counting on: a build that waits for days must not overflow the counter.
+  mDeferredRetryCount = (call + 1) % kCallsPerRetry;
+  if (call != 0)
+    return false;
+  CreateDrawContext();
+  if (!DrawContextReady())
+    return false;
+  mDeferredUIOpen = false;
+  mDeferredRetryCount = 0;
+  ResizeSurface(mWidth, mHeight, mDrawScale);
+  RemoveAllControls();
+  mDelegate.LayoutUI(this);
+  mDelegate.OnUIOpen();
+  SetAllControlsDirty();
+  return true;
+}
+
+IBitmap IGraphics::LoadBitmap(const std::string& name, int frames, bool framesAreHorizontal, float targetScale)
+{
+  if (!DrawContextReady())
+    return {};
+  return CairoCanvas::LoadBitmap(name, frames, framesAreHorizontal, targetScale);
 }
 
 void IGraphics::DropInteraction()
@@ -173,6 +230,8 @@ bool IGraphics::IsDirty()
 
 void IGraphics::Draw()
 {
+  if (!DrawContextReady())
+    return;
   BeginFrame();
   for (size_t i = 0; i < mControls.size(); ++i)
   {
@@ -206,7 +265,7 @@ void IGraphics::Draw()
 
 bool IGraphics::DrawIfDirty()
 {
-  if (!IsDirty())
+  if (!DrawContextReady() || !IsDirty())
     return false;
   Draw();
   SetAllControlsClean();

@@ -40,7 +40,8 @@ public:
   void* GetWindow() override { return nullptr; }
   void* OpenWindow(void* parent) override;
   void CloseWindow() override;
-  bool DrawContextReady() const override { return true; }
+  // The drawing surface exists, is usable, and the last attempt to make it did not fail.
+  bool DrawContextReady() const override;
   void UpdateControlsFromDelegate(int paramIdx, double normalizedValue) override;
   bool HasTextEntryControl() const override { return mTextEntry != nullptr; }
   bool IsInTextEntry() const override;
@@ -73,6 +74,20 @@ public:
   void Draw();
   // The frame tick: when anything is dirty, draw and clean. Returns whether it drew.
   bool DrawIfDirty();
+
+  // --- deferred editor build ---
+  // When the drawing context could not be made at OpenWindow, the layout and the plug-in's open
+  // hook wait for it. This retries on the first call after the deferral and then on every 30th
+  // (about twice a second at 60 frames); once built, the editor is laid out and opened exactly
+  // once and drawn whole. True when the editor is built or nothing waited.
+  bool RetryDeferredUIOpen();
+  bool IsUIOpenDeferred() const { return mDeferredUIOpen; }
+  // Test seam: the next n attempts to make the drawing context fail (one at OpenWindow, one at
+  // each retry that acts).
+  void ForceDrawContextFailures(int n) { mForcedContextFailures = n; }
+  // Empty (0 x 0, no name) while the drawing context is not ready; callers load again later.
+  IBitmap LoadBitmap(const std::string& name, int frames = 1, bool framesAreHorizontal = false,
+                     float targetScale = 1.f);
 
   // --- input (points; the mouse is touch id 0) ---
   // The control a press at (x, y) reaches: scanned from the last control to the first, skipping
@@ -180,6 +195,13 @@ private:
   int mFPS;
   float mDrawScale;
   float mScreenScale = 1.f;
+
+  // (Re)makes the drawing surface; a forced failure leaves the context not ready.
+  void CreateDrawContext();
+  bool mDeferredUIOpen = false;
+  int32_t mDeferredRetryCount = 0;
+  int mForcedContextFailures = 0;
+  bool mDrawContextFailed = false;
 
   std::vector<std::unique_ptr<IControl>> mControls;
   std::map<uint64_t, Capture> mCaptures;

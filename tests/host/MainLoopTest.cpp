@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +66,54 @@ TEST(MainLoop, PostedTasksFromOtherThreadsRunOnTheLoopThread) {
   poster.join();
   EXPECT_EQ(ranOn, loopThread);
   EXPECT_TRUE(loop.QuitRequested());
+}
+
+// A window system's wait: blocks until woken, however far away the deadline is (a long timeout
+// only keeps a broken wake from hanging the suite).
+struct WakeableWaiter {
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool woken = false;
+
+  void Wait() {
+    std::unique_lock lock(mutex);
+    cv.wait_for(lock, 10s, [this] { return woken; });
+    woken = false;
+  }
+  void Wake() {
+    std::lock_guard lock(mutex);
+    woken = true;
+    cv.notify_one();
+  }
+};
+
+TEST(MainLoop, PostAndQuitFromAnotherThreadWakeTheWaiterAtOnce) {
+  WakeableWaiter waiter;
+  MainLoop loop([] { return MainLoop::Clock::now(); }, [&](MainLoop::Clock::time_point) { waiter.Wait(); });
+  loop.SetWaker([&] { waiter.Wake(); });
+  bool ran = false;
+  const auto start = MainLoop::Clock::now();
+  std::thread worker([&] {
+    std::this_thread::sleep_for(20ms);
+    loop.Post([&] { ran = true; });
+    std::this_thread::sleep_for(20ms);
+    loop.RequestQuit();
+  });
+  loop.Run();
+  worker.join();
+  EXPECT_TRUE(ran);
+  EXPECT_LT(MainLoop::Clock::now() - start, 5s) << "a post or quit did not end the wait";
+}
+
+TEST(MainLoop, ReplacedWakerIsNoLongerCalled) {
+  MainLoop loop;
+  int wakes = 0;
+  loop.SetWaker([&] { ++wakes; });
+  loop.Post([] {});
+  loop.SetWaker(nullptr);
+  loop.Post([] {});
+  loop.RequestQuit();
+  EXPECT_EQ(wakes, 1);
 }
 
 }  // namespace

@@ -30,17 +30,20 @@ expect_exit_0() {
 }
 
 start_app close
-wait_for_line close "ulvane/editor: frame timer started"
-wait_for_line close "ulvane/editor: first render"
+wait_for_line close "ulvane/editor: initWithFrame thread="
+wait_for_line close "ulvane/editor: viewDidMoveToWindow window=1 scale=1.00 frame=(869.0,652.0) drawable=(869.0,652.0)"
+wait_for_line close "ulvane/editor: setTimer started NSTimer thread=.* main=1 fps=60"
+wait_for_line close "ulvane/editor: first successful render after timer start, tick="
 sleep 0.3
 "$probe" capture "Tawny Lark" "$work/window.ppm" || { echo "FAIL: the window shows a single colour"; exit 1; }
 [ -n "${SCREENSHOT:-}" ] && cp "$work/window.ppm" "$SCREENSHOT"
 "$probe" close "Tawny Lark"
 expect_exit_0 close
-grep -q "ulvane/editor: frame timer killed" "$work/close.err" || { echo "FAIL: timer not stopped"; exit 1; }
+grep -q "ulvane/editor: viewDidMoveToWindow window=0, stopping timer" "$work/close.err" &&
+  grep -q "ulvane/editor: killTimer main=1" "$work/close.err" || { echo "FAIL: timer not stopped"; exit 1; }
 
 start_app sigterm
-wait_for_line sigterm "ulvane/editor: first render"
+wait_for_line sigterm "ulvane/editor: first successful render after timer start"
 kill -TERM "$app_pid"
 expect_exit_0 sigterm
 echo "window e2e passed"

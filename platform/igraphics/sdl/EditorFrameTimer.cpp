@@ -1,16 +1,13 @@
 #include "platform/igraphics/sdl/EditorFrameTimer.h"
 
 #include <cinttypes>
-#include <functional>
 
-#include "platform/igraphics/sdl/EditorLog.h"
+#include "platform/igraphics/EditorLog.h"
 
 namespace iplug::igraphics {
 
 namespace {
 constexpr uint64_t kTicksPerLogLine = 300;
-
-size_t ThreadTag() { return std::hash<std::thread::id>{}(std::this_thread::get_id()); }
 }  // namespace
 
 EditorFrameTimer::EditorFrameTimer(MainLoop& loop, int fps, std::function<bool()> render)
@@ -22,12 +19,12 @@ EditorFrameTimer::EditorFrameTimer(MainLoop& loop, int fps, std::function<bool()
 
 EditorFrameTimer::~EditorFrameTimer() {
   *mSelf = nullptr;
-  Stop();
+  RemoveTimer();
 }
 
 void EditorFrameTimer::Start() {
-  if (std::this_thread::get_id() != mMainThread) {
-    EditorLog("frame timer requested off the main thread (thread %zx), posting to the main loop", ThreadTag());
+  if (!OnMainThread()) {
+    EditorLog("setTimer called off main thread (%s), hopping to main queue", EditorThreadText().c_str());
     std::weak_ptr<EditorFrameTimer*> self = mSelf;
     mLoop.Post([self] {
       if (auto alive = self.lock(); alive && *alive) (*alive)->Start();
@@ -35,24 +32,28 @@ void EditorFrameTimer::Start() {
     return;
   }
   if (mTimer) return;
+  mRenderedSinceTimerStart = false;
   mTimer = mLoop.AddTimer(std::chrono::milliseconds(1000 / mFps), [this] { Tick(); });
-  mFirstRenderPending = true;
-  EditorLog("frame timer started (thread %zx, main 1, fps %d)", ThreadTag(), mFps);
+  EditorLog("setTimer started NSTimer thread=%s main=%d fps=%d", EditorThreadText().c_str(), 1, mFps);
 }
 
 void EditorFrameTimer::Stop() {
+  RemoveTimer();
+  EditorLog("killTimer main=%d", OnMainThread() ? 1 : 0);
+}
+
+void EditorFrameTimer::RemoveTimer() {
   if (!mTimer) return;
   mLoop.RemoveTimer(*mTimer);
   mTimer.reset();
-  EditorLog("frame timer killed");
 }
 
 void EditorFrameTimer::Tick() {
   ++mTicks;
-  if (mTicks % kTicksPerLogLine == 0) EditorLog("render tick %" PRIu64, mTicks);
-  if (mRender() && mFirstRenderPending) {
-    mFirstRenderPending = false;
-    EditorLog("first render after timer start (tick %" PRIu64 ")", mTicks);
+  if (mTicks % kTicksPerLogLine == 0) EditorLog("render tick=%" PRIu64, mTicks);
+  if (mRender() && !mRenderedSinceTimerStart) {
+    mRenderedSinceTimerStart = true;
+    EditorLog("first successful render after timer start, tick=%" PRIu64, mTicks);
   }
 }
 

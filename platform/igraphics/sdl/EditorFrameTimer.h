@@ -14,7 +14,7 @@ namespace iplug::igraphics {
 // thread, because nothing may draw anywhere else.
 class EditorFrameTimer {
  public:
-  // render draws the dirty areas and says whether it drew anything. Made on the main thread.
+  // render runs one frame and says whether it drew anything. Made on the main thread.
   EditorFrameTimer(MainLoop& loop, int fps, std::function<bool()> render);
   ~EditorFrameTimer();
   EditorFrameTimer(const EditorFrameTimer&) = delete;
@@ -23,10 +23,14 @@ class EditorFrameTimer {
   void Start();
   void Stop();
   bool Running() const { return mTimer.has_value(); }
+  // One frame, as the timer runs it: counts the tick, renders, and notes the first frame drawn
+  // since the last start. The window also calls it to draw at once when it is shown.
+  void Tick();
   uint64_t Ticks() const { return mTicks; }
 
  private:
-  void Tick();
+  void RemoveTimer();
+  bool OnMainThread() const { return std::this_thread::get_id() == mMainThread; }
 
   MainLoop& mLoop;
   int mFps;
@@ -34,7 +38,7 @@ class EditorFrameTimer {
   std::thread::id mMainThread;
   std::optional<MainLoop::TimerId> mTimer;
   uint64_t mTicks = 0;
-  bool mFirstRenderPending = false;
+  bool mRenderedSinceTimerStart = false;
   // A start posted from another thread is dropped when this timer is gone by then.
   std::shared_ptr<EditorFrameTimer*> mSelf;
 };

@@ -7,7 +7,8 @@
 #include <thread>
 
 #include "platform/igraphics/IGraphics.h"
-#include "platform/igraphics/sdl/EditorLog.h"
+#include "platform/igraphics/EditorLog.h"
+#include "platform/igraphics/sdl/EditorRenderPass.h"
 #include "platform/igraphics/sdl/NestedMainLoop.h"
 #include "platform/igraphics/sdl/SdlClipboard.h"
 #include "platform/iplug/IPlugAPP.h"
@@ -20,6 +21,8 @@ using igraphics::IKeyPress;
 namespace {
 
 constexpr char kWindowTitle[] = "Tawny Lark";
+// Posted work wakes SDL through the loop's waker; a quit signal cannot, so no wait is longer.
+constexpr long long kLongestWaitMs = 100;
 
 }  // namespace
 
@@ -38,7 +41,7 @@ bool SdlHostWindow::Open(IPlugAPP& plug, MainLoop& loop) {
   }
   mPlug = &plug;
   mLoop = &loop;
-  EditorLog("view init");
+  EditorLog("initWithFrame thread=%s main=%d", igraphics::EditorThreadText().c_str(), 1);
   plug.OpenWindow(nullptr);
   igraphics::IGraphics* graphics = Graphics();
   if (!graphics || !CreateWindow(graphics->Width(), graphics->Height())) {
@@ -48,6 +51,14 @@ bool SdlHostWindow::Open(IPlugAPP& plug, MainLoop& loop) {
   graphics->SetClipboard(std::make_unique<igraphics::SdlClipboard>());
   loop.SetWaiter([this](MainLoop::Clock::time_point deadline) { WaitForEvents(deadline); });
   graphics->SetModalLoop(igraphics::NestedMainLoop(loop));
+  // SDL_PushEvent is safe from any thread: a post from a worker ends the wait at once.
+  const Uint32 wakeEvent = SDL_RegisterEvents(1);
+  if (wakeEvent != static_cast<Uint32>(-1))
+    loop.SetWaker([wakeEvent] {
+      SDL_Event event{};
+      event.type = wakeEvent;
+      SDL_PushEvent(&event);
+    });
   mFrameTimer = std::make_unique<igraphics::EditorFrameTimer>(loop, graphics->FPS(), [this] { return Render(); });
   SDL_StartTextInput();
   return true;
@@ -59,6 +70,8 @@ bool SdlHostWindow::CreateWindow(int width, int height) {
     std::fprintf(stderr, "window: %s\n", SDL_GetError());
     return false;
   }
+  mWindowWidth = width;
+  mWindowHeight = height;
   mRenderer = SDL_CreateRenderer(mWindow, -1, 0);
   if (!mRenderer) {
     std::fprintf(stderr, "window: no renderer: %s\n", SDL_GetError());
@@ -69,16 +82,19 @@ bool SdlHostWindow::CreateWindow(int width, int height) {
 
 void SdlHostWindow::Close() {
   if (mFrameTimer) {
+    EditorLog("viewDidMoveToWindow window=0, stopping timer");
+    mFrameTimer->Stop();
     mFrameTimer.reset();
-    EditorLog("window closed");
   }
-  if (mLoop) mLoop->SetWaiter([](MainLoop::Clock::time_point deadline) { std::this_thread::sleep_until(deadline); });
+  if (mLoop) {
+    mLoop->SetWaker(nullptr);
+    mLoop->SetWaiter([](MainLoop::Clock::time_point deadline) { std::this_thread::sleep_until(deadline); });
+  }
   if (mPlug) mPlug->CloseWindow();
-  if (mTexture) SDL_DestroyTexture(mTexture);
+  DropTexture();
   if (mRenderer) SDL_DestroyRenderer(mRenderer);
   if (mWindow) SDL_DestroyWindow(mWindow);
   if (mPlug) SDL_Quit();
-  mTexture = nullptr;
   mRenderer = nullptr;
   mWindow = nullptr;
   mPlug = nullptr;
@@ -89,8 +105,7 @@ igraphics::IGraphics* SdlHostWindow::Graphics() const { return mPlug ? mPlug->Ge
 
 void SdlHostWindow::WaitForEvents(MainLoop::Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - MainLoop::Clock::now());
-  // Posted tasks and quit signals do not wake SDL, so never sleep longer than a frame.
-  const int timeoutMs = static_cast<int>(std::clamp<long long>(left.count(), 0, 16));
+  const int timeoutMs = static_cast<int>(std::clamp<long long>(left.count(), 0, kLongestWaitMs));
   SDL_Event event;
   if (!SDL_WaitEventTimeout(&event, timeoutMs)) return;
   Dispatch(event);
@@ -111,16 +126,14 @@ void SdlHostWindow::Dispatch(const SDL_Event& event) {
 
 void SdlHostWindow::OnWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
-    case SDL_WINDOWEVENT_SHOWN:
-      EditorLog("window shown");
-      [[fallthrough]];
-    case SDL_WINDOWEVENT_EXPOSED:
-      // Without a compositor an expose has lost the window's content: draw it all again.
-      if (Graphics()) Graphics()->SetAllControlsDirty();
-      mNeedsPresent = true;
-      if (mFrameTimer) mFrameTimer->Start();
+    case SDL_WINDOWEVENT_SHOWN: OnShown(); break;
+    // Without a compositor an expose has lost the window's content.
+    case SDL_WINDOWEVENT_EXPOSED: RedrawAll(); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // SDL drops the window's surface on a resize: the texture is made again at the next present.
+      DropTexture();
+      RedrawAll();
       break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED: mNeedsPresent = true; break;
     case SDL_WINDOWEVENT_CLOSE: mLoop->RequestQuit(); break;
     default: break;
   }
@@ -142,31 +155,63 @@ void SdlHostWindow::OnText(const SDL_TextInputEvent& event) {
   if (press && Graphics()) Graphics()->OnKeyDown(mPointer.LastX(), mPointer.LastY(), *press);
 }
 
+void SdlHostWindow::OnShown() {
+  igraphics::IGraphics* graphics = Graphics();
+  if (!graphics || !mFrameTimer) return;
+  graphics->SetAllControlsDirty();
+  EnsureTexture();
+  const SDL_Point frame = WindowSize();
+  EditorLog("viewDidMoveToWindow window=1 scale=%.2f frame=(%.1f,%.1f) drawable=(%.1f,%.1f)",
+            static_cast<double>(graphics->GetScreenScale()), static_cast<double>(frame.x), static_cast<double>(frame.y),
+            static_cast<double>(mTextureWidth), static_cast<double>(mTextureHeight));
+  mFrameTimer->Start();
+  mFrameTimer->Tick();
+}
+
+void SdlHostWindow::RedrawAll() {
+  if (!Graphics() || !mFrameTimer) return;
+  Graphics()->SetAllControlsDirty();
+  mFrameTimer->Start();
+  mFrameTimer->Tick();
+}
+
 bool SdlHostWindow::Render() {
   igraphics::IGraphics* graphics = Graphics();
   if (!graphics || !mRenderer) return false;
-  const bool drew = graphics->DrawIfDirty();
-  if (drew || mNeedsPresent) Present();
-  mNeedsPresent = false;
-  return drew;
+  return igraphics::RenderEditorFrame(*graphics, [this] { Present(); });
+}
+
+bool SdlHostWindow::EnsureTexture() {
+  igraphics::IGraphics* graphics = Graphics();
+  const int width = graphics->SurfacePixelWidth();
+  const int height = graphics->SurfacePixelHeight();
+  if (mTexture && width == mTextureWidth && height == mTextureHeight) return true;
+  DropTexture();
+  // The window follows only a size the editor asked for, never argues with the window manager.
+  if (graphics->Width() != mWindowWidth || graphics->Height() != mWindowHeight) {
+    mWindowWidth = graphics->Width();
+    mWindowHeight = graphics->Height();
+    SDL_SetWindowSize(mWindow, mWindowWidth, mWindowHeight);
+  }
+  mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (!mTexture) return false;
+  mTextureWidth = width;
+  mTextureHeight = height;
+  return true;
+}
+
+void SdlHostWindow::DropTexture() {
+  if (mTexture) SDL_DestroyTexture(mTexture);
+  mTexture = nullptr;
+  mTextureWidth = 0;
+  mTextureHeight = 0;
 }
 
 void SdlHostWindow::Present() {
   igraphics::IGraphics* graphics = Graphics();
   cairo_surface_t* surface = graphics->GetSurface();
-  if (!surface) return;
+  if (!graphics->SurfaceReady() || !EnsureTexture()) return;
   cairo_surface_flush(surface);
-  const int width = graphics->SurfacePixelWidth();
-  const int height = graphics->SurfacePixelHeight();
-  if (!mTexture || width != mTextureWidth || height != mTextureHeight) {
-    // The editor asked for a new size: the window follows, then a texture of the new size.
-    if (mTexture) SDL_DestroyTexture(mTexture);
-    SDL_SetWindowSize(mWindow, graphics->Width(), graphics->Height());
-    mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    mTextureWidth = width;
-    mTextureHeight = height;
-    if (!mTexture) return;
-  }
   SDL_UpdateTexture(mTexture, nullptr, cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface));
   SDL_RenderClear(mRenderer);
   SDL_RenderCopy(mRenderer, mTexture, nullptr, nullptr);

@@ -33,7 +33,12 @@ class SdlHostWindow : public HostWindow {
   void OnWindowEvent(const SDL_WindowEvent& event);
   void OnKey(const SDL_KeyboardEvent& event);
   void OnText(const SDL_TextInputEvent& event);
+  void OnShown();
+  // Everything dirty, drawn and presented at once (the timer is started if it is not running).
+  void RedrawAll();
   bool Render();
+  bool EnsureTexture();
+  void DropTexture();
   void Present();
 
   SDL_Point WindowSize() const;
@@ -46,8 +51,9 @@ class SdlHostWindow : public HostWindow {
   SDL_Texture* mTexture = nullptr;
   int mTextureWidth = 0;
   int mTextureHeight = 0;
+  int mWindowWidth = 0;  // the editor size the window was last given
+  int mWindowHeight = 0;
   std::unique_ptr<igraphics::EditorFrameTimer> mFrameTimer;
-  bool mNeedsPresent = false;
   igraphics::SdlKeyInput mKeys;
   igraphics::SdlPointerInput mPointer;
 };

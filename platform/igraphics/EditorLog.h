@@ -12,6 +12,9 @@ void EditorLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Tests capture the lines; an empty sink restores stderr.
 void SetEditorLogSink(EditorLogSink sink);
 
+// Names the calling thread in a message, e.g. "thread-7f3a..." (stable for the thread's life).
+std::string EditorThreadText();
+
 inline constexpr const char* kEditorLogPrefix = "ulvane/editor: ";
 
 }  // namespace iplug::igraphics

@@ -1,8 +1,10 @@
-#include "platform/igraphics/sdl/EditorLog.h"
+#include "platform/igraphics/EditorLog.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 namespace iplug::igraphics {
 
@@ -29,6 +31,12 @@ void EditorLog(const char* format, ...) {
 void SetEditorLogSink(EditorLogSink sink) {
   std::lock_guard lock(gSinkMutex);
   gSink = std::move(sink);
+}
+
+std::string EditorThreadText() {
+  char text[32];
+  std::snprintf(text, sizeof text, "thread-%zx", std::hash<std::thread::id>{}(std::this_thread::get_id()));
+  return text;
 }
 
 }  // namespace iplug::igraphics
