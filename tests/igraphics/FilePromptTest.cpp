@@ -77,6 +77,14 @@ TEST_F(FilePromptTest, AnswersAFullPathAndAddsTheExtensionOnlyWhenSaving)
     {"OK answers like Enter", EFileAction::Save, "Edited- CREAM.tlpreset", {typeMine, ok}, kFolder + "/Mine.tlpreset"},
     {"a whole path typed over everything", EFileAction::Save, "Bright.tlpreset",
      {selectAll, [](FilePromptTest& t) { t.Type("/tmp/else"); }, enter}, "/tmp/else.tlpreset"},
+    {"Ctrl+A and Ctrl+V paste a whole path", EFileAction::Open, "",
+     {[](FilePromptTest& t) {
+        t.g.GetClipboard().SetText("/mnt/shared/Pad.tlpreset");
+        t.g.OnKeyDown(0, 0, IKeyPress('A', "", false, true));
+        t.g.OnKeyDown(0, 0, IKeyPress('V', "", false, true));
+      },
+      enter},
+     "/mnt/shared/Pad.tlpreset"},
     {"a bare name lands in the start folder", EFileAction::Save, "Bright.tlpreset", {selectAll, typeMine, enter},
      kFolder + "/Mine.tlpreset"},
     {"open mode answers the typed path", EFileAction::Open, "", {[](FilePromptTest& t) { t.Type("Old.tlpreset"); }, enter},
