@@ -1,5 +1,6 @@
 // SDL key and text events through the window's key translation into an editor: the editing
-// chords of the open text entry, the chords that must do nothing, and ordinary routing.
+// chords of the open text entry, the chords that must do nothing, ordinary routing, and the
+// entry on SDL's clipboard.
 #include "platform/igraphics/sdl/SdlKeys.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/igraphics/IGraphics.h"
+#include "platform/igraphics/sdl/SdlClipboard.h"
 
 using namespace iplug::igraphics;
 
@@ -140,6 +142,28 @@ TEST_F(SdlKeysTest, WithoutAnEntryKeysReachTheControlUnderThePointer) {
   EXPECT_EQ(owner->keys, (std::vector<std::string>{"ctrl+C", "ctrl+C", "%", "ctrl+shift+Z", "Aa"}));
   EXPECT_EQ(g->GetClipboard().GetText(), "123");
   EXPECT_FALSE(g->IsInTextEntry());
+}
+
+TEST_F(SdlKeysTest, EntryCopiesToAndPastesFromTheSdlClipboard) {
+  // SDL's headless video driver keeps a clipboard of its own, through the same calls.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  OpenEntry();
+  g->SetClipboard(std::make_unique<SdlClipboard>());
+  Feed({SDLK_c, kCtrl, nullptr});
+  char* copied = SDL_GetClipboardText();
+  EXPECT_STREQ(copied, "500");
+  SDL_free(copied);
+
+  SDL_SetClipboardText("caf\xC3\xA9\n2");
+  Feed({SDLK_v, kCtrl, nullptr});
+  EXPECT_EQ(Entry().GetUtf8(), "0.caf\xC3\xA9");
+  Feed({SDLK_a, kCtrl, nullptr});
+  Feed({SDLK_x, kCtrl, nullptr});
+  EXPECT_EQ(g->GetClipboard().GetText(), "0.caf\xC3\xA9");
+  EXPECT_EQ(Entry().GetUtf8(), "");
+  g->SetClipboard(nullptr);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
