@@ -70,9 +70,11 @@ public:
   void SetAllControlsClean();
   // Polls every control's IsDirty (all of them: the polls have side effects) and the overlays.
   bool IsDirty();
-  // Draws the whole frame: every visible control, then the text entry and the menus.
+  // Draws the whole frame: every visible control, then the text entry and the menus. Nothing
+  // while the drawing context is not ready.
   void Draw();
-  // The frame tick: when anything is dirty, draw and clean. Returns whether it drew.
+  // The frame tick: when anything is dirty, draw and clean. Returns whether it drew; without a
+  // ready drawing context it draws nothing and keeps everything dirty.
   bool DrawIfDirty();
 
   // --- deferred editor build ---
