@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "FilterEngine/FlavorDispatch.h"
+#include "FilterEngine/Smoothing.h"
 
 namespace fe {
 
@@ -14,8 +15,6 @@ constexpr double kLog2Of10Hz = 3.321928094887362;
 constexpr double kUndrivenSineRms = 0.17677669529663687;  // 0.25 / sqrt(2)
 constexpr int kDriveSteps = 33;
 constexpr int kCalibrationLength = 1024;
-
-double OnePoleCoef(double seconds, double rate) { return 1.0 - std::exp(-1.0 / (seconds * rate)); }
 
 int CoeffIntervalFor(int interval) { return interval < 2 ? 1 : interval; }
 

@@ -63,6 +63,15 @@ inline SvfOutputs SvfStep(double x, double g, double D, double& s1, double& s2) 
   return {lp, bp, x - D * bp - lp};
 }
 
+// The frequency a fraction t of the way from `from` to `to` on a log scale. The ends come back
+// exactly, which spares the transcendental calls at TYPE's resting points.
+inline double LogGlide(double from, double to, double t) {
+  if (t <= 0.0) return from;
+  if (t >= 1.0) return to;
+  const double lnFrom = std::log(from);
+  return std::exp((std::log(to) - lnFrom) * t + lnFrom);
+}
+
 // Gain that stands in for a saturator f inside a feedback loop on the next sample: f(u)/u,
 // or 1 where u is too small for the quotient to mean anything.
 inline double LinearisedRatio(double shaped, double u) { return std::fabs(u) > 1e-9 ? shaped / u : 1.0; }

@@ -4,16 +4,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "FilterEngine/Smoothing.h"
+
 namespace fe {
 namespace {
 
-constexpr double kFlushLevel = 1e-6;
 // Below this rate every LFO cycle is slow enough to be heard as a separate strike.
 constexpr double kMaxTriggeringLfoHz = 30.0;
-
-double OnePoleCoef(double seconds, double rate) {
-  return 1.0 - std::exp(-1.0 / (seconds * rate));
-}
 
 double Flushed(double v) {
   return v < kFlushLevel ? 0.0 : v;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "FilterEngine/Smoothing.h"
+
 namespace fe {
 namespace {
 
@@ -19,11 +21,6 @@ constexpr double kWahPeakFloor = 0.7;
 constexpr double kRisePeak = 0.6;
 constexpr double kMaxStrikeOctaves = 3.0;
 constexpr double kFullAmount = 0.999999;
-constexpr double kFlushLevel = 1e-6;
-
-double OnePoleCoef(double seconds, double rate) {
-  return 1.0 - std::exp(-1.0 / (seconds * rate));
-}
 
 // One layer amount: rises toward 1 while engaged, falls toward 0 otherwise, and lands on exactly
 // 1 or 0 so that a settled layer is exactly full or exactly idle.

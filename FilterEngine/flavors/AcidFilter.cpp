@@ -10,15 +10,6 @@ constexpr double kButterworthDamp = 1.4142135623730951;
 
 double FeedbackShaper(double t) { return PadeTanh(1.15 * t); }
 
-// The frequency a fraction t of the way from `from` to `to` on a log scale. The ends come back
-// exactly, which spares the transcendental calls at TYPE's resting points.
-double LogGlide(double from, double to, double t) {
-  if (t <= 0.0) return from;
-  if (t >= 1.0) return to;
-  const double lnFrom = std::log(from);
-  return std::exp((std::log(to) - lnFrom) * t + lnFrom);
-}
-
 }  // namespace
 
 AcidFilter::Targets AcidFilter::ComputeTargets() const {

@@ -11,15 +11,6 @@ constexpr double kHighPassFeedbackLift = 1.1;
 
 double FeedbackAmount(double res) { return 2.05 * res * res; }
 
-// The frequency a fraction t of the way from `from` to `to` on a log scale. The ends come back
-// exactly, which spares the transcendental calls at TYPE's resting points.
-double LogGlide(double from, double to, double t) {
-  if (t <= 0.0) return from;
-  if (t >= 1.0) return to;
-  const double lnFrom = std::log(from);
-  return std::exp((std::log(to) - lnFrom) * t + lnFrom);
-}
-
 void SnapTo(K35Section& s, double g, double k) {
   s.Clear();
   s.g = g;
