@@ -1,6 +1,7 @@
 #include "platform/igraphics/FilePromptOverlay.h"
 
 #include "platform/igraphics/IGraphics.h"
+#include "platform/igraphics/OverlayStyle.h"
 #include "platform/igraphics/Utf8.h"
 
 #include <algorithm>
@@ -20,12 +21,10 @@ constexpr float kButtonWidth = 84.f;
 constexpr float kButtonHeight = 26.f;
 constexpr float kButtonGap = 8.f;
 
-const IText kTitleText(15.f, IColor(255, 30, 30, 30), "Jost-Medium", EAlign::Near, EVAlign::Middle);
+const IText kTitleText(15.f, kOverlayInk, "Jost-Medium", EAlign::Near, EVAlign::Middle);
 const IText kFieldText(14.f, IColor(255, 0, 0, 0), "Jost-Regular", EAlign::Near, EVAlign::Middle);
-const IText kButtonText(14.f, IColor(255, 30, 30, 30), "Jost-Regular", EAlign::Center, EVAlign::Middle);
+const IText kButtonText(14.f, kOverlayInk, "Jost-Regular", EAlign::Center, EVAlign::Middle);
 constexpr IColor kShade(90, 0, 0, 0);
-constexpr IColor kBackground(255, 250, 249, 246);
-constexpr IColor kBorder(255, 130, 130, 130);
 constexpr IColor kButtonFace(255, 232, 230, 226);
 constexpr IColor kButtonPressed(255, 200, 198, 194);
 
@@ -236,8 +235,8 @@ void FilePromptOverlay::Draw(IGraphics& g)
 {
   g.FillRect(kShade, mWindow);
   g.DrawFastDropShadow(mPanel, mPanel.GetPadded(8.f), 2.f, 0.f, 6.f);
-  g.FillRect(kBackground, mPanel);
-  g.DrawRect(kBorder, mPanel.GetInset(0.5f));
+  g.FillRect(kOverlayPanel, mPanel);
+  g.DrawRect(kOverlayBorder, mPanel.GetInset(0.5f));
   const IRECT title(mPanel.L + kPad, mPanel.T + kPad, mPanel.R - kPad, mPanel.T + kPad + kTitleHeight);
   g.DrawText(kTitleText, mTitle.c_str(), title);
   if (ITextEntryControl* field = Field())
@@ -253,7 +252,7 @@ void FilePromptOverlay::Draw(IGraphics& g)
 void FilePromptOverlay::DrawButton(IGraphics& g, const IRECT& r, const char* label, bool pressed) const
 {
   g.FillRoundRect(pressed ? kButtonPressed : kButtonFace, r, 4.f);
-  g.DrawRoundRect(kBorder, r.GetInset(0.5f), 4.f);
+  g.DrawRoundRect(kOverlayBorder, r.GetInset(0.5f), 4.f);
   g.DrawText(kButtonText, label, r);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/igraphics/PopupMenuOverlay.h"
 
 #include "platform/igraphics/IGraphics.h"
+#include "platform/igraphics/OverlayStyle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,10 +21,8 @@ constexpr float kWindowMargin = 4.f;
 constexpr float kScrollBand = 14.f;
 constexpr float kBelowAnchorGap = 4.f;
 
-const IText kItemText(15.f, IColor(255, 30, 30, 30), "Jost-Regular", EAlign::Near, EVAlign::Middle);
+const IText kItemText(15.f, kOverlayInk, "Jost-Regular", EAlign::Near, EVAlign::Middle);
 const IText kTitleText(13.f, IColor(255, 110, 110, 110), "Jost-Medium", EAlign::Near, EVAlign::Middle);
-constexpr IColor kBackground(255, 250, 249, 246);
-constexpr IColor kBorder(255, 130, 130, 130);
 constexpr IColor kHighlight(255, 52, 100, 190);
 constexpr IColor kHighlightText(255, 255, 255, 255);
 constexpr IColor kDisabledText(255, 165, 165, 165);
@@ -403,16 +402,16 @@ void PopupMenuOverlay::Draw(IGraphics& g)
   {
     const Panel& panel = mPanels[p];
     g.DrawFastDropShadow(panel.rect, panel.rect.GetPadded(8.f), 2.f, 0.f, 6.f);
-    g.FillRect(kBackground, panel.rect);
-    g.DrawRect(kBorder, panel.rect.GetInset(0.5f));
+    g.FillRect(kOverlayPanel, panel.rect);
+    g.DrawRect(kOverlayBorder, panel.rect.GetInset(0.5f));
     const IRECT view = ViewRect(panel);
     if (Scrollable(panel))
     {
       const float cx = view.MW();
       if (panel.scroll > 0.f)
-        g.FillTriangle(kBorder, cx - 5, panel.rect.T + 10, cx + 5, panel.rect.T + 10, cx, panel.rect.T + 4);
+        g.FillTriangle(kOverlayBorder, cx - 5, panel.rect.T + 10, cx + 5, panel.rect.T + 10, cx, panel.rect.T + 4);
       if (panel.scroll < MaxScroll(panel))
-        g.FillTriangle(kBorder, cx - 5, panel.rect.B - 10, cx + 5, panel.rect.B - 10, cx, panel.rect.B - 4);
+        g.FillTriangle(kOverlayBorder, cx - 5, panel.rect.B - 10, cx + 5, panel.rect.B - 10, cx, panel.rect.B - 4);
     }
     g.BeginClip(view);
     for (int i = 0; i < panel.menu->NItems(); ++i)

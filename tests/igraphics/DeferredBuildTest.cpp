@@ -1,5 +1,6 @@
 // The editor build that waits for the drawing context: layout and the open hook run once, on the
 // retry that finds the context, and nothing is drawn or loaded before.
+#include "CountingEditor.h"
 #include "PixelProbe.h"
 #include "platform/igraphics/EditorLog.h"
 #include "platform/igraphics/IGraphics.h"
@@ -29,24 +30,16 @@ private:
   int& mDraws;
 };
 
-class BuildCountingDelegate : public IGEditorDelegate
+// An editor whose layout loads a bitmap and attaches one counting control.
+struct BuildCountingEditor : igraphics_test::CountingEditor
 {
-public:
-  BuildCountingDelegate() : IGEditorDelegate(0)
+  BuildCountingEditor()
+    : CountingEditor([this](IGraphics& g) {
+        layoutBitmapWidth = g.LoadBitmap("dot.png").W();
+        g.AttachControl(new CountingControl(IRECT(0, 0, 10, 10), layoutDraws));
+      })
   {
-    mLayoutFunc = [this](IGraphics* g) {
-      ++layouts;
-      layoutBitmapWidth = g->LoadBitmap("dot.png").W();
-      g->AttachControl(new CountingControl(IRECT(0, 0, 10, 10), layoutDraws));
-    };
   }
-  void OnUIOpen() override { ++opens; }
-  void BeginInformHostOfParamChangeFromUI(int) override {}
-  void SendParameterValueFromUI(int, double) override {}
-  void EndInformHostOfParamChangeFromUI(int) override {}
-
-  int layouts = 0;
-  int opens = 0;
   int layoutBitmapWidth = -1;
   int layoutDraws = 0;
 };
@@ -61,20 +54,9 @@ protected:
   }
   ~DeferredBuild() override { SetEditorLogSink(nullptr); }
 
-  static IGraphics& Open(BuildCountingDelegate& d, int forcedFailures)
-  {
-    d.mMakeGraphicsFunc = [&d, forcedFailures]() -> iplug::IGraphicsSeam* {
-      auto* g = new IGraphics(d, 100, 80);
-      g->ForceDrawContextFailures(forcedFailures);
-      return g;
-    };
-    d.OpenWindow(nullptr);
-    return *d.GetUI();
-  }
-
   igraphics_test::ScratchDir dir;
   igraphics_test::ResourceDirOverride useDir{dir.Path()};
-  BuildCountingDelegate delegate;
+  BuildCountingEditor delegate;
   std::vector<std::string> log;
 };
 
@@ -89,9 +71,9 @@ TEST_F(DeferredBuild, BuildsOnTheFirstRetryThatFindsTheContext)
   for (const Case c : {Case{0, -1}, Case{1, 0}, Case{2, 30}, Case{3, 60}})
   {
     SCOPED_TRACE("forced failures " + std::to_string(c.forcedFailures));
-    BuildCountingDelegate d;
+    BuildCountingEditor d;
     log.clear();
-    IGraphics& g = Open(d, c.forcedFailures);
+    IGraphics& g = d.Open(100, 80, c.forcedFailures);
     const bool deferred = c.buildingCall >= 0;
     EXPECT_EQ(g.IsUIOpenDeferred(), deferred);
     EXPECT_EQ(d.layouts, deferred ? 0 : 1);
@@ -138,7 +120,7 @@ TEST_F(DeferredBuild, BuildsOnTheFirstRetryThatFindsTheContext)
 
 TEST_F(DeferredBuild, BitmapsAreEmptyWhileTheBuildWaitsAndRealAfter)
 {
-  IGraphics& g = Open(delegate, 2);
+  IGraphics& g = delegate.Open(100, 80, 2);
   const IBitmap waiting = g.LoadBitmap("dot.png");
   EXPECT_EQ(waiting.W(), 0);
   EXPECT_EQ(waiting.H(), 0);

@@ -10,6 +10,7 @@
 #include "platform/igraphics/EditorLog.h"
 #include "platform/igraphics/IGraphics.h"
 #include "platform/igraphics/sdl/EditorRenderPass.h"
+#include "tests/igraphics/CountingEditor.h"
 
 using iplug::MainLoop;
 using iplug::igraphics::EditorFrameTimer;
@@ -108,35 +109,13 @@ TEST_F(FrameTimerTest, StartPostedAfterTheTimerIsGoneIsDropped) {
 // The view's frame on a real (headless) editor: the timer drives the deferred build and the draws.
 class RenderPathTest : public FrameTimerTest {
  protected:
-  struct Editor : IGEditorDelegate {
-    Editor() : IGEditorDelegate(0) {
-      mLayoutFunc = [this](IGraphics* g) {
-        ++layouts;
-        g->AttachControl(new Panel(IRECT(0, 0, 50, 50)));
-      };
-    }
-    void OnUIOpen() override { ++opens; }
-    void BeginInformHostOfParamChangeFromUI(int) override {}
-    void SendParameterValueFromUI(int, double) override {}
-    void EndInformHostOfParamChangeFromUI(int) override {}
-    int layouts = 0;
-    int opens = 0;
-  };
   struct Panel : iplug::igraphics::IControl {
     using IControl::IControl;
     void Draw(IGraphics& g) override { g.FillRect(iplug::igraphics::COLOR_WHITE, mRECT); }
   };
   using IRECT = iplug::igraphics::IRECT;
 
-  IGraphics& Open(int forcedFailures) {
-    editor.mMakeGraphicsFunc = [this, forcedFailures]() -> iplug::IGraphicsSeam* {
-      auto* g = new IGraphics(editor, 100, 100);
-      g->ForceDrawContextFailures(forcedFailures);
-      return g;
-    };
-    editor.OpenWindow(nullptr);
-    return *editor.GetUI();
-  }
+  IGraphics& Open(int forcedFailures) { return editor.Open(100, 100, forcedFailures); }
   std::function<bool()> RenderOn(IGraphics& g) {
     return [this, &g] { return iplug::igraphics::RenderEditorFrame(g, [this] { ++presents; }); };
   }
@@ -145,7 +124,7 @@ class RenderPathTest : public FrameTimerTest {
   }
   bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
 
-  Editor editor;
+  igraphics_test::CountingEditor editor{[](IGraphics& g) { g.AttachControl(new Panel(IRECT(0, 0, 50, 50))); }};
   int presents = 0;
 };
 
