@@ -88,7 +88,7 @@ void CardChoiceField::Draw(IGraphics& g) {
   g.DrawRoundRect(kCardInk.WithAlpha(120), mRECT, 6.f, nullptr, 1.5f);
   const iplug::IParam* param = GetParam();
   const IRECT inner = mRECT.GetInset(12.f);
-  g.DrawText(IText(13.f, kCardInk.WithAlpha(170), "Jost-Regular", EAlign::Near), param ? param->GetName() : "",
+  g.DrawText(IText(14.f, kCardInk.WithAlpha(180), "Jost-Regular", EAlign::Near), param ? param->GetName() : "",
              inner);
   g.DrawText(mText, GetChoiceText().c_str(), inner);
   const IRECT arrow = inner.GetFromRight(12.f).GetCentredInside(12.f, 7.f);
