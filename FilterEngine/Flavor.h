@@ -25,8 +25,12 @@ struct Shaped {
 inline Shaped PadeTanhWithRatio(double u) {
   if (std::fabs(u) > 4.97) return {u < 0.0 ? -1.0 : 1.0, 1.0 / std::fabs(u)};
   if (std::fabs(u) <= 1e-9) return {PadeTanh(u), 1.0};
+  // The polynomials split in halves (Estrin's scheme) take two steps fewer than Horner's.
   const double b = u * u;
-  const double ratio = (((378.0 + b) * b + 17325.0) * b + 135135.0) / (((28.0 * b + 3150.0) * b + 62370.0) * b + 135135.0);
+  const double b2 = b * b;
+  const double num = (17325.0 * b + 135135.0) + (378.0 + b) * b2;
+  const double den = (62370.0 * b + 135135.0) + (28.0 * b + 3150.0) * b2;
+  const double ratio = num / den;
   return {u * ratio, ratio};
 }
 

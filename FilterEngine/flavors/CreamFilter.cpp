@@ -49,31 +49,41 @@ void CreamFilter::UpdateCoeffs() {
   SetMixWeights();
 }
 
+namespace {
+
+// One ladder stage: the saturator at its input, then the one-pole, y = s + (tanh(w) - s) * G
+// with tanh(w) = w * ratio. Written as o * s + (G * w) * ratio, so that the ratio's division is
+// the only slow step between the stage's input and its output: each sample runs four of these
+// in a row, and their chain, not the amount of arithmetic, sets the flavour's speed.
+[[gnu::always_inline]] inline double SaturatedOnePole(double w, double G, double o, double& s, double& ratio) {
+  ratio = PadeTanhWithRatio(w).ratio;
+  const double drive = (G * w) * ratio;
+  const double y = o * s + drive;
+  s = (2.0 * o - 1.0) * s + 2.0 * drive;  // 2y - s, without waiting for y
+  return y;
+}
+
+}  // namespace
+
 double CreamFilter::Process(double x) {
   g += gInc;
   k += kInc;
   const double G = g / (1.0 + g);
   const double o = 1.0 - G;
 
-  // Solve the feedback loop with each stage saturator replaced by last sample's gain.
+  // Solve the feedback loop with each stage saturator replaced by last sample's gain. The last
+  // stage's state, the newest value, enters at the end; the division is taken off that path.
   const double a1 = G * ratio1;
   const double a2 = G * ratio2;
   const double a3 = G * ratio3;
-  const double S = a1 * a2 * a3 * o * s1 + a2 * a3 * o * s2 + a3 * o * s3 + o * s4;
-  const double u = (x - k * S) / (1.0 + k * ratio0 * G * a1 * a2 * a3);
+  const double earlier = a1 * a2 * a3 * o * s1 + a2 * a3 * o * s2 + a3 * o * s3;
+  const double inverse = 1.0 / (1.0 + k * ratio0 * G * a1 * a2 * a3);
+  const double u = ((x - k * earlier) - (k * o) * s4) * inverse;
 
-  const Shaped z0 = PadeTanhWithRatio(u);
-  ratio0 = z0.ratio;
-  const double y1 = OnePoleStep(z0.value, G, s1);
-  const Shaped z1 = PadeTanhWithRatio(y1);
-  ratio1 = z1.ratio;
-  const double y2 = OnePoleStep(z1.value, G, s2);
-  const Shaped z2 = PadeTanhWithRatio(y2);
-  ratio2 = z2.ratio;
-  const double y3 = OnePoleStep(z2.value, G, s3);
-  const Shaped z3 = PadeTanhWithRatio(y3);
-  ratio3 = z3.ratio;
-  const double y4 = OnePoleStep(z3.value, G, s4);
+  const double y1 = SaturatedOnePole(u, G, o, s1, ratio0);
+  const double y2 = SaturatedOnePole(y1, G, o, s2, ratio1);
+  const double y3 = SaturatedOnePole(y2, G, o, s3, ratio2);
+  const double y4 = SaturatedOnePole(y3, G, o, s4, ratio3);
 
   return mix0 * u + mix1 * y1 + mix2 * y2 + mix3 * y3 + mix4 * y4;
 }
