@@ -5,8 +5,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "FilterEngine/HalfBandDot.h"
-
 namespace fe {
 namespace {
 
@@ -21,6 +19,16 @@ double BesselI0(double x) {
     if (term < 1e-12 * sum) break;
   }
   return sum;
+}
+
+// 32 products in four partial sums, so the compiler may keep them in vector registers
+// without reassociating (no fast-math needed).
+template <int kStride>
+inline double EvenTapsDot(const double* evenTaps, const double* x) {
+  double acc[4] = {0.0, 0.0, 0.0, 0.0};
+  for (int m = 0; m < 32; m += 4)
+    for (int j = 0; j < 4; ++j) acc[j] += evenTaps[m + j] * x[(m + j) * kStride];
+  return (acc[0] + acc[1]) + (acc[2] + acc[3]);
 }
 
 }  // namespace
@@ -38,7 +46,6 @@ void HalfBand::Init() {
   }
   for (double& t : taps) t /= sum;
   for (int m = 0; m < 32; ++m) evenTaps[m] = taps[2 * m];
-  InterleaveTaps(evenTaps, interleavedTaps);
   Clear();
 }
 
@@ -63,7 +70,8 @@ void HalfBand::Up(const double* in, int n, double* out) {
 }
 
 // The 32 even taps over the last 32 inputs: the oldest under taps[0], `newest` under taps[62].
-double HalfBand::UpEvenAt(int newest) const { return EvenTapsDot(evenTaps, upHist + newest + 32); }
+// Kept out of line: inlined into the loop the compiler no longer vectorises it.
+[[gnu::noinline]] double HalfBand::UpEvenAt(int newest) const { return EvenTapsDot<1>(evenTaps, upHist + newest + 32); }
 
 void HalfBand::PushDown(double x) {
   downHist[downPos] = downHist[downPos + kTaps] = x;
@@ -73,7 +81,7 @@ void HalfBand::PushDown(double x) {
 // The full FIR with the sample at ring slot `newest` under the last tap; the odd-index taps
 // other than the centre are zero and skipped.
 double HalfBand::DownAt(int newest) const {
-  return taps[kCentre] * downHist[newest + 32] + EvenTapsDotStride2(evenTaps, interleavedTaps, downHist + newest + 1);
+  return taps[kCentre] * downHist[newest + 32] + EvenTapsDot<2>(evenTaps, downHist + newest + 1);
 }
 
 void HalfBand::Down(const double* in, int count, double* out) {

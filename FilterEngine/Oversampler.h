@@ -20,8 +20,6 @@ struct HalfBand {
   // taps[0], taps[2], ..., taps[62] side by side, so the dot products read both operands
   // contiguously where they can.
   double evenTaps[32] = {};
-  // The same taps ordered for the decimator's vector path (see EvenTapsDotStride2).
-  double interleavedTaps[32] = {};
 
   // Designs the taps and clears the histories; oddPhase keeps its value.
   void Init();
