@@ -9,11 +9,16 @@ namespace fe {
 
 // [7/6] Pade approximant of tanh, railed to exactly +-1 beyond +-4.97 where the rational
 // would cross 1. NaN passes through as NaN.
-inline double PadeTanh(double x) {
+constexpr double PadeTanh(double x) {
   if (x < -4.97) return -1.0;
   if (x > 4.97) return 1.0;
+  // The polynomials split in halves (Estrin's scheme): two dependent steps fewer than Horner's,
+  // and the shaper sits on the recursive path of most flavours.
   const double b = x * x;
-  return ((((378.0 + b) * b + 17325.0) * b + 135135.0) * x) / (((28.0 * b + 3150.0) * b + 62370.0) * b + 135135.0);
+  const double b2 = b * b;
+  const double num = (17325.0 * b + 135135.0) + (378.0 + b) * b2;
+  const double den = (62370.0 * b + 135135.0) + (28.0 * b + 3150.0) * b2;
+  return (num * x) / den;
 }
 
 struct Shaped {
@@ -25,7 +30,6 @@ struct Shaped {
 inline Shaped PadeTanhWithRatio(double u) {
   if (std::fabs(u) > 4.97) return {u < 0.0 ? -1.0 : 1.0, 1.0 / std::fabs(u)};
   if (std::fabs(u) <= 1e-9) return {PadeTanh(u), 1.0};
-  // The polynomials split in halves (Estrin's scheme) take two steps fewer than Horner's.
   const double b = u * u;
   const double b2 = b * b;
   const double num = (17325.0 * b + 135135.0) + (378.0 + b) * b2;

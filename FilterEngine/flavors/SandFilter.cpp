@@ -6,8 +6,9 @@
 namespace fe {
 namespace {
 
-// tanh(1.5 * 0.0125) / 1.5: removes the offset's own output so that silence stays silence.
-constexpr double kShaperZero = 0.012498535362214345;
+// The offset's own output, removed so that silence stays exactly silence: computed by the same
+// approximant, so it cancels to the last bit.
+constexpr double kShaperZero = PadeTanh(1.5 * 0.0125) / 1.5;
 
 double OffsetShaper(double u) { return PadeTanh(1.5 * (u + 0.0125)) / 1.5 - kShaperZero; }
 
