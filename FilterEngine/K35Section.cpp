@@ -5,14 +5,29 @@
 namespace fe {
 namespace {
 
-// Feedback shaper: harder on the positive side so the loop limits asymmetrically.
-double FeedbackShape(double e) { return e >= 0.0 ? PadeTanh(2.6 * e) : PadeTanh(2.0 * e); }
+// The feedback shaper is PadeTanh(slope * e): harder on the positive side so the loop limits
+// asymmetrically.
+double FeedbackSlope(double e) { return e >= 0.0 ? 2.6 : 2.0; }
 
 // Gain of the feedback path (the summing stage takes half the shaped signal) for the next
-// sample's loop solve.
-double FeedbackRatio(double v) { return std::fabs(v) > 1e-9 ? 0.5 * FeedbackShape(v) / v : 1.0; }
+// sample's loop solve: 0.5 * PadeTanh(c * v) / v, that is 0.5 * c times the approximant's ratio
+// at c * v, one division.
+double FeedbackRatio(double v) {
+  if (std::fabs(v) <= 1e-9) return 1.0;
+  const double slope = FeedbackSlope(v);
+  return 0.5 * slope * PadeTanhWithRatio(slope * v).ratio;
+}
 
-double SummingStage(double x, double k, double fed) { return 2.5 * PadeTanh(0.4 * (x + 0.5 * k * fed)); }
+// 2.5 * PadeTanh(0.4 * (x + 0.5 * k * PadeTanh(slope * e))). Each PadeTanh(z) is taken as z times
+// its ratio, the constant factors multiplied in beside the polynomials: the section's recursion
+// runs through both shapers, and this leaves one division and one product in each.
+double SummingStage(double x, double k, double e) {
+  const double slope = FeedbackSlope(e);
+  const double z = slope * e;
+  const double fed = (0.2 * k * z) * PadeTanhWithRatio(z).ratio;
+  const double w = 0.4 * x + fed;
+  return (2.5 * w) * PadeTanhWithRatio(w).ratio;
+}
 
 }  // namespace
 
@@ -21,27 +36,35 @@ void K35Section::Clear() {
   fbRatio = 1.0;
 }
 
+// The one-poles are written as y = o * s + G * u with the state update s = 2y - s, and the loop
+// estimate with the previous ratio applied last, so that the newest values pass through as few
+// dependent steps as possible: the recursion's length, not the arithmetic, sets the speed.
 double K35Section::Process(double x) {
   g += gInc;
   const double G = g / (1.0 + g);
   const double o = 1.0 - G;
   k += kInc;
-  const double hk = fbRatio * k;
+  const double loopGain = k * G * o;
 
   const double lp1 = OnePoleStep(x, G, s1);
   if (highpass) {
     const double hp1 = x - lp1;
-    const double e = G * (o * hp1 + hk * o * o * s3 - o * s2) / (1.0 - hk * o * G) + o * s3;
-    const double a = SummingStage(hp1, k, FeedbackShape(e));
-    const double hp2 = a - OnePoleStep(a, G, s2);
-    const double y3 = OnePoleStep(hp2, G, s3);
+    const double e = (G * o * (hp1 - s2) + fbRatio * (loopGain * o * s3)) / (1.0 - fbRatio * loopGain) + o * s3;
+    const double a = SummingStage(hp1, k, e);
+    const double lp2 = o * s2 + G * a;
+    const double hp2 = o * (a - s2);
+    s2 = 2.0 * lp2 - s2;
+    const double y3 = o * s3 + G * hp2;
+    s3 = 2.0 * y3 - s3;
     fbRatio = FeedbackRatio(y3);
     return hp2;
   }
-  const double e = o * (G * lp1 + o * s2 - hk * G * o * s3) / (1.0 - hk * G * o) - o * s3;
-  const double a = SummingStage(lp1, k, FeedbackShape(e));
-  const double y2 = OnePoleStep(a, G, s2);
-  const double hp3 = y2 - OnePoleStep(y2, G, s3);
+  const double e = (o * (G * lp1 + o * s2) - fbRatio * (loopGain * o * s3)) / (1.0 - fbRatio * loopGain) - o * s3;
+  const double a = SummingStage(lp1, k, e);
+  const double y2 = o * s2 + G * a;
+  const double hp3 = o * (y2 - s3);
+  s2 = 2.0 * y2 - s2;
+  s3 = 2.0 * (o * s3 + G * y2) - s3;
   fbRatio = FeedbackRatio(hp3);
   return y2;
 }
