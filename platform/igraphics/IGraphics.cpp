@@ -400,9 +400,9 @@ void IGraphics::PressControl(float x, float y, const IMouseMod& mod, bool asDoub
     return;
   }
 
-  Capture& capture = mCaptures[mod.touchID];
-  capture = Capture{control, {}, x, y, false};
   const bool bracketed = !asDoubleClick || control->GetMouseDblAsSingleClick();
+  Capture& capture = mCaptures[mod.touchID];
+  capture = Capture{control, {}, x, y, false, !bracketed};
   if (bracketed)
     BeginGestures(capture);
   // Plug-in code ran; the control may have been removed since.
@@ -429,6 +429,8 @@ void IGraphics::OnMouseDrag(float x, float y, const IMouseMod& mod)
     return;
   }
   Capture& capture = found->second;
+  if (capture.releaseOnly)
+    return;
   const float dX = x - capture.lastX, dY = y - capture.lastY;
   capture.lastX = x;
   capture.lastY = y;

@@ -167,6 +167,7 @@ private:
     std::vector<int> begunParams; // gestures opened at the press, closed at the release
     float lastX = 0.f, lastY = 0.f;
     bool toTextEntry = false;     // a press inside the open text entry (selecting)
+    bool releaseOnly = false;     // a double click outside a gesture: its drags change nothing
   };
 
   enum class MenuOwnerKind

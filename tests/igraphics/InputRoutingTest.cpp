@@ -96,6 +96,13 @@ TEST_F(UiTest, GestureCountsPerEventKind)
        t.g.OnMouseUp(50, 50, IMouseMod(true));
      },
      0, 0, 0, {"k dblclick", "k up"}},
+    {"double click: a drag before its release changes nothing",
+     [](UiTest& t, ProbeControl&) {
+       t.g.OnMouseDblClick(50, 50, IMouseMod(true));
+       t.g.OnMouseDrag(52, 44, IMouseMod(true));
+       t.g.OnMouseUp(52, 44, IMouseMod(true));
+     },
+     0, 0, 0, {"k dblclick", "k up"}},
     {"double click taken as a single click",
      [](UiTest& t, ProbeControl& k) {
        k.SetMouseDblAsSingleClick(true);

@@ -105,6 +105,25 @@ TEST_F(VantrelTestCard, ADoubleClickOnAKnobTypesItsValue) {
   EXPECT_EQ(knob->GetValueText(), "440.00 Hz");
 }
 
+TEST_F(VantrelTestCard, APointerThatMovesDuringADoubleClickLeavesTheKnobAlone) {
+  auto* knob = dynamic_cast<CardKnob*>(BoundControl(UI(), fe::kCutoff));
+  ASSERT_NE(knob, nullptr);
+  const double before = plug.GetParam(fe::kCutoff)->Value();
+  const IRECT value = knob->GetValueRect();
+  const float x = value.MW(), y = value.MH();
+  Click(UI(), x, y);
+  plug.log.clear();
+  // A hand is rarely still: the second press moves a few points before its release.
+  UI().OnMouseDblClick(x, y, IMouseMod(true));
+  UI().OnMouseDrag(x + 2.f, y - 6.f, IMouseMod(true));
+  UI().OnMouseUp(x + 2.f, y - 6.f, IMouseMod());
+
+  EXPECT_TRUE(plug.log.empty()) << "no parameter change outside a gesture";
+  EXPECT_EQ(plug.GetParam(fe::kCutoff)->Value(), before);
+  ASSERT_TRUE(UI().IsInTextEntry());
+  EXPECT_EQ(UI().GetTextEntryControl()->GetUtf8(), "1200.00") << "the entry shows the value the knob still has";
+}
+
 TEST_F(VantrelTestCard, AClickOnTheFlavorFieldListsTheFlavoursAndTheChoiceSetsFlavor) {
   auto* field = dynamic_cast<CardChoiceField*>(BoundControl(UI(), fe::kFlavor));
   ASSERT_NE(field, nullptr);
