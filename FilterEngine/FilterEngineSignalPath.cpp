@@ -24,13 +24,24 @@ constexpr bool kSmoothsTwinTypes = std::is_same_v<F, TwinFilter>;
 template <class F>
 constexpr bool kTakesExtras = !std::is_same_v<decltype(&F::SetExtra), decltype(&Flavor::SetExtra)>;
 
-// The per-sample-smoothed extras and then the knob cutoff, from one row of controls.
+// The per-sample-smoothed extras and the knob cutoff of one row of controls, in the units the
+// flavours take (Hz for the cutoffs), converted once per coefficient update for every instance.
+struct Extras {
+  double value[FilterEngine::kNumControls];
+};
+
+Extras ExtrasOf(const double* row) {
+  Extras extras{};
+  for (int i = 1; i < kNumSmoothed; ++i) extras.value[i] = IsLog2Smoothed(i) ? std::exp2(row[i]) : row[i];
+  extras.value[kNumSmoothed] = std::exp2(row[kNumSmoothed]);
+  return extras;
+}
+
+// The extras in order, then the knob cutoff.
 template <class SetExtraFn>
-void ForEachExtra(const double* row, SetExtraFn&& setExtra) {
-  for (int i = 1; i < kNumSmoothed; ++i) {
-    setExtra(static_cast<PParam>(kSmoothedParams[i]), IsLog2Smoothed(i) ? std::exp2(row[i]) : row[i]);
-  }
-  setExtra(kCutoff, std::exp2(row[kNumSmoothed]));
+void ForEachExtra(const Extras& extras, SetExtraFn&& setExtra) {
+  for (int i = 1; i < kNumSmoothed; ++i) setExtra(static_cast<PParam>(kSmoothedParams[i]), extras.value[i]);
+  setExtra(kCutoff, extras.value[kNumSmoothed]);
 }
 
 double NextDither(uint32_t& seed) {
@@ -191,18 +202,19 @@ void FilterEngine::ProcessImpl(float* left, float* right, int frames, const floa
 
       if (counter == 0) {
         const double instPeak = std::clamp(row[0], 0.0, 1.0);
+        const Extras extras = kTakesExtras<F> || crossfading ? ExtrasOf(row) : Extras{};
         for (int c = 0; c < channels; ++c) {
           F& model = *inst[c];
           model.peak = instPeak;
           if constexpr (kTakesExtras<F>) {
-            ForEachExtra(row, [&model](PParam param, double v) { model.F::SetExtra(param, v); });
+            ForEachExtra(extras, [&model](PParam param, double v) { model.F::SetExtra(param, v); });
           }
           model.cutoff = cutoffHz[k];
           model.F::UpdateCoeffs();
           if (Flavor* o = old[c]) {
             o->type = instType;
             o->peak = instPeak;
-            ForEachExtra(row, [o](PParam param, double v) { o->SetExtra(param, v); });
+            ForEachExtra(extras, [o](PParam param, double v) { o->SetExtra(param, v); });
             o->cutoff = cutoffHz[k];
             o->UpdateCoeffs();
           }
