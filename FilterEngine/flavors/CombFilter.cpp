@@ -9,14 +9,22 @@ namespace {
 
 // Catmull-Rom read at a fractional distance behind the write position. The position may
 // be negative right after a reset; masking the integer part keeps every index in range.
-double ReadRing(const float* ring, double position) {
+// `written` counts the slots written since the reset (from slot 0 on, up to the ring size);
+// the others read as 0, so a reset need not clear the rings.
+template <bool kAllWritten>
+double ReadRing(const float* ring, double position, int32_t written) {
+  const auto slot = [&](int32_t i) -> double {
+    i &= CombFilter::kRingMask;
+    if constexpr (kAllWritten) return ring[i];
+    return i < written ? ring[i] : 0.0f;
+  };
   const double base = std::floor(position);
   const double f = position - base;
   const auto i = static_cast<int32_t>(base);
-  const double p0 = ring[(i - 1) & CombFilter::kRingMask];
-  const double p1 = ring[i & CombFilter::kRingMask];
-  const double p2 = ring[(i + 1) & CombFilter::kRingMask];
-  const double p3 = ring[(i + 2) & CombFilter::kRingMask];
+  const double p0 = slot(i - 1);
+  const double p1 = slot(i);
+  const double p2 = slot(i + 1);
+  const double p3 = slot(i + 2);
   return p1 + f * (0.5 * (p2 - p0) +
                    f * ((p0 - 2.5 * p1 + 2 * p2 - 0.5 * p3) + f * (0.5 * (p3 - p0) + 1.5 * (p1 - p2))));
 }
@@ -70,9 +78,10 @@ void CombFilter::Targets(bool snap) {
 
 void CombFilter::UpdateCoeffs() { Targets(false); }
 
+// The rings are not cleared: clearing 512 KB (both channels) made the audio block that switches
+// to COMB the slowest of all; slots not written since now read as 0 instead.
 void CombFilter::Reset() {
-  std::fill_n(ring1.get(), kRingSize, 0.0f);
-  std::fill_n(ring2.get(), kRingSize, 0.0f);
+  written = 0;
   writeIndex = 0;
   burstLeft = 0;
   fadeCount = 0;
@@ -123,14 +132,20 @@ double CombFilter::Process(double x) {
     x *= static_cast<double>(fadeCount) / fadeLen;
   }
 
-  const double damped1 = OnePoleStep(ReadRing(ring1.get(), writeIndex - delay), dampG, damp1);
+  const bool allWritten = written == kRingSize;
+  const double read1 = allWritten ? ReadRing<true>(ring1.get(), writeIndex - delay, written)
+                                  : ReadRing<false>(ring1.get(), writeIndex - delay, written);
+  const double read2 = allWritten ? ReadRing<true>(ring2.get(), writeIndex - halfDelay, written)
+                                  : ReadRing<false>(ring2.get(), writeIndex - halfDelay, written);
+  const double damped1 = OnePoleStep(read1, dampG, damp1);
   const double e1 = PadeTanh(damped1 - OnePoleStep(damped1, dcBlockG, dcBlock1));
-  const double e2 = PadeTanh(OnePoleStep(ReadRing(ring2.get(), writeIndex - halfDelay), dampG, damp2));
+  const double e2 = PadeTanh(OnePoleStep(read2, dampG, damp2));
   const double c1 = e1 * feedback + x;
   const double c2 = x - feedback * e2;  // negative feedback over half a period: odd harmonics
   ring1[writeIndex] = static_cast<float>(c1);
   ring2[writeIndex] = static_cast<float>(c2);
   writeIndex = (writeIndex + 1) & kRingMask;
+  if (!allWritten) ++written;
 
   const double phased = Phaser(x);
   gain += gainInc;

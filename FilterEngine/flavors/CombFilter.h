@@ -29,6 +29,7 @@ class CombFilter final : public Flavor {
   std::unique_ptr<float[]> ring1;  // full comb
   std::unique_ptr<float[]> ring2;  // odd-harmonic comb
   int32_t writeIndex = 0;
+  int32_t written = 0;  // ring slots written since the last reset, up to kRingSize
   int32_t burstLeft = 0;
   int32_t fadeCount = 0;
   double burstAmp = 0;
