@@ -439,7 +439,7 @@ void IGraphics::OnMouseDrag(float x, float y, const IMouseMod& mod)
 
 void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod)
 {
-  if (mFilePrompt.IsOpen())
+  if (mFilePrompt.IsOpen() && !HoldsPress(mod.touchID))
   {
     mFilePrompt.OnMouseUp(x, y, mod);
     return;
@@ -455,7 +455,7 @@ void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod)
 
 void IGraphics::OnTouchCancelled(float x, float y, const IMouseMod& mod)
 {
-  if (mFilePrompt.IsOpen())
+  if (mFilePrompt.IsOpen() && !HoldsPress(mod.touchID))
     return;
   EndCapture(mod.touchID, [&](IControl& control) { control.OnTouchCancelled(x, y, mod); });
 }
@@ -471,6 +471,7 @@ void IGraphics::EndCapture(uint64_t touchID, const std::function<void(IControl&)
     mCaptures.erase(found);
     return;
   }
+  found->second.releasing = true;
   tell(*control);
   // Taken out only now: the control held the capture throughout its release, unless plug-in
   // code removed every control meanwhile (which already ended the gestures).
@@ -480,6 +481,12 @@ void IGraphics::EndCapture(uint64_t touchID, const std::function<void(IControl&)
   const Capture capture = std::move(still->second);
   mCaptures.erase(still);
   EndGestures(capture);
+}
+
+bool IGraphics::HoldsPress(uint64_t touchID) const
+{
+  const auto found = mCaptures.find(touchID);
+  return found != mCaptures.end() && !found->second.releasing;
 }
 
 void IGraphics::OnMouseOver(float x, float y, const IMouseMod& mod)

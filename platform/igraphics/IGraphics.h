@@ -168,6 +168,7 @@ private:
     float lastX = 0.f, lastY = 0.f;
     bool toTextEntry = false;     // a press inside the open text entry (selecting)
     bool releaseOnly = false;     // a double click outside a gesture: its drags change nothing
+    bool releasing = false;       // its control is hearing the release now
   };
 
   enum class MenuOwnerKind
@@ -183,6 +184,9 @@ private:
   // Tells the control holding touchID that its press ended, then closes the press's gestures.
   void EndCapture(uint64_t touchID, const std::function<void(IControl&)>& tell);
   void DropAllCaptures();
+  // The pointer holds a press that is not being released now: one made before a file prompt
+  // opened, whose own release or cancel still has to end it.
+  bool HoldsPress(uint64_t touchID) const;
   // Closes the menu and text entry unheard, ends open gestures, forgets captures and hover.
   void DropInteraction();
   void OpenMenu(IControl& control, IPopupMenu& menu, const IRECT& anchor, int valIdx, MenuOwnerKind kind,

@@ -211,6 +211,72 @@ TEST_F(FilePromptTest, TheControlsUnderneathHearNothingWhileItIsOpen)
   EXPECT_EQ(events, (std::vector<std::string>{"under down", "under up"}));
 }
 
+// A pointer pressed before the prompt opened still ends its own press when it lets go, so its
+// gesture closes and its control takes presses again afterwards.
+TEST_F(FilePromptTest, APressHeldWhenItOpensEndsWithItsOwnRelease)
+{
+  const IMouseMod finger(true, false, false, false, false, 7);
+  const struct
+  {
+    const char* what;
+    IMouseMod held;
+    Step letGo;
+    std::vector<std::string> heard;
+  } cases[] = {
+    {"the mouse that pressed the control, released during the prompt", IMouseMod(true),
+     [](FilePromptTest& t) { t.g.OnMouseUp(50, 50, IMouseMod(true)); }, {"knob down", "knob up"}},
+    {"a finger held on the control, lifted during the prompt", finger,
+     [finger](FilePromptTest& t) { t.g.OnMouseUp(50, 50, finger); }, {"knob down", "knob up"}},
+    {"a finger held on the control, cancelled during the prompt", finger,
+     [finger](FilePromptTest& t) { t.g.OnTouchCancelled(50, 50, finger); }, {"knob down"}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    g.RemoveAllControls();
+    events.clear();
+    delegate.begins = delegate.ends = 0;
+    ProbeControl* knob = Probe(IRECT(0, 0, 100, 100), kLevel, "knob");
+    g.OnMouseDown(50, 50, c.held);
+    Script({c.letGo, [](FilePromptTest& t) { t.Press(kVK_ESCAPE); }});
+    EXPECT_EQ(Ask(EFileAction::Save, "Bright.tlpreset"), "");
+
+    EXPECT_EQ(events, c.heard);
+    EXPECT_EQ(delegate.begins, 1);
+    EXPECT_EQ(delegate.ends, 1) << "the held press's gesture is closed";
+    EXPECT_EQ(g.GetCapturedControl(c.held.touchID), nullptr);
+    g.OnMouseDown(50, 50, c.held);
+    EXPECT_EQ(g.GetCapturedControl(c.held.touchID), knob) << "the control takes a new press";
+    g.OnMouseUp(50, 50, c.held);
+  }
+}
+
+// A control that asks for a file from its own release: the prompt's buttons still work and the
+// press's gesture closes once, after the answer.
+TEST_F(FilePromptTest, AControlAskingFromItsReleaseGetsTheAnswer)
+{
+  struct AskingControl : ProbeControl
+  {
+    using ProbeControl::ProbeControl;
+    void OnMouseUp(float x, float y, const IMouseMod& mod) override
+    {
+      ProbeControl::OnMouseUp(x, y, mod);
+      std::string name = "Bright.tlpreset", folder = kFolder;
+      GetUI()->PromptForFile(name, folder, EFileAction::Save, "tlpreset");
+      answer = name;
+    }
+    std::string answer = "unasked";
+  };
+  auto* asking = new AskingControl(IRECT(0, 0, 100, 100), kLevel, events, "asking");
+  g.AttachControl(asking);
+  Script({[](FilePromptTest& t) { t.ClickAt(t.Prompt().GetOKRect()); }});
+  Click(50, 50);
+  EXPECT_EQ(asking->answer, kFolder + "/Bright.tlpreset");
+  EXPECT_EQ(delegate.begins, 1);
+  EXPECT_EQ(delegate.ends, 1);
+  EXPECT_EQ(g.GetCapturedControl(), nullptr);
+}
+
 TEST_F(FilePromptTest, DrawsOverTheEditorAndLeavesNothingBehind)
 {
   Probe(IRECT(0, 0, 400, 300), kNoParameter, "under");
