@@ -6,11 +6,23 @@
 namespace fe {
 namespace {
 
-// The offset's own output, removed so that silence stays exactly silence: computed by the same
-// approximant, so it cancels to the last bit.
-constexpr double kShaperZero = PadeTanh(1.5 * 0.0125) / 1.5;
+// PadeTanh(z) / 1.5 with the 1.5 folded into the approximant's denominator: one division instead
+// of two on the filter's recursive path, which passes through two of these shapers per sample.
+constexpr double SoftenedTanh(double z) {
+  if (z < -4.97) return -1.0 / 1.5;
+  if (z > 4.97) return 1.0 / 1.5;
+  const double b = z * z;
+  const double b2 = b * b;
+  const double num = (17325.0 * b + 135135.0) + (378.0 + b) * b2;
+  const double den = (62370.0 * b + 135135.0) + (28.0 * b + 3150.0) * b2;
+  return (num * z) / (den * 1.5);
+}
 
-double OffsetShaper(double u) { return PadeTanh(1.5 * (u + 0.0125)) / 1.5 - kShaperZero; }
+// The offset's own output, removed so that silence stays exactly silence: computed by the same
+// function, so it cancels to the last bit.
+constexpr double kShaperZero = SoftenedTanh(1.5 * 0.0125);
+
+double OffsetShaper(double u) { return SoftenedTanh(1.5 * (u + 0.0125)) - kShaperZero; }
 
 }  // namespace
 
