@@ -104,7 +104,8 @@ void SdlHostWindow::Close() {
 igraphics::IGraphics* SdlHostWindow::Graphics() const { return mPlug ? mPlug->GetUI() : nullptr; }
 
 void SdlHostWindow::WaitForEvents(MainLoop::Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - MainLoop::Clock::now());
+  // Rounded up: a wait cut short of the deadline would spin through its last millisecond.
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - MainLoop::Clock::now());
   const int timeoutMs = static_cast<int>(std::clamp<long long>(left.count(), 0, kLongestWaitMs));
   SDL_Event event;
   if (!SDL_WaitEventTimeout(&event, timeoutMs)) return;
