@@ -6,13 +6,21 @@
 namespace fe {
 namespace {
 
+struct Clipped {
+  double value;
+  double ratio;  // value / u, the linearised gain of the clipper
+};
+
 // u / ((u/0.55)^8 + 1)^(1/8): near-linear for small u, a hard limit at +-0.55.
-// Three square roots take the eighth root without a transcendental call per sample.
-double Clip(double u) {
-  const double y = u / 0.55;
+// Three square roots take the eighth root without a transcendental call per sample. The ratio
+// value / u is the root's reciprocal, so one division serves both, and it is exactly 1 where
+// |u| is too small for the quotient to mean anything. Both clippers sit on the recursive path.
+Clipped Clip(double u) {
+  const double y = u * (1.0 / 0.55);
   const double y2 = y * y;
   const double y4 = y2 * y2;
-  return u / std::sqrt(std::sqrt(std::sqrt(y4 * y4 + 1)));
+  const double ratio = 1.0 / std::sqrt(std::sqrt(std::sqrt(y4 * y4 + 1)));
+  return {u * ratio, ratio};
 }
 
 }  // namespace
@@ -68,14 +76,16 @@ double ChaosFilter::Process(double x) {
   const double v = hp * g;
 
   const double u1 = s1 + v;
-  const double bp = Clip(u1);
-  r1 = LinearisedRatio(bp, u1);
+  const Clipped first = Clip(u1);
+  const double bp = first.value;
+  r1 = first.ratio;
   s1 = v + bp;
 
   const double w = g * bp;
   const double u2 = s2 + w;
-  const double lp = Clip(u2);
-  r2 = LinearisedRatio(lp, u2);
+  const Clipped second = Clip(u2);
+  const double lp = second.value;
+  r2 = second.ratio;
   s2 = w + lp;
 
   dampMul = 1 + 0.3 * std::min(1.0, bp * bp);
