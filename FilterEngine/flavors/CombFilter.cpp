@@ -29,7 +29,14 @@ double ReadRing(const float* ring, double position, int32_t written) {
                    f * ((p0 - 2.5 * p1 + 2 * p2 - 0.5 * p3) + f * (0.5 * (p3 - p0) + 1.5 * (p1 - p2))));
 }
 
-double AllPass(double u, double G, double& s) { return 2 * OnePoleStep(u, G, s) - u; }
+// First-order all-pass, twice the one-pole's low-pass less the input, written as
+// (2G - 1) u + 2 (1 - G) s with the state update (1 - 2G) s + 2G u: the input passes through one
+// product and one sum, and the phaser chains six of these inside its feedback loop.
+double AllPass(double u, double G, double& s) {
+  const double out = (2.0 * G - 1.0) * u + 2.0 * (1.0 - G) * s;
+  s = (1.0 - 2.0 * G) * s + 2.0 * G * u;
+  return out;
+}
 
 // Corner of the full comb's in-loop DC blocker, as a fraction of the fundamental. Above unity
 // feedback the loop also has gain above 1 at DC: a DC state, once it wins over the tone,
