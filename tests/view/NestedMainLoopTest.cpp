@@ -6,19 +6,15 @@
 
 #include <string>
 
+#include "tests/igraphics/SilentDelegate.h"
+
 using iplug::MainLoop;
 using namespace iplug::igraphics;
 using namespace std::chrono_literals;
 
 namespace {
 
-// An editor without parameters: nothing here sends values.
-struct SilentDelegate : IGEditorDelegate {
-  SilentDelegate() : IGEditorDelegate(0) {}
-  void BeginInformHostOfParamChangeFromUI(int) override {}
-  void SendParameterValueFromUI(int, double) override {}
-  void EndInformHostOfParamChangeFromUI(int) override {}
-};
+using igraphics_test::SilentDelegate;
 
 class NestedMainLoopTest : public ::testing::Test {
  protected:

@@ -10,18 +10,13 @@
 
 #include "platform/igraphics/IGraphics.h"
 #include "platform/igraphics/sdl/SdlClipboard.h"
+#include "tests/igraphics/SilentDelegate.h"
 
 using namespace iplug::igraphics;
 
 namespace {
 
-class SilentDelegate : public IGEditorDelegate {
- public:
-  SilentDelegate() : IGEditorDelegate(0) {}
-  void BeginInformHostOfParamChangeFromUI(int) override {}
-  void SendParameterValueFromUI(int, double) override {}
-  void EndInformHostOfParamChangeFromUI(int) override {}
-};
+using igraphics_test::SilentDelegate;
 
 // Covers the editor and records the key presses that reach it.
 class KeyRecorder : public IControl {

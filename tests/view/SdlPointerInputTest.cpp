@@ -6,18 +6,13 @@
 #include <vector>
 
 #include "platform/igraphics/IGraphics.h"
+#include "tests/igraphics/SilentDelegate.h"
 
 using namespace iplug::igraphics;
 
 namespace {
 
-class NullDelegate : public IGEditorDelegate {
- public:
-  NullDelegate() : IGEditorDelegate(0) {}
-  void BeginInformHostOfParamChangeFromUI(int) override {}
-  void SendParameterValueFromUI(int, double) override {}
-  void EndInformHostOfParamChangeFromUI(int) override {}
-};
+using igraphics_test::SilentDelegate;
 
 // Writes every pointer call it gets, with position and pointer id, into a shared log.
 class RecordingControl : public IControl {
@@ -112,7 +107,7 @@ class PointerInputTest : public ::testing::Test {
     for (const SDL_Event& event : events) EXPECT_TRUE(input.Handle(event, graphics, {400, 300}));
   }
 
-  NullDelegate delegate;
+  SilentDelegate delegate;
   IGraphics graphics;
   SdlPointerInput input;
   std::vector<std::string> log;
