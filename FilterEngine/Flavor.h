@@ -71,6 +71,17 @@ inline SvfOutputs SvfStep(double x, double g, double D, double& s1, double& s2) 
   return {lp, bp, x - D * bp - lp};
 }
 
+// The same step for filters whose g or D follow their own output sample by sample: the division
+// then sits on the feedback loop, and this form leaves one product after it instead of three.
+inline SvfOutputs ModulatedSvfStep(double x, double g, double D, double& s1, double& s2) {
+  const double a1 = 1.0 / (1.0 + g * (g + D));
+  const double bp = a1 * (s1 + g * (x - s2));
+  const double lp = s2 + g * bp;
+  s1 = 2.0 * bp - s1;
+  s2 = 2.0 * lp - s2;
+  return {lp, bp, x - D * bp - lp};
+}
+
 // The frequency a fraction t of the way from `from` to `to` on a log scale. The ends come back
 // exactly, which spares the transcendental calls at TYPE's resting points.
 inline double LogGlide(double from, double to, double t) {

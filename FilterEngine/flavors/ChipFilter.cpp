@@ -62,7 +62,7 @@ double ChipFilter::Process(double x) {
     gain = gainTarget;
   }
   const double bend = std::clamp(1 + 0.45 * PadeTanh(1.5 * fmMemory), 0.6, 1.45);
-  const SvfOutputs o = SvfStep(x, bend * g, damp, s1, s2);
+  const SvfOutputs o = ModulatedSvfStep(x, bend * g, damp, s1, s2);
   fmMemory = damp * o.bp;
 
   const double v = 5 * type;

@@ -34,7 +34,7 @@ double WahFilter::Process(double x) {
   const double loud = std::min(4.0, level * level);
   const double gLoud = g * (1 + 0.15 * loud);
   const double dLoud = damp * (1 + 0.6 * loud);
-  const SvfOutputs o = SvfStep(x, gLoud, dLoud, s1, s2);
+  const SvfOutputs o = ModulatedSvfStep(x, gLoud, dLoud, s1, s2);
   const double r = damp * o.bp;
   level = 0.999 * level + std::abs(r) * 0.001 * 1.6;
   gain += gainInc;
