@@ -46,10 +46,13 @@ double K35Section::Process(double x) {
   k += kInc;
   const double loopGain = k * G * o;
 
+  // The loop solve's reciprocal waits only on the previous ratio, not on the newest states.
+  const double solve = 1.0 / (1.0 - fbRatio * loopGain);
+
   const double lp1 = OnePoleStep(x, G, s1);
   if (highpass) {
     const double hp1 = x - lp1;
-    const double e = (G * o * (hp1 - s2) + fbRatio * (loopGain * o * s3)) / (1.0 - fbRatio * loopGain) + o * s3;
+    const double e = (G * o * (hp1 - s2) + fbRatio * (loopGain * o * s3)) * solve + o * s3;
     const double a = SummingStage(hp1, k, e);
     const double lp2 = o * s2 + G * a;
     const double hp2 = o * (a - s2);
@@ -59,7 +62,7 @@ double K35Section::Process(double x) {
     fbRatio = FeedbackRatio(y3);
     return hp2;
   }
-  const double e = (o * (G * lp1 + o * s2) - fbRatio * (loopGain * o * s3)) / (1.0 - fbRatio * loopGain) - o * s3;
+  const double e = (o * (G * lp1 + o * s2) - fbRatio * (loopGain * o * s3)) * solve - o * s3;
   const double a = SummingStage(lp1, k, e);
   const double y2 = o * s2 + G * a;
   const double hp3 = o * (y2 - s3);
