@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/igraphics/IGraphics.h"
+#include "tests/igraphics/OpenEditor.h"
 
 #include <functional>
 #include <utility>
@@ -25,13 +26,7 @@ public:
 
   iplug::igraphics::IGraphics& Open(int width, int height, int forcedFailures)
   {
-    mMakeGraphicsFunc = [this, width, height, forcedFailures]() -> iplug::IGraphicsSeam* {
-      auto* g = new iplug::igraphics::IGraphics(*this, width, height);
-      g->ForceDrawContextFailures(forcedFailures);
-      return g;
-    };
-    OpenWindow(nullptr);
-    return *GetUI();
+    return OpenEditor(*this, width, height, forcedFailures);
   }
 
   void OnUIOpen() override { ++opens; }

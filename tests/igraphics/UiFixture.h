@@ -4,6 +4,7 @@
 // a probe control that records what reaches it.
 #include "platform/igraphics/IGraphics.h"
 #include "platform/igraphics/IKnobControlBase.h"
+#include "OpenEditor.h"
 #include "PixelProbe.h"
 
 #include <gtest/gtest.h>
@@ -139,9 +140,7 @@ public:
   // The editor opened the way the plug-in opens it, so the delegate's pushes reach it.
   static IGraphics& Open(RecordingDelegate& d)
   {
-    d.mMakeGraphicsFunc = [&d]() -> iplug::IGraphicsSeam* { return new IGraphics(d, 400, 300); };
-    d.OpenWindow(nullptr);
-    return *d.GetUI();
+    return OpenEditor(d);
   }
 
   ProbeControl* Probe(const IRECT& r, int paramIdx, const std::string& name, int tag = kNoTag, const char* group = "")

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "tests/igraphics/OpenEditor.h"
 #include "tests/igraphics/SilentDelegate.h"
 
 using iplug::MainLoop;
@@ -19,9 +20,7 @@ using igraphics_test::SilentDelegate;
 class NestedMainLoopTest : public ::testing::Test {
  protected:
   NestedMainLoopTest() {
-    delegate.mMakeGraphicsFunc = [this]() -> iplug::IGraphicsSeam* { return new IGraphics(delegate, 400, 300); };
-    delegate.OpenWindow(nullptr);
-    g = delegate.GetUI();
+    g = &igraphics_test::OpenEditor(delegate);
     g->SetModalLoop(NestedMainLoop(loop));
     loop.AddTimer(20ms, [this] { ++idleTicks; }, /*runsWhenNested=*/false);
     loop.AddTimer(16ms, [this] {

@@ -10,6 +10,7 @@
 
 #include "platform/igraphics/IGraphics.h"
 #include "platform/igraphics/sdl/SdlClipboard.h"
+#include "tests/igraphics/OpenEditor.h"
 #include "tests/igraphics/SilentDelegate.h"
 
 using namespace iplug::igraphics;
@@ -41,9 +42,7 @@ struct Stroke {
 class SdlKeysTest : public ::testing::Test {
  protected:
   SdlKeysTest() {
-    delegate.mMakeGraphicsFunc = [this]() -> iplug::IGraphicsSeam* { return new IGraphics(delegate, 400, 300); };
-    delegate.OpenWindow(nullptr);
-    g = delegate.GetUI();
+    g = &igraphics_test::OpenEditor(delegate);
     owner = static_cast<KeyRecorder*>(g->AttachControl(new KeyRecorder()));
   }
   ~SdlKeysTest() override { delegate.CloseWindow(); }
