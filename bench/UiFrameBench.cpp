@@ -1,9 +1,9 @@
 // Cost of a full editor frame in the headless UI layer: every control redrawn into the Cairo
 // surface at the expanded editor's size, as the window view does when anything is dirty.
-#include "platform/igraphics/IGraphics.h"
-#include "platform/igraphics/IKnobControlBase.h"
-#include "platform/igraphics/ITextControl.h"
-#include "platform/igraphics/IVSliderControl.h"
+#include "platform/igraphics/core/IGraphics.h"
+#include "platform/igraphics/controls/IKnobControlBase.h"
+#include "platform/igraphics/controls/ITextControl.h"
+#include "platform/igraphics/controls/IVSliderControl.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "plugin/VantrelGraphics.h"
 
-#include "platform/igraphics/IGraphics.h"
+#include "platform/igraphics/core/IGraphics.h"
 
 iplug::IGraphicsSeam* MakeVantrelGraphics(iplug::igraphics::IGEditorDelegate& delegate, int width, int height,
                                           int fps, float scale) {

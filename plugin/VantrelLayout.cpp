@@ -4,9 +4,9 @@
 #include <iterator>
 
 #include "FilterEngine/Params.h"
-#include "platform/igraphics/IGraphics.h"
-#include "platform/igraphics/ITextControl.h"
-#include "platform/igraphics/IVSliderControl.h"
+#include "platform/igraphics/core/IGraphics.h"
+#include "platform/igraphics/controls/ITextControl.h"
+#include "platform/igraphics/controls/IVSliderControl.h"
 #include "plugin/Vantrel.h"
 #include "plugin/VantrelTestCard.h"
 

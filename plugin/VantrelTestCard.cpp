@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/igraphics/IGraphics.h"
+#include "platform/igraphics/core/IGraphics.h"
 
 using namespace iplug::igraphics;
 

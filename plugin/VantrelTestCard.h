@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "platform/igraphics/IColor.h"
-#include "platform/igraphics/IKnobControlBase.h"
-#include "platform/igraphics/IVStyle.h"
+#include "platform/igraphics/core/IColor.h"
+#include "platform/igraphics/controls/IKnobControlBase.h"
+#include "platform/igraphics/controls/IVStyle.h"
 
 // The pieces of the test card that stands in for the editor until it exists: a paper look drawn
 // with the UI layer's own primitives, vector knobs and a flavour field, all bound to parameters.

@@ -1,7 +1,7 @@
 // Pixel probes of the Cairo back end: what lands in the surface, read back.
 #include "PixelProbe.h"
 
-#include "platform/igraphics/CairoCanvas.h"
+#include "platform/igraphics/cairo/CairoCanvas.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>

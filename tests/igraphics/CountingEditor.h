@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/igraphics/IGraphics.h"
+#include "platform/igraphics/core/IGraphics.h"
 #include "tests/igraphics/OpenEditor.h"
 
 #include <functional>

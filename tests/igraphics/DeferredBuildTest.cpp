@@ -2,8 +2,8 @@
 // retry that finds the context, and nothing is drawn or loaded before.
 #include "CountingEditor.h"
 #include "PixelProbe.h"
-#include "platform/igraphics/EditorLog.h"
-#include "platform/igraphics/IGraphics.h"
+#include "platform/igraphics/core/EditorLog.h"
+#include "platform/igraphics/core/IGraphics.h"
 
 #include <gtest/gtest.h>
 

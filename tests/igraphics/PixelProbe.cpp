@@ -1,6 +1,6 @@
 #include "PixelProbe.h"
 
-#include "platform/igraphics/ResourcePaths.h"
+#include "platform/igraphics/cairo/ResourcePaths.h"
 
 #include <stb_image_write.h>
 

@@ -2,8 +2,8 @@
 
 // A headless editor for the routing tests: a delegate that records every value gesture, and
 // a probe control that records what reaches it.
-#include "platform/igraphics/IGraphics.h"
-#include "platform/igraphics/IKnobControlBase.h"
+#include "platform/igraphics/core/IGraphics.h"
+#include "platform/igraphics/controls/IKnobControlBase.h"
 #include "OpenEditor.h"
 #include "PixelProbe.h"
 

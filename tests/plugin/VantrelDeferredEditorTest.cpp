@@ -2,7 +2,7 @@
 // surface, and the plug-in's open hook (which pushes every value) runs once, after the layout.
 #include <gtest/gtest.h>
 
-#include "platform/igraphics/IGraphics.h"
+#include "platform/igraphics/core/IGraphics.h"
 #include "tests/plugin/TestPlug.h"
 
 namespace {

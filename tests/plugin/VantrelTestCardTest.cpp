@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/igraphics/IGraphics.h"
+#include "platform/igraphics/core/IGraphics.h"
 #include "plugin/VantrelTestCard.h"
 #include "tests/plugin/TestPlug.h"
 

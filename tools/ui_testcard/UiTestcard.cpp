@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "FilterEngine/Params.h"
-#include "platform/igraphics/IGraphics.h"
+#include "platform/igraphics/core/IGraphics.h"
 #include "plugin/Vantrel.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cinttypes>
 
-#include "platform/igraphics/EditorLog.h"
+#include "platform/igraphics/core/EditorLog.h"
 
 namespace iplug::igraphics {
 

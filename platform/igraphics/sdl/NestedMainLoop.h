@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/app/MainLoop.h"
-#include "platform/igraphics/IGraphics.h"
+#include "platform/igraphics/core/IGraphics.h"
 
 namespace iplug::igraphics {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/igraphics/IClipboard.h"
+#include "platform/igraphics/core/IClipboard.h"
 
 namespace iplug::igraphics {
 

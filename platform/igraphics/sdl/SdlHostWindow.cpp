@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "platform/igraphics/IGraphics.h"
-#include "platform/igraphics/EditorLog.h"
+#include "platform/igraphics/core/IGraphics.h"
+#include "platform/igraphics/core/EditorLog.h"
 #include "platform/igraphics/sdl/EditorRenderPass.h"
 #include "platform/igraphics/sdl/NestedMainLoop.h"
 #include "platform/igraphics/sdl/SdlClipboard.h"

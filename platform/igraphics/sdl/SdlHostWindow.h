@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/app/HostWindow.h"
-#include "platform/igraphics/IInput.h"
+#include "platform/igraphics/core/IInput.h"
 #include "platform/igraphics/sdl/EditorFrameTimer.h"
 #include "platform/igraphics/sdl/SdlKeys.h"
 #include "platform/igraphics/sdl/SdlPointerInput.h"

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "platform/igraphics/IInput.h"
+#include "platform/igraphics/core/IInput.h"
 
 namespace iplug::igraphics {
 

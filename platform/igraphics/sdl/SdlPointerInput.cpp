@@ -1,6 +1,6 @@
 #include "platform/igraphics/sdl/SdlPointerInput.h"
 
-#include "platform/igraphics/IGraphics.h"
+#include "platform/igraphics/core/IGraphics.h"
 
 namespace iplug::igraphics {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <utility>
 
-#include "platform/igraphics/IInput.h"
+#include "platform/igraphics/core/IInput.h"
 
 namespace iplug::igraphics {
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/igraphics/cairo/FontFace.h"
+#include "platform/igraphics/cairo/IBitmap.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace iplug::igraphics
+{
+
+// The bitmaps and fonts of one graphics context, kept for its whole life (relayouts included).
+// A file that could not be loaded is remembered as missing, so asking again costs no file access.
+class ResourceCache
+{
+public:
+  // An empty bitmap (width 0) when the image cannot be found or read.
+  IBitmap LoadBitmap(const std::string& name, int frames = 1, bool framesAreHorizontal = false);
+  // Registers fileName under id; false when the file cannot be found or is not a font.
+  bool LoadFont(const std::string& id, const std::string& fileName);
+  // The face registered under id; an unknown id gets the default face (reported once per id).
+  // Null only when not even the default face can be loaded.
+  FontFace* GetFont(const std::string& id);
+  // The face for unknown ids and for characters a face lacks; null when none can be loaded.
+  FontFace* GetDefaultFace();
+
+private:
+  std::shared_ptr<FontFace> LoadFontFile(const std::string& fileName);
+
+  std::map<std::string, std::shared_ptr<ImageData>> mImages; // null: known to be missing
+  std::map<std::string, std::shared_ptr<FontFace>> mFontFiles; // null: known to be missing
+  std::map<std::string, FontFace*> mFontIds;
+  std::set<std::string> mReportedIds;
+  bool mDefaultTried = false;
+  std::shared_ptr<FontFace> mDefault;
+};
+
+} // namespace iplug::igraphics

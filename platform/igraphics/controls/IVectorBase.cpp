@@ -1,0 +1,20 @@
+#include "platform/igraphics/controls/IVectorBase.h"
+
+#include "platform/igraphics/core/IControl.h"
+
+namespace iplug::igraphics
+{
+
+void IVectorBase::SetStyle(const IVStyle& style)
+{
+  mStyle = style;
+  mControl.SetDirty(false);
+}
+
+void IVectorBase::SetLabelStr(const char* label)
+{
+  mLabelStr = label ? label : "";
+  mControl.SetDirty(false);
+}
+
+} // namespace iplug::igraphics

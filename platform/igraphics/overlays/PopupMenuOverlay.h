@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/igraphics/core/IInput.h"
+#include "platform/igraphics/core/IPopupMenu.h"
+#include "platform/igraphics/core/IRECT.h"
+
+#include <functional>
+#include <vector>
+
+namespace iplug::igraphics
+{
+
+class CairoCanvas;
+class IGraphics;
+
+// A pop-up menu drawn over the editor, with its open submenus as further panels. It never
+// blocks: the outcome arrives later through the close callback. A menu taller than the window
+// scrolls; every panel is kept inside the window. Only a full click inside the menu chooses an
+// item, so the release of the press that opened it never does.
+class PopupMenuOverlay
+{
+public:
+  // chosen: the (sub)menu whose item was chosen (its chosen index set), or null when dismissed.
+  using CloseFunc = std::function<void(IPopupMenu* chosen)>;
+
+  // Below anchor (4 points under it), or, when the menu has a chosen item, with that item over
+  // the anchor; atPoint puts the menu's top left corner at the anchor's top left instead.
+  void Open(CairoCanvas& canvas, IPopupMenu& menu, const IRECT& anchor, bool atPoint, const IRECT& window,
+            CloseFunc onClose);
+  bool IsOpen() const { return !mPanels.empty(); }
+  // Closes with no outcome and no callback (its owner is going away).
+  void Abandon();
+  // Closes as dismissed (the callback gets null).
+  void Cancel();
+  // Chooses item index of the open (sub)menu menu, as a click on it would; false when menu is
+  // not open or the item cannot be chosen. An item with a submenu opens that submenu.
+  bool ChooseItem(const IPopupMenu* menu, int index);
+
+  const IPopupMenu* GetMenu() const { return IsOpen() ? mPanels.front().menu : nullptr; }
+  int NPanels() const { return static_cast<int>(mPanels.size()); }
+  const IPopupMenu* GetPanelMenu(int panel) const;
+  IRECT GetPanelRect(int panel) const;
+  // Where item index of a panel is on screen now (empty when scrolled out of view).
+  IRECT GetItemRect(int panel, int index) const;
+  // The highlighted item of the innermost panel, -1 for none.
+  int GetHighlightedItem() const;
+  float GetScroll(int panel) const;
+
+  void OnMouseDown(float x, float y);
+  void OnMouseUp(float x, float y);
+  void OnMouseMove(float x, float y);
+  void OnMouseWheel(float x, float y, float lines);
+  void OnKeyDown(const IKeyPress& key);
+
+  void Draw(IGraphics& g);
+  bool IsDirty() const { return mDirty; }
+  void SetClean() { mDirty = false; }
+
+private:
+  struct Panel
+  {
+    IPopupMenu* menu = nullptr;
+    IRECT rect;
+    std::vector<float> itemTops; // content coordinates; one more entry: the content height
+    float scroll = 0.f;
+    int highlight = -1;
+  };
+
+  Panel MakePanel(IPopupMenu& menu) const;
+  void PlacePanel(Panel& panel, float x, float y) const;
+  IRECT ViewRect(const Panel& panel) const;
+  bool Scrollable(const Panel& panel) const;
+  float MaxScroll(const Panel& panel) const;
+  void ScrollBy(Panel& panel, float delta);
+  void ScrollToItem(Panel& panel, int index);
+  // The innermost panel containing (x, y), -1 for none.
+  int PanelAt(float x, float y) const;
+  int ItemAt(const Panel& panel, float x, float y) const;
+  void OpenSubmenu(int panel, int index);
+  void CloseAbove(int panel);
+  void Highlight(int panel, int index);
+  void MoveHighlight(int step);
+  void Activate(int panel, int index);
+  void Finish(IPopupMenu* chosen);
+
+  CairoCanvas* mCanvas = nullptr;
+  IRECT mWindow;
+  std::vector<Panel> mPanels;
+  CloseFunc mOnClose;
+  bool mPressInside = false;
+  bool mDirty = false;
+};
+
+} // namespace iplug::igraphics
