@@ -37,6 +37,7 @@ class AudioDevice {
   // True once the device reported a failure while running; the host then stops waiting for it.
   virtual bool Failed() const { return false; }
   virtual AudioStreamInfo Info() const = 0;
+  // The device in use as the start line names it, e.g. JACK "system".
   virtual std::string Name() const = 0;
 };
 

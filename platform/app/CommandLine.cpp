@@ -17,6 +17,7 @@ const char* const kUsage =
     "  --headless                     no window\n"
     "  --quit-after-ms N              quit by itself after N milliseconds\n"
     "  --save-settings                keep this run's device choices in settings.ini\n"
+    "  --verbose                      developer diagnostics too (as does VANTREL_VERBOSE=1)\n"
     "  --help                         this text\n";
 
 namespace {
@@ -52,6 +53,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
       line.help = true;
     } else if (name == "--list-devices") {
       line.listDevices = true;
+    } else if (name == "--verbose") {
+      line.verbose = true;
     } else if (name == "--headless") {
       line.headless = true;
     } else if (name == "--save-settings") {

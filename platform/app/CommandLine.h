@@ -16,6 +16,7 @@ struct CommandLine {
   bool headless = false;
   bool saveSettings = false;
   bool help = false;
+  bool verbose = false;
   int quitAfterMs = 0;  // 0: run until asked to quit
 };
 

@@ -83,7 +83,7 @@ void IPlugAPPHost::OpenMidi(const AppSettings& settings) {
   // JACK audio wants JACK MIDI; the others share ALSA's sequencer.
   const std::string api = settings.audioDriver == "jack" ? "jack" : "alsa";
   if (!mMidi.Open(settings.midiInput, api, sink, error) && !error.empty())
-    std::fprintf(stderr, "%s; running without MIDI input\n", error.c_str());
+    std::fprintf(stderr, "%s: running without MIDI input\n", error.c_str());
 }
 
 void IPlugAPPHost::OpenAudio(const AppSettings& settings) {
@@ -97,24 +97,29 @@ void IPlugAPPHost::OpenAudio(const AppSettings& settings) {
   request.inputs = mPlug->MaxNChannels(kInput);
   request.outputs = mPlug->MaxNChannels(kOutput);
 
+  // mStream is written before the stream starts and read only by its callback.
   const AudioCallback callback = [this](const double* in, double* out, int frames) {
-    const AudioStreamInfo info = mDevice->Info();
-    mPump.Process(in, info.inputs, out, info.outputs, frames);
+    mPump.Process(in, mStream.inputs, out, mStream.outputs, frames);
   };
   std::string error;
   mDevice = mMakeDevice(settings.audioDriver);
   if (!mDevice->Open(request, callback, error)) {
-    std::fprintf(stderr, "audio: %s; running on the silent null device\n", error.c_str());
+    std::fprintf(stderr, "audio: %s\n", error.c_str());
     mDevice = std::make_unique<NullAudioDevice>();
     mDevice->Open(request, callback, error);
   }
-  const AudioStreamInfo info = mDevice->Info();
+  const AudioStreamInfo info = mStream = mDevice->Info();
   mPlug->SetSampleRate(info.sampleRate);
   mPlug->SetBlockSize(kBlockSize);
   mPlug->SetChannelConnections(kInput, info.inputs);
   mPlug->SetChannelConnections(kOutput, info.outputs);
   mPlug->OnReset();
-  if (!mDevice->Start(error)) std::fprintf(stderr, "audio: %s\n", error.c_str());
+  if (!mDevice->Start(error)) {
+    std::fprintf(stderr, "audio: %s\n", error.c_str());
+    return;
+  }
+  std::fprintf(stderr, "playing through %s at %d Hz, %d-frame buffer; Ctrl+C quits\n", mDevice->Name().c_str(),
+               info.sampleRate, info.bufferFrames);
 }
 
 void IPlugAPPHost::Stop() {

@@ -69,6 +69,7 @@ class IPlugAPPHost : private AudioBlockClient {
   AudioBlockPump mPump{*this, mMidiQueue};
   MidiInput mMidi;
   std::unique_ptr<AudioDevice> mDevice;
+  AudioStreamInfo mStream;  // the running device's
   std::unique_ptr<HostWindow> mWindow;
 };
 

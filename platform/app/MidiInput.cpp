@@ -4,17 +4,27 @@
 
 #include <cstdio>
 
+#include "platform/app/JackServer.h"
+
 namespace iplug {
 namespace {
 
-void OnMidiError(RtMidiError::Type, const std::string& text, void*) { std::fprintf(stderr, "midi: %s\n", text.c_str()); }
+// Runs on RtMidi's thread or inside its calls; only failures worth a line reach the terminal.
+void OnMidiError(RtMidiError::Type type, const std::string& text, void*) {
+  if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING) std::fprintf(stderr, "midi: %s\n", text.c_str());
+}
 
-std::unique_ptr<RtMidiIn> MakeInput(const std::string& api) {
-  const RtMidi::Api wanted = api.empty() ? RtMidi::UNSPECIFIED : RtMidi::getCompiledApiByName(api);
-  // Its own client name: under JACK the audio stream already owns "Tawny Lark".
-  auto in = std::make_unique<RtMidiIn>(wanted, "Tawny Lark MIDI", 100);
-  in->setErrorCallback(&OnMidiError, nullptr);
-  return in;
+// Why an API offers no MIDI input, or empty when it can be tried. RtMidi's JACK side does not
+// throw without a server; it only fails later, so the server is asked first.
+std::string Unavailable(RtMidi::Api api) {
+  if (api == RtMidi::UNIX_JACK && !JackServerRunning()) return "JACK server not running";
+  return {};
+}
+
+// RtMidi throws from its constructor when the API cannot start; for ALSA that means there is
+// no sequencer (no snd-seq module, or no access to /dev/snd/seq).
+std::string ConstructionFailure(RtMidi::Api api, const RtMidiError& e) {
+  return api == RtMidi::LINUX_ALSA ? "no ALSA sequencer" : RtMidi::getApiName(api) + " MIDI: " + e.getMessage();
 }
 
 }  // namespace
@@ -25,8 +35,18 @@ MidiInput::~MidiInput() { Close(); }
 bool MidiInput::Open(const std::string& port, const std::string& api, Sink sink, std::string& error) {
   Close();
   if (port.empty() || port == "off") return false;
+  const RtMidi::Api wanted = api.empty() ? RtMidi::UNSPECIFIED : RtMidi::getCompiledApiByName(api);
+  if (error = Unavailable(wanted); !error.empty()) return false;
+  std::unique_ptr<RtMidiIn> in;
   try {
-    auto in = MakeInput(api);
+    // Its own client name: under JACK the audio stream already owns "Tawny Lark".
+    in = std::make_unique<RtMidiIn>(wanted, "Tawny Lark MIDI", 100);
+  } catch (const RtMidiError& e) {
+    error = ConstructionFailure(wanted, e);
+    return false;
+  }
+  try {
+    in->setErrorCallback(&OnMidiError, nullptr);
     in->ignoreTypes(false, true, true);
     if (port == "virtual") {
       in->openVirtualPort("Tawny Lark MIDI In");
@@ -36,7 +56,7 @@ bool MidiInput::Open(const std::string& port, const std::string& api, Sink sink,
       for (unsigned i = 0; i < count && found == count; ++i)
         if (in->getPortName(i) == port) found = i;
       if (found == count) {
-        error = "midi: no input port named \"" + port + "\"";
+        error = "no MIDI input port named \"" + port + "\"";
         return false;
       }
       in->openPort(found, "Tawny Lark MIDI In");
@@ -46,7 +66,7 @@ bool MidiInput::Open(const std::string& port, const std::string& api, Sink sink,
     mIn = std::move(in);
     return true;
   } catch (const RtMidiError& e) {
-    error = "midi: " + e.getMessage();
+    error = "MIDI input: " + e.getMessage();
     return false;
   }
 }
@@ -73,14 +93,18 @@ std::string MidiInput::ListPorts() {
   std::vector<RtMidi::Api> apis;
   RtMidi::getCompiledApi(apis);
   for (RtMidi::Api api : apis) {
-    text += "midi API " + RtMidi::getApiName(api) + ":\n";
+    text.append("midi ").append(RtMidi::getApiName(api)).append(":");
+    if (const std::string why = Unavailable(api); !why.empty()) {
+      text.append(" ").append(why).append("\n");
+      continue;
+    }
     try {
       RtMidiIn in(api, "Tawny Lark");
       const unsigned count = in.getPortCount();
-      if (count == 0) text += "  (no input ports)\n";
-      for (unsigned i = 0; i < count; ++i) text += "  \"" + in.getPortName(i) + "\"\n";
+      text.append(count == 0 ? " no input ports\n" : "\n");
+      for (unsigned i = 0; i < count; ++i) text.append("  \"").append(in.getPortName(i)).append("\"\n");
     } catch (const RtMidiError& e) {
-      text += "  (unavailable: " + e.getMessage() + ")\n";
+      text.append(" ").append(ConstructionFailure(api, e)).append("\n");
     }
   }
   return text;

@@ -19,7 +19,7 @@ class NullAudioDevice final : public AudioDevice {
   void Close() override;
   bool IsRunning() const override { return mRunning.load(); }
   AudioStreamInfo Info() const override { return mInfo; }
-  std::string Name() const override { return "null"; }
+  std::string Name() const override { return "the silent null device"; }
 
  private:
   void Run();

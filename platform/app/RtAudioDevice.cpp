@@ -6,15 +6,33 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/app/JackServer.h"
+
 namespace iplug {
 namespace {
 
 // RtAudio's error callback is a plain function without user data; one stream runs at a time.
+// It may run on the audio thread, so it only raises a flag; warnings (xruns among them) are
+// counted from the callback's status instead.
 std::atomic<bool> gStreamFailed{false};
 
-void OnStreamError(RtAudioError::Type type, const std::string& text) {
-  std::fprintf(stderr, "audio: %s\n", text.c_str());
+void OnStreamError(RtAudioError::Type type, const std::string&) {
   if (type != RtAudioError::WARNING && type != RtAudioError::DEBUG_WARNING) gStreamFailed = true;
+}
+
+std::string ApiTitle(const std::string& api) {
+  if (api == "alsa") return "ALSA";
+  if (api == "pulse") return "PulseAudio";
+  if (api == "jack") return "JACK";
+  return api;
+}
+
+// Why an API lists no device at all, in the words a user acts on.
+std::string NoDeviceReason(const std::string& api) {
+  if (api == "alsa") return "no sound card";
+  if (api == "pulse") return "PulseAudio server not running";
+  if (api == "jack") return JackServerRunning() ? "JACK server has no audio ports" : "JACK server not running";
+  return "no devices";
 }
 
 // The device index, or -1 when none fits.
@@ -69,13 +87,16 @@ bool RtAudioDevice::Open(const AudioRequest& request, AudioCallback callback, st
     mAudio = std::make_unique<RtAudio>(api);
     const auto out = FindDevice(*mAudio, request.outputDevice, false);
     if (out < 0) {
-      error = mApiName + ": no output device" +
-              (request.outputDevice.empty() ? std::string() : " named \"" + request.outputDevice + "\"");
+      error = mAudio->getDeviceCount() == 0 ? NoDeviceReason(mApiName)
+                                             : ApiTitle(mApiName) + " has no output device" +
+                                                   (request.outputDevice.empty() ? std::string()
+                                                                                 : " named \"" + request.outputDevice + "\"");
       mAudio.reset();
       return false;
     }
     const int in = request.inputs > 0 ? FindDevice(*mAudio, request.inputDevice, true) : -1;
     const RtAudio::DeviceInfo outInfo = mAudio->getDeviceInfo(out);
+    mDeviceName = outInfo.name;
     RtAudio::StreamParameters outParams{static_cast<unsigned>(out), std::min<unsigned>(request.outputs, outInfo.outputChannels),
                                         static_cast<unsigned>(request.outputFirstChannel)};
     RtAudio::StreamOptions options;
@@ -97,7 +118,7 @@ bool RtAudioDevice::Open(const AudioRequest& request, AudioCallback callback, st
         mInfo.inputs = static_cast<int>(inParams.nChannels);
         opened = true;
       } catch (const RtAudioError& e) {
-        std::fprintf(stderr, "audio: duplex stream failed (%s), opening output only\n", e.getMessage().c_str());
+        std::fprintf(stderr, "audio: input unavailable (%s), playing output only\n", e.getMessage().c_str());
       }
     }
     if (!opened) {
@@ -111,7 +132,7 @@ bool RtAudioDevice::Open(const AudioRequest& request, AudioCallback callback, st
     mInfo.sampleRate = static_cast<int>(mAudio->getStreamSampleRate());
     return true;
   } catch (const RtAudioError& e) {
-    error = mApiName + ": " + e.getMessage();
+    error = ApiTitle(mApiName) + ": " + e.getMessage();
     mAudio.reset();
     return false;
   }
@@ -123,7 +144,7 @@ bool RtAudioDevice::Start(std::string& error) {
     mAudio->startStream();
     return true;
   } catch (const RtAudioError& e) {
-    error = mApiName + ": " + e.getMessage();
+    error = ApiTitle(mApiName) + ": " + e.getMessage();
     return false;
   }
 }
@@ -150,6 +171,8 @@ void RtAudioDevice::Close() {
   if (const int xruns = mXruns.exchange(0)) std::fprintf(stderr, "audio: %d xruns (buffer over- or underflows)\n", xruns);
 }
 
+std::string RtAudioDevice::Name() const { return ApiTitle(mApiName) + " \"" + mDeviceName + "\""; }
+
 bool RtAudioDevice::IsRunning() const { return mAudio && mAudio->isStreamRunning(); }
 
 bool RtAudioDevice::Failed() const { return gStreamFailed.load(); }
@@ -166,11 +189,13 @@ std::string RtAudioDevice::ListDevices() {
   std::vector<RtAudio::Api> apis;
   RtAudio::getCompiledApi(apis);
   for (RtAudio::Api api : apis) {
-    text += "audio API " + RtAudio::getApiName(api) + ":\n";
+    const std::string name = RtAudio::getApiName(api);
+    text += "audio " + name + ":";
     try {
       RtAudio audio(api);
       const unsigned count = audio.getDeviceCount();
-      if (count == 0) text += "  (no devices; is the server running?)\n";
+      if (count == 0) text += " " + NoDeviceReason(name);
+      text += "\n";
       for (unsigned i = 0; i < count; ++i) {
         const RtAudio::DeviceInfo info = audio.getDeviceInfo(i);
         if (!info.probed) continue;
@@ -179,10 +204,10 @@ std::string RtAudioDevice::ListDevices() {
                 " Hz\n";
       }
     } catch (const RtAudioError& e) {
-      text += "  (unavailable: " + e.getMessage() + ")\n";
+      text += " unavailable (" + e.getMessage() + ")\n";
     }
   }
-  text += "audio API null:\n  \"null\" in 2, out 2 (no hardware)\n";
+  text += "audio null:\n  \"null\" in 2, out 2, silent (no hardware)\n";
   return text;
 }
 

@@ -25,15 +25,17 @@ class RtAudioDevice final : public AudioDevice {
   bool IsRunning() const override;
   bool Failed() const override;
   AudioStreamInfo Info() const override { return mInfo; }
-  std::string Name() const override { return mApiName; }
+  std::string Name() const override;
 
-  // One line per API, device and channel count, for --list-devices.
+  // Per API a heading line, then one line per device with its channel counts, or on the heading
+  // why there is none; for --list-devices.
   static std::string ListDevices();
 
  private:
   static int OnAudio(void* out, void* in, unsigned int frames, double, unsigned int, void* self);
 
   std::string mApiName;
+  std::string mDeviceName;  // the output device's
   std::unique_ptr<RtAudio> mAudio;
   AudioCallback mCallback;
   AudioStreamInfo mInfo;

@@ -6,8 +6,9 @@
 
 #include "platform/app/CommandLine.h"
 #include "platform/app/MidiInput.h"
-#include "platform/app/QuietAlsa.h"
+#include "platform/app/LibraryMessages.h"
 #include "platform/app/RtAudioDevice.h"
+#include "platform/iplug/Verbosity.h"
 
 namespace iplug {
 namespace {
@@ -22,19 +23,21 @@ bool DisplayAvailable() {
 
 int RunStandalone(int argc, const char* const* argv, IPlugAPPHost::PlugFactory makePlug,
                   IPlugAPPHost::WindowFactory makeWindow) {
-  SilenceAlsaLibraryMessages();
   std::string error;
   const auto line = ParseCommandLine(argc, argv, error);
   if (!line) {
     std::fprintf(stderr, "tawny-lark: %s\n", error.c_str());
     return 2;
   }
+  if (line->verbose) SetVerbose(true);
+  if (!Verbose()) KeepLibraryMessagesQuiet();
+  // Both are asked for to be read, paged or searched: standard output.
   if (line->help) {
-    std::fputs(kUsage, stderr);
+    std::fputs(kUsage, stdout);
     return 0;
   }
   if (line->listDevices) {
-    std::fputs((RtAudioDevice::ListDevices() + MidiInput::ListPorts()).c_str(), stderr);
+    std::fputs((RtAudioDevice::ListDevices() + MidiInput::ListPorts()).c_str(), stdout);
     return 0;
   }
 

@@ -152,7 +152,9 @@ TEST(AppHost, AppliesAStateFileBeforeTheAudioStartsAndRefusesABadOne) {
     const std::string err = testing::internal::GetCapturedStderr();
     const bool opened = std::find(gTrace.begin(), gTrace.end(), "open") != gTrace.end();
     EXPECT_EQ(opened, c.audioOpened) << c.file;
-    EXPECT_EQ(err.empty(), c.exitCode == 0) << err;
+    // One line either way: the start line, or what is wrong with the file (and nothing starts).
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.rfind(c.exitCode == 0 ? "playing through fake at 44100 Hz" : "state: ", 0), 0u) << err;
     EXPECT_EQ(gTrace.back(), "delete");
   }
   std::filesystem::remove_all(dir);

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/iplug/Verbosity.h"
+
 namespace iplug::igraphics {
 
 namespace {
@@ -24,7 +26,7 @@ void EditorLog(const char* format, ...) {
   std::lock_guard lock(gSinkMutex);
   if (gSink)
     gSink(line);
-  else
+  else if (Verbose())
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 

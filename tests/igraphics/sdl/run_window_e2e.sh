@@ -11,11 +11,12 @@ export HOME=$work
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}detect_leaks=0"
 trap 'rm -rf "$work"' EXIT
 
-start_app() {
-  "$app" --audio null --midi-in off 2>"$work/$1.err" &
+start_app() {  # start_app CASE [OPTION...]
+  local name=$1; shift
+  "$app" --audio null --midi-in off "$@" 2>"$work/$name.err" &
   app_pid=$!
   for _ in $(seq 100); do "$probe" find "Tawny Lark" && return 0; sleep 0.1; done
-  echo "FAIL $1: no window"; cat "$work/$1.err"; return 1
+  echo "FAIL $name: no window"; cat "$work/$name.err"; return 1
 }
 
 wait_for_line() {  # wait_for_line CASE TEXT
@@ -29,7 +30,7 @@ expect_exit_0() {
   [ "$status" -eq 0 ] || { echo "FAIL $1: exit $status"; cat "$work/$1.err"; return 1; }
 }
 
-start_app close
+start_app close --verbose
 wait_for_line close "ulvane/editor: initWithFrame thread="
 wait_for_line close "ulvane/editor: viewDidMoveToWindow window=1 scale=1.00 frame=(869.0,652.0) drawable=(869.0,652.0)"
 wait_for_line close "ulvane/editor: setTimer started NSTimer thread=.* main=1 fps=60"
@@ -42,8 +43,16 @@ expect_exit_0 close
 grep -q "ulvane/editor: viewDidMoveToWindow window=0, stopping timer" "$work/close.err" &&
   grep -q "ulvane/editor: killTimer main=1" "$work/close.err" || { echo "FAIL: timer not stopped"; exit 1; }
 
-start_app sigterm
+start_app sigterm --verbose
 wait_for_line sigterm "ulvane/editor: first successful render after timer start"
 kill -TERM "$app_pid"
 expect_exit_0 sigterm
+
+# Without --verbose a terminal gets the start line and none of the editor's diagnostics.
+start_app quiet
+wait_for_line quiet "Ctrl+C quits"
+sleep 0.5
+kill -TERM "$app_pid"
+expect_exit_0 quiet
+if grep -q "ulvane/editor" "$work/quiet.err"; then echo "FAIL quiet: editor diagnostics without --verbose"; cat "$work/quiet.err"; exit 1; fi
 echo "window e2e passed"

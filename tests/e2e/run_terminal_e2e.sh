@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The app as a user meets it in a terminal: --help and --list-devices on standard output, and
+# a start that says one thing per line in our own words, with none of the audio and MIDI
+# libraries' messages and no blank lines, ending in the line that names the device in use.
+set -euo pipefail
+app=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# A home of its own, and a JACK server name that no server answers to.
+export HOME=$work JACK_DEFAULT_SERVER="tl-absent-$$" JACK_NO_START_SERVER=1
+unset VANTREL_VERBOSE
+# What the libraries print on their own when a back end is missing.
+library_noise='Cannot connect|JackShm|jack server|RtApi|MidiIn|pa_context|ALSA lib|XDG_RUNTIME_DIR'
+
+fail() { echo "FAIL $1"; shift; for f in "$@"; do echo "--- $f"; cat "$f"; done; exit 1; }
+
+# quiet_and_clear CASE FILE: no library messages, no blank lines.
+quiet_and_clear() {
+  if grep -Eq "$library_noise" "$2"; then fail "$1: library messages" "$2"; fi
+  if grep -q '^[[:space:]]*$' "$2"; then fail "$1: blank lines" "$2"; fi
+}
+
+"$app" --help >"$work/help.out" 2>"$work/help.err" || fail "help: exit $?" "$work/help.err"
+grep -q '^usage: tawny-lark' "$work/help.out" || fail "help: no usage on standard output" "$work/help.out"
+[ ! -s "$work/help.err" ] || fail "help: wrote to stderr" "$work/help.err"
+echo "ok help"
+
+"$app" --list-devices >"$work/list.out" 2>"$work/list.err" || fail "list: exit $?" "$work/list.err"
+[ ! -s "$work/list.err" ] || fail "list: wrote to stderr" "$work/list.err"
+quiet_and_clear list "$work/list.out"
+# Every back end appears with its devices or with why it has none.
+for backend in "audio alsa" "audio pulse" "audio jack" "audio null" "midi alsa" "midi jack"; do
+  grep -q "^$backend:" "$work/list.out" || fail "list: no line for $backend" "$work/list.out"
+done
+grep -q '^audio jack: JACK server not running$' "$work/list.out" || fail "list: JACK reason" "$work/list.out"
+grep -q '^midi jack: JACK server not running$' "$work/list.out" || fail "list: JACK MIDI reason" "$work/list.out"
+echo "ok list-devices"
+
+# start CASE OPTION...: a headless run of 300 ms whose output must be quiet and clear.
+start() {
+  local name=$1; shift
+  "$app" --headless --quit-after-ms 300 "$@" >"$work/$name.out" 2>"$work/$name.err" ||
+    fail "$name: exit $?" "$work/$name.err"
+  [ ! -s "$work/$name.out" ] || fail "$name: wrote to standard output" "$work/$name.out"
+  quiet_and_clear "$name" "$work/$name.err"
+  tail -n 1 "$work/$name.err" | grep -Eq '^playing through .* at [0-9]+ Hz, [0-9]+-frame buffer; Ctrl\+C quits$' ||
+    fail "$name: no start line last" "$work/$name.err"
+}
+
+start jack --audio jack --midi-in NOPE
+grep -qx 'audio: JACK server not running' "$work/jack.err" || fail "jack: reason" "$work/jack.err"
+grep -qx 'JACK server not running: running without MIDI input' "$work/jack.err" || fail "jack: midi" "$work/jack.err"
+grep -q '^playing through the silent null device' "$work/jack.err" || fail "jack: not on the null device" "$work/jack.err"
+echo "ok jack without a server: $(paste -sd'|' "$work/jack.err")"
+
+start alsa --audio alsa --device NOPE --midi-in NOPE
+grep -q 'running without MIDI input$' "$work/alsa.err" || fail "alsa: midi" "$work/alsa.err"
+echo "ok alsa: $(paste -sd'|' "$work/alsa.err")"
+
+start null --audio null
+[ "$(wc -l <"$work/null.err")" -eq 1 ] || fail "null: more than the start line" "$work/null.err"
+echo "ok null"
