@@ -7,8 +7,7 @@
 #include "plugin/VantrelDriverStart.h"
 #include "plugin/VantrelEditKeys.h"
 #include "plugin/VantrelGraphics.h"
-#include "plugin/VantrelLayout.h"
-#include "plugin/VantrelTheme.h"
+#include "plugin/VantrelUI.h"
 
 namespace {
 

@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// One rendered view and the caption it gets on the sheet.
+struct SheetEntry {
+  std::string pngPath;
+  std::string caption;
+};
+
+// Lays the PNGs out as captioned thumbnails on a grid and writes the sheet to outPath.
+// Returns false when a PNG cannot be read or the sheet cannot be written.
+bool WriteContactSheet(const std::vector<SheetEntry>& entries, const std::string& outPath);
