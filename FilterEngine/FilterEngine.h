@@ -109,6 +109,9 @@ class FilterEngine {
   int32_t fadeLen = 240;
   int32_t fadeOutLeft = 0;
   int32_t fadeInLeft = 0;
+  // Stereo runs step both channels of a flavour in one vector where the flavour allows it;
+  // off, they run one channel at a time (the reference the paired path is checked against).
+  bool pairChannels = true;
 
  private:
   bool HasInstances() const { return active[0] != nullptr; }

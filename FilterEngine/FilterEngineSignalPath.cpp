@@ -4,6 +4,7 @@
 
 #include "FilterEngine/FilterEngine.h"
 #include "FilterEngine/FlavorDispatch.h"
+#include "FilterEngine/PairedVoice.h"
 
 namespace fe {
 
@@ -174,6 +175,15 @@ void FilterEngine::ProcessImpl(float* left, float* right, int frames, const floa
   uint32_t seed[2] = {ditherSeed, ditherSeed};
   for (int n = 0; n < subSamples; ++n) NextDither(seed[1]);
 
+  // A stereo run of a flavour with a paired voice steps both channels in one LanePair; the
+  // instances hold the state again once the block is done.
+  constexpr bool kPairable = HasPairVoice<F>;
+  const bool paired = kPairable && stereo && pairChannels;
+  [[maybe_unused]] PairVoiceOf<F> pair;
+  if constexpr (kPairable) {
+    if (paired) ZipChannels(pair, *inst[0], *inst[1]);
+  }
+
   double drv = driveState;
   double typeS = typeState, twinA = twinTypeA, twinB = twinTypeB;
   int counter = coefCounter;
@@ -210,7 +220,16 @@ void FilterEngine::ProcessImpl(float* left, float* right, int frames, const floa
             ForEachExtra(extras, [&model](PParam param, double v) { model.F::SetExtra(param, v); });
           }
           model.cutoff = cutoffHz[k];
-          model.F::UpdateCoeffs();
+          if constexpr (kPairable) {
+            // Both channels see the same controls, so the left one's coefficients serve both.
+            if (!paired) {
+              model.F::UpdateCoeffs();
+            } else if (c == 0) {
+              pair.Retarget(model.F::Coeffs(), model.coeffInterval);
+            }
+          } else {
+            model.F::UpdateCoeffs();
+          }
           if (Flavor* o = old[c]) {
             o->type = instType;
             o->peak = instPeak;
@@ -222,6 +241,22 @@ void FilterEngine::ProcessImpl(float* left, float* right, int frames, const floa
       }
       if (++counter >= interval) counter = 0;
 
+      if constexpr (kPairable) {
+        if (paired) {
+          const LanePair x = LanePair(up[0][s], up[1][s]) * preGain * 0.5;
+          const double ditherLeft = NextDither(seed[0]);
+          const double ditherRight = NextDither(seed[1]);
+          const LanePair y = pair.Step(2.0 * PairDriveShape<F>(x) * g + LanePair(ditherLeft, ditherRight));
+          up[0][s] = dcBlockers[0].Process(y.Left());
+          up[1][s] = dcBlockers[1].Process(y.Right());
+          if (crossfading) {
+            const double xLeft = x.Left(), xRight = x.Right();
+            oldWetOf[0][s] = oldDcBlockers[0].Process(old[0]->Process(2.0 * old[0]->DriveShape(xLeft) * gOld + ditherLeft));
+            oldWetOf[1][s] = oldDcBlockers[1].Process(old[1]->Process(2.0 * old[1]->DriveShape(xRight) * gOld + ditherRight));
+          }
+          continue;
+        }
+      }
       for (int c = 0; c < channels; ++c) {
         F& model = *inst[c];
         const double x = up[c][s] * preGain * 0.5;
@@ -232,6 +267,9 @@ void FilterEngine::ProcessImpl(float* left, float* right, int frames, const floa
         }
       }
     }
+  }
+  if constexpr (kPairable) {
+    if (paired) UnzipChannels(pair, *inst[0], *inst[1]);
   }
   driveState = drv;
   typeState = typeS;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "FilterEngine/LanePair.h"
 #include "FilterEngine/Params.h"
 
 namespace fe {
@@ -21,10 +22,22 @@ constexpr double PadeTanh(double x) {
   return (num * x) / den;
 }
 
-struct Shaped {
-  double value;
-  double ratio;
+// The same for a channel pair: the rational on both lanes, then the rails where they apply.
+inline LanePair PadeTanh(LanePair x) {
+  const LanePair b = x * x;
+  const LanePair b2 = b * b;
+  const LanePair num = (17325.0 * b + 135135.0) + (378.0 + b) * b2;
+  const LanePair den = (62370.0 * b + 135135.0) + (28.0 * b + 3150.0) * b2;
+  const LanePair inside = (num * x) / den;
+  return Select(x < -4.97, LanePair(-1.0), Select(x > 4.97, LanePair(1.0), inside));
+}
+
+template <class T>
+struct ShapedOf {
+  T value;
+  T ratio;
 };
+using Shaped = ShapedOf<double>;
 
 // PadeTanh of u with its linearised ratio PadeTanh(u)/u from one division instead of two.
 inline Shaped PadeTanhWithRatio(double u) {
@@ -38,12 +51,28 @@ inline Shaped PadeTanhWithRatio(double u) {
   return {u * ratio, ratio};
 }
 
+// The three cases of the one-channel form with one division for both lanes: each lane divides
+// the numerator and denominator its own case would divide.
+inline ShapedOf<LanePair> PadeTanhWithRatio(LanePair u) {
+  const LanePair magnitude = Abs(u);
+  const LaneMask railed = magnitude > 4.97;
+  const LaneMask tiny = magnitude <= 1e-9;
+  const LanePair b = u * u;
+  const LanePair b2 = b * b;
+  const LanePair num = (17325.0 * b + 135135.0) + (378.0 + b) * b2;
+  const LanePair den = (62370.0 * b + 135135.0) + (28.0 * b + 3150.0) * b2;
+  const LanePair quotient = Select(railed, LanePair(1.0), Select(tiny, num * u, num)) / Select(railed, magnitude, den);
+  const LanePair sign = Select(u < 0.0, LanePair(-1.0), LanePair(1.0));
+  return {Select(railed, sign, Select(tiny, quotient, u * quotient)), Select(tiny, LanePair(1.0), quotient)};
+}
+
 // Bilinear prewarp of a cutoff to the integrator gain g; the cutoff is held within 1 Hz..0.49*fs.
 double Prewarp(double freq, double fs);
 
 // Per-sample increment that moves a ramped coefficient from value to target over one interval.
-inline double RampIncrement(double value, double target, int interval) {
-  return (target - value) / std::max(1, interval);
+template <class T>
+T RampIncrement(T value, double target, int interval) {
+  return (target - value) / static_cast<double>(std::max(1, interval));
 }
 
 // Trapezoidal zero-delay one-pole with G = g / (1 + g): returns the low-pass output and

@@ -15,38 +15,52 @@ double CreamFilter::FeedbackTarget() const {
 
 // Output weights of (input, y1..y4): low-pass y4 at TYPE 0, band-pass 4*y2 - 8*y3 + 4*y4 at
 // 0.5, high-pass u - 4*y1 + 6*y2 - 4*y3 + y4 at 1.
-void CreamFilter::SetMixWeights() {
+CreamCoeffs CreamFilter::Coeffs() const {
+  CreamCoeffs c{Prewarp(cutoff, fs), FeedbackTarget(), 0.0, 0.0, 0.0, 0.0, 0.0};
   const double m = 2.0 * type;
   if (m < 1.0) {
-    mix0 = 0.0;
-    mix1 = 0.0;
-    mix2 = 4.0 * m;
-    mix3 = -8.0 * m;
-    mix4 = 1.0 + 3.0 * m;
+    c.mix2 = 4.0 * m;
+    c.mix3 = -8.0 * m;
+    c.mix4 = 1.0 + 3.0 * m;
   } else {
     const double r = m - 1.0;
-    mix0 = r;
-    mix1 = -4.0 * r;
-    mix2 = 4.0 + 2.0 * r;
-    mix3 = -8.0 + 4.0 * r;
-    mix4 = 4.0 - 3.0 * r;
+    c.mix0 = r;
+    c.mix1 = -4.0 * r;
+    c.mix2 = 4.0 + 2.0 * r;
+    c.mix3 = -8.0 + 4.0 * r;
+    c.mix4 = 4.0 - 3.0 * r;
   }
+  return c;
 }
 
 void CreamFilter::Reset() {
   s1 = s2 = s3 = s4 = 0.0;
   ratio0 = ratio1 = ratio2 = ratio3 = 1.0;
-  g = Prewarp(cutoff, fs);
-  gInc = 0.0;
-  k = FeedbackTarget();
-  kInc = 0.0;
-  SetMixWeights();
+  Snap(Coeffs());
 }
 
-void CreamFilter::UpdateCoeffs() {
-  gInc = RampIncrement(g, Prewarp(cutoff, fs), coeffInterval);
-  kInc = RampIncrement(k, FeedbackTarget(), coeffInterval);
-  SetMixWeights();
+template <class T>
+void CreamVoice<T>::Snap(const CreamCoeffs& c) {
+  g = c.g;
+  gInc = 0.0;
+  k = c.k;
+  kInc = 0.0;
+  mix0 = c.mix0;
+  mix1 = c.mix1;
+  mix2 = c.mix2;
+  mix3 = c.mix3;
+  mix4 = c.mix4;
+}
+
+template <class T>
+void CreamVoice<T>::Retarget(const CreamCoeffs& c, int interval) {
+  gInc = RampIncrement(g, c.g, interval);
+  kInc = RampIncrement(k, c.k, interval);
+  mix0 = c.mix0;
+  mix1 = c.mix1;
+  mix2 = c.mix2;
+  mix3 = c.mix3;
+  mix4 = c.mix4;
 }
 
 namespace {
@@ -55,38 +69,43 @@ namespace {
 // with tanh(w) = w * ratio. Written as o * s + (G * w) * ratio, so that the ratio's division is
 // the only slow step between the stage's input and its output: each sample runs four of these
 // in a row, and their chain, not the amount of arithmetic, sets the flavour's speed.
-[[gnu::always_inline]] inline double SaturatedOnePole(double w, double G, double o, double& s, double& ratio) {
+template <class T>
+[[gnu::always_inline]] inline T SaturatedOnePole(T w, T G, T o, T& s, T& ratio) {
   ratio = PadeTanhWithRatio(w).ratio;
-  const double drive = (G * w) * ratio;
-  const double y = o * s + drive;
+  const T drive = (G * w) * ratio;
+  const T y = o * s + drive;
   s = (2.0 * o - 1.0) * s + 2.0 * drive;  // 2y - s, without waiting for y
   return y;
 }
 
 }  // namespace
 
-double CreamFilter::Process(double x) {
+template <class T>
+T CreamVoice<T>::Step(T x) {
   g += gInc;
   k += kInc;
-  const double G = g / (1.0 + g);
-  const double o = 1.0 - G;
+  const T G = g / (1.0 + g);
+  const T o = 1.0 - G;
 
   // Solve the feedback loop with each stage saturator replaced by last sample's gain. The last
   // stage's state, the newest value, enters at the end; the division is taken off that path.
-  const double a1 = G * ratio1;
-  const double a2 = G * ratio2;
-  const double a3 = G * ratio3;
-  const double earlier = a1 * a2 * a3 * o * s1 + a2 * a3 * o * s2 + a3 * o * s3;
-  const double inverse = 1.0 / (1.0 + k * ratio0 * G * a1 * a2 * a3);
-  const double u = ((x - k * earlier) - (k * o) * s4) * inverse;
+  const T a1 = G * ratio1;
+  const T a2 = G * ratio2;
+  const T a3 = G * ratio3;
+  const T earlier = a1 * a2 * a3 * o * s1 + a2 * a3 * o * s2 + a3 * o * s3;
+  const T inverse = 1.0 / (1.0 + k * ratio0 * G * a1 * a2 * a3);
+  const T u = ((x - k * earlier) - (k * o) * s4) * inverse;
 
-  const double y1 = SaturatedOnePole(u, G, o, s1, ratio0);
-  const double y2 = SaturatedOnePole(y1, G, o, s2, ratio1);
-  const double y3 = SaturatedOnePole(y2, G, o, s3, ratio2);
-  const double y4 = SaturatedOnePole(y3, G, o, s4, ratio3);
+  const T y1 = SaturatedOnePole(u, G, o, s1, ratio0);
+  const T y2 = SaturatedOnePole(y1, G, o, s2, ratio1);
+  const T y3 = SaturatedOnePole(y2, G, o, s3, ratio2);
+  const T y4 = SaturatedOnePole(y3, G, o, s4, ratio3);
 
   return mix0 * u + mix1 * y1 + mix2 * y2 + mix3 * y3 + mix4 * y4;
 }
+
+template struct CreamVoice<double>;
+template struct CreamVoice<LanePair>;
 
 const char* CreamFilter::Name() const { return "CREAM"; }
 

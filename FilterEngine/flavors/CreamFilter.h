@@ -1,27 +1,49 @@
 #pragma once
+#include <tuple>
+
 #include "FilterEngine/Flavor.h"
 
 namespace fe {
 
+// CREAM's coefficients at one control point, shared by both channels.
+struct CreamCoeffs {
+  double g;
+  double k;
+  double mix0, mix1, mix2, mix3, mix4;
+};
+
+// CREAM's state and ramped coefficients for one channel (T = double) or for both channels side
+// by side (T = LanePair).
+template <class T>
+struct CreamVoice {
+  T s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0;
+  T ratio0 = 1.0, ratio1 = 1.0, ratio2 = 1.0, ratio3 = 1.0;
+  T g = 0.0, gInc = 0.0;
+  T k = 0.0, kInc = 0.0;
+  T mix0 = 0.0, mix1 = 0.0, mix2 = 0.0, mix3 = 0.0, mix4 = 1.0;
+
+  void Snap(const CreamCoeffs& c);
+  void Retarget(const CreamCoeffs& c, int interval);
+  T Step(T x);
+  auto Fields() { return std::tie(s1, s2, s3, s4, ratio0, ratio1, ratio2, ratio3, g, gInc, k, kInc, mix0, mix1, mix2, mix3, mix4); }
+};
+
 // CREAM: a four-stage ladder with a saturator at the input of every one-pole and linear
 // resonance feedback strong enough to self-oscillate. TYPE morphs the four-pole low-pass
 // through a four-pole band-pass to a four-pole high-pass.
-class CreamFilter : public Flavor {
+class CreamFilter : public Flavor, public CreamVoice<double> {
  public:
+  using PairVoice = CreamVoice<LanePair>;
+
   void Reset() override;
-  double Process(double x) override;
-  void UpdateCoeffs() override;
+  double Process(double x) override { return Step(x); }
+  void UpdateCoeffs() override { Retarget(Coeffs(), coeffInterval); }
   const char* Name() const override;
 
-  double s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0;
-  double ratio0 = 1.0, ratio1 = 1.0, ratio2 = 1.0, ratio3 = 1.0;
-  double g = 0.0, gInc = 0.0;
-  double k = 0.0, kInc = 0.0;
-  double mix0 = 0.0, mix1 = 0.0, mix2 = 0.0, mix3 = 0.0, mix4 = 1.0;
+  CreamCoeffs Coeffs() const;
 
  private:
   double FeedbackTarget() const;
-  void SetMixWeights();
 };
 
 }  // namespace fe

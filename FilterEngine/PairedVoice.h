@@ -1,0 +1,77 @@
+#pragma once
+#include <cstddef>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "FilterEngine/Flavor.h"
+#include "FilterEngine/LanePair.h"
+
+namespace fe {
+
+// A flavour whose model also runs both channels side by side: it names the voice type that
+// holds its state and ramped coefficients for a LanePair, and lists the same fields on its
+// one-channel instances through Fields().
+template <class F>
+concept HasPairVoice = requires { typename F::PairVoice; };
+
+// F's pair voice, or an empty stand-in for flavours that run their channels one at a time.
+struct NoPairVoice {};
+template <class F>
+struct PairVoiceType {
+  using type = NoPairVoice;
+};
+template <HasPairVoice F>
+struct PairVoiceType<F> {
+  using type = typename F::PairVoice;
+};
+template <class F>
+using PairVoiceOf = typename PairVoiceType<F>::type;
+
+namespace paired_voice_detail {
+template <class Fn, std::size_t... I>
+void ForEachIndex(Fn&& fn, std::index_sequence<I...>) {
+  (fn(std::integral_constant<std::size_t, I>{}), ...);
+}
+}  // namespace paired_voice_detail
+
+// Loads the left and right instances' fields into the lanes of `pair`.
+template <class PairV, class F>
+void ZipChannels(PairV& pair, F& left, F& right) {
+  auto p = pair.Fields();
+  auto l = left.Fields();
+  auto r = right.Fields();
+  constexpr std::size_t kCount = std::tuple_size_v<decltype(p)>;
+  static_assert(kCount == std::tuple_size_v<decltype(l)>);
+  paired_voice_detail::ForEachIndex(
+      [&](auto i) { std::get<i>(p) = LanePair(std::get<i>(l), std::get<i>(r)); }, std::make_index_sequence<kCount>{});
+}
+
+// Stores the lanes of `pair` back into the left and right instances.
+template <class PairV, class F>
+void UnzipChannels(PairV& pair, F& left, F& right) {
+  auto p = pair.Fields();
+  auto l = left.Fields();
+  auto r = right.Fields();
+  constexpr std::size_t kCount = std::tuple_size_v<decltype(p)>;
+  paired_voice_detail::ForEachIndex(
+      [&](auto i) {
+        std::get<i>(l) = std::get<i>(p).Left();
+        std::get<i>(r) = std::get<i>(p).Right();
+      },
+      std::make_index_sequence<kCount>{});
+}
+
+// The drive shaper of flavour F on both lanes: its own templated one, or the default tanh.
+template <class F>
+LanePair PairDriveShape(LanePair x) {
+  if constexpr (requires { F::DriveShapeOf(x); }) {
+    return F::DriveShapeOf(x);
+  } else {
+    static_assert(std::is_same_v<decltype(&F::DriveShape), decltype(&Flavor::DriveShape)>,
+                  "a flavour with its own drive shaper gives its templated form as DriveShapeOf");
+    return PadeTanh(x);
+  }
+}
+
+}  // namespace fe
