@@ -1,13 +1,12 @@
 #include "platform/app/IPlugAPPHost.h"
 
 #include <cstdio>
-#include <fstream>
-#include <vector>
 #include <thread>
 
 #include "platform/app/NullAudioDevice.h"
 #include "platform/app/RtAudioDevice.h"
 #include "platform/iplug/IByteChunk.h"
+#include "platform/iplug/SafeFile.h"
 
 namespace iplug {
 
@@ -56,17 +55,14 @@ bool IPlugAPPHost::Start(const Options& options) {
 
 bool IPlugAPPHost::ApplyStateFile(const std::string& path) {
   // The same bounds as a user preset file: a state chunk is a few hundred bytes.
-  constexpr std::streamsize kLargest = 65536;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes(kLargest + 1);
-  in.read(bytes.data(), kLargest + 1);
-  const std::streamsize size = in.gcount();
-  if (!in.eof() || size > kLargest) {
-    std::fprintf(stderr, "state: cannot read \"%s\"\n", path.c_str());
+  constexpr size_t kLargest = 65536;
+  const FileReadResult file = ReadRegularFile(path, kLargest);
+  if (file.status != FileReadStatus::kOk) {
+    std::fprintf(stderr, "state: \"%s\" %s\n", path.c_str(), DescribeFileRead(file.status));
     return false;
   }
   IByteChunk chunk;
-  chunk.PutBytes(bytes.data(), static_cast<int>(size));
+  chunk.PutBytes(file.bytes.data(), static_cast<int>(file.bytes.size()));
   if (mPlug->UnserializeState(chunk, 0) < 0) {
     std::fprintf(stderr, "state: \"%s\" is not a preset of this plug-in\n", path.c_str());
     return false;

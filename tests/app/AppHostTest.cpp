@@ -8,6 +8,7 @@
 
 #include "platform/app/IPlugAPPHost.h"
 #include "platform/iplug/IByteChunk.h"
+#include "tests/support/FileSystemKit.h"
 
 namespace {
 using iplug::IPlugAPPHost;
@@ -158,6 +159,40 @@ TEST(AppHost, AppliesAStateFileBeforeTheAudioStartsAndRefusesABadOne) {
     EXPECT_EQ(gTrace.back(), "delete");
   }
   std::filesystem::remove_all(dir);
+}
+
+// Neither a FIFO (which would wait for a writer forever) nor a huge file (which would be read
+// whole) may hold up the start: each ends it at once with a message naming the file.
+TEST(AppHost, RefusesAStateFileThatIsNoSmallRegularFileWithoutWaitingForIt) {
+  test_support::TempFolder dir;
+  ASSERT_TRUE(test_support::MakeFifo(dir / "fifo.tlpreset"));
+  std::filesystem::create_directory(dir / "folder.tlpreset");
+  test_support::WriteBytes(dir / "huge.tlpreset", {});
+  std::filesystem::resize_file(dir / "huge.tlpreset", 200u << 20);  // sparse: costs nothing to make
+  const struct {
+    const char* name;
+    const char* message;
+  } cases[] = {
+      {"fifo.tlpreset", "is not a regular file"},
+      {"folder.tlpreset", "is not a regular file"},
+      {"huge.tlpreset", "is too large"},
+  };
+  for (const auto& c : cases) {
+    gTrace.clear();
+    IPlugAPPHost host([](const iplug::InstanceInfo& info) { return new RecordingPlug(info); },
+                      [](const std::string&) { return std::make_unique<FakeDevice>(true); });
+    IPlugAPPHost::Options options = QuickRun();
+    options.stateFile = dir / c.name;
+    int exitCode = 0;
+    testing::internal::CaptureStderr();
+    const bool finished = test_support::FinishesWithin(
+        std::chrono::seconds(1), [&] { exitCode = host.Run(options); }, dir / "fifo.tlpreset");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(finished) << c.name;
+    EXPECT_EQ(exitCode, 2) << c.name;
+    EXPECT_NE(err.find(*options.stateFile + "\" " + c.message), std::string::npos) << err;
+    EXPECT_EQ(std::find(gTrace.begin(), gTrace.end(), "open"), gTrace.end()) << c.name;
+  }
 }
 
 }  // namespace
