@@ -45,11 +45,15 @@ bool IPlugAPPHost::Start(const Options& options) {
   OpenAudio(options.settings);
   if (!options.headless && mMakeWindow) {
     mWindow = mMakeWindow();
-    if (mWindow && !mWindow->Open(*mPlug, mLoop)) {
-      std::fprintf(stderr, "window: none could be opened, running without one\n");
+    std::string reason;
+    if (mWindow && !mWindow->Open(*mPlug, mLoop, reason)) {
+      std::fprintf(stderr, "running without a window: %s\n", reason.c_str());
       mWindow.reset();
     }
   }
+  // Last, so that it is the line a user reads.
+  std::fprintf(stderr, "playing through %s at %d Hz, %d-frame buffer; Ctrl+C quits\n", mDevice->Name().c_str(),
+               mStream.sampleRate, mStream.bufferFrames);
   return true;
 }
 
@@ -110,12 +114,7 @@ void IPlugAPPHost::OpenAudio(const AppSettings& settings) {
   mPlug->SetChannelConnections(kInput, info.inputs);
   mPlug->SetChannelConnections(kOutput, info.outputs);
   mPlug->OnReset();
-  if (!mDevice->Start(error)) {
-    std::fprintf(stderr, "audio: %s\n", error.c_str());
-    return;
-  }
-  std::fprintf(stderr, "playing through %s at %d Hz, %d-frame buffer; Ctrl+C quits\n", mDevice->Name().c_str(),
-               info.sampleRate, info.bufferFrames);
+  if (!mDevice->Start(error)) std::fprintf(stderr, "audio: %s\n", error.c_str());
 }
 
 void IPlugAPPHost::Stop() {

@@ -11,15 +11,6 @@
 #include "platform/iplug/Verbosity.h"
 
 namespace iplug {
-namespace {
-
-bool DisplayAvailable() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 && *x11) || (wayland && *wayland);
-}
-
-}  // namespace
 
 int RunStandalone(int argc, const char* const* argv, IPlugAPPHost::PlugFactory makePlug,
                   IPlugAPPHost::WindowFactory makeWindow) {
@@ -61,8 +52,7 @@ int RunStandalone(int argc, const char* const* argv, IPlugAPPHost::PlugFactory m
     options.settingsToSave = stored;
   options.quitAfterMs = line->quitAfterMs;
   options.stateFile = line->stateFile;
-  options.headless = line->headless || !makeWindow || !DisplayAvailable();
-  if (options.headless && !line->headless) std::fprintf(stderr, "tawny-lark: running without a window\n");
+  options.headless = line->headless || !makeWindow;
 
   MainLoop::InstallQuitSignals();
   IPlugAPPHost host(std::move(makePlug), IPlugAPPHost::MakeDevice, std::move(makeWindow));

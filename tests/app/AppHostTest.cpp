@@ -125,6 +125,34 @@ TEST(AppHost, FallsBackToTheNullDeviceWhenNoDeviceOpens) {
   EXPECT_EQ(gTrace.back(), "delete");
 }
 
+// A window layer that cannot open, as on a machine without a display.
+class NoDisplayWindow : public iplug::HostWindow {
+ public:
+  bool Open(iplug::IPlugAPP&, iplug::MainLoop&, std::string& reason) override {
+    gTrace.push_back("window-fails");
+    reason = "no display here";
+    return false;
+  }
+  void Close() override { gTrace.push_back("window-close"); }
+};
+
+TEST(AppHost, SaysWhyThereIsNoWindowAndRunsOnWithoutOne) {
+  gTrace.clear();
+  IPlugAPPHost host([](const iplug::InstanceInfo& info) { return new RecordingPlug(info); },
+                    [](const std::string&) { return std::make_unique<FakeDevice>(true); },
+                    [] { return std::make_unique<NoDisplayWindow>(); });
+  IPlugAPPHost::Options options = QuickRun();
+  options.headless = false;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(host.Run(options), 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err,
+            "running without a window: no display here\n"
+            "playing through fake at 44100 Hz, 128-frame buffer; Ctrl+C quits\n");
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"make", "param-reset", "activate", "open", "reset@44100/64/in1",
+                                              "start", "window-fails", "idle", "abort", "delete"}));
+}
+
 TEST(AppHost, AppliesAStateFileBeforeTheAudioStartsAndRefusesABadOne) {
   const auto dir = std::filesystem::temp_directory_path() / ("tl-host-state-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The app as a user meets it in a terminal: --help and --list-devices on standard output, and
-# a start that says one thing per line in our own words, with none of the audio and MIDI
-# libraries' messages and no blank lines, ending in the line that names the device in use.
+# The app as a user meets it in a terminal: --help and --list-devices on standard output, a
+# start that says one thing per line in our own words (none of the audio, MIDI and display
+# libraries' messages, no blank lines) ending in the line that names the device in use, and
+# one line saying why when no window can open.
 set -euo pipefail
 app=$1
 work=$(mktemp -d)
@@ -10,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 export HOME=$work JACK_DEFAULT_SERVER="tl-absent-$$" JACK_NO_START_SERVER=1
 unset VANTREL_VERBOSE
 # What the libraries print on their own when a back end is missing.
-library_noise='Cannot connect|JackShm|jack server|RtApi|MidiIn|pa_context|ALSA lib|XDG_RUNTIME_DIR'
+library_noise='Cannot connect|JackShm|jack server|RtApi|MidiIn|pa_context|ALSA lib|XDG_RUNTIME_DIR is invalid'
 
 fail() { echo "FAIL $1"; shift; for f in "$@"; do echo "--- $f"; cat "$f"; done; exit 1; }
 
@@ -36,10 +37,10 @@ grep -q '^audio jack: JACK server not running$' "$work/list.out" || fail "list: 
 grep -q '^midi jack: JACK server not running$' "$work/list.out" || fail "list: JACK MIDI reason" "$work/list.out"
 echo "ok list-devices"
 
-# start CASE OPTION...: a headless run of 300 ms whose output must be quiet and clear.
+# start CASE OPTION...: a run of 300 ms whose output must be quiet and clear.
 start() {
   local name=$1; shift
-  "$app" --headless --quit-after-ms 300 "$@" >"$work/$name.out" 2>"$work/$name.err" ||
+  "$app" --quit-after-ms 300 "$@" >"$work/$name.out" 2>"$work/$name.err" ||
     fail "$name: exit $?" "$work/$name.err"
   [ ! -s "$work/$name.out" ] || fail "$name: wrote to standard output" "$work/$name.out"
   quiet_and_clear "$name" "$work/$name.err"
@@ -47,16 +48,39 @@ start() {
     fail "$name: no start line last" "$work/$name.err"
 }
 
-start jack --audio jack --midi-in NOPE
+start jack --headless --audio jack --midi-in NOPE
 grep -qx 'audio: JACK server not running' "$work/jack.err" || fail "jack: reason" "$work/jack.err"
 grep -qx 'JACK server not running: running without MIDI input' "$work/jack.err" || fail "jack: midi" "$work/jack.err"
 grep -q '^playing through the silent null device' "$work/jack.err" || fail "jack: not on the null device" "$work/jack.err"
 echo "ok jack without a server: $(paste -sd'|' "$work/jack.err")"
 
-start alsa --audio alsa --device NOPE --midi-in NOPE
+start alsa --headless --audio alsa --device NOPE --midi-in NOPE
 grep -q 'running without MIDI input$' "$work/alsa.err" || fail "alsa: midi" "$work/alsa.err"
 echo "ok alsa: $(paste -sd'|' "$work/alsa.err")"
 
-start null --audio null
+start null --headless --audio null
 [ "$(wc -l <"$work/null.err")" -eq 1 ] || fail "null: more than the start line" "$work/null.err"
 echo "ok null"
+
+# no_window CASE REASON [VAR=VALUE...]: no window can open in that environment; the app says why
+# in one line and runs on without opening its editor (which with --verbose would log it).
+no_window() {
+  local name=$1 reason=$2; shift 2
+  local -a environment=(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR "$@")
+  "${environment[@]}" "$app" --quit-after-ms 300 --audio null >"$work/$name.out" 2>"$work/$name.err" ||
+    fail "$name: exit $?" "$work/$name.err"
+  quiet_and_clear "$name" "$work/$name.err"
+  grep -qxF "running without a window: $reason" "$work/$name.err" || fail "$name: no reason given" "$work/$name.err"
+  [ "$(wc -l <"$work/$name.err")" -eq 2 ] || fail "$name: more than the reason and the start line" "$work/$name.err"
+  "${environment[@]}" "$app" --verbose --quit-after-ms 300 --audio null 2>"$work/$name.verbose" ||
+    fail "$name: exit $? with --verbose" "$work/$name.verbose"
+  if grep -q 'ulvane/editor' "$work/$name.verbose"; then fail "$name: the editor opened" "$work/$name.verbose"; fi
+  echo "ok $name: $(head -n 1 "$work/$name.err")"
+}
+
+no_window no-display 'no display (neither DISPLAY nor WAYLAND_DISPLAY is set)'
+no_window bad-display 'cannot open X display ":77"' DISPLAY=:77
+no_window garbage-display 'cannot open X display "garbage"' DISPLAY=garbage
+no_window dead-wayland 'Wayland display "wayland-77" not found' WAYLAND_DISPLAY=wayland-77 XDG_RUNTIME_DIR="$work"
+no_window dead-wayland-no-runtime-dir 'Wayland display "wayland-77" not found (XDG_RUNTIME_DIR is not set)' \
+  WAYLAND_DISPLAY=wayland-77

@@ -3,7 +3,6 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <thread>
 
 #include "platform/igraphics/core/IGraphics.h"
@@ -11,6 +10,7 @@
 #include "platform/igraphics/sdl/EditorRenderPass.h"
 #include "platform/igraphics/sdl/NestedMainLoop.h"
 #include "platform/igraphics/sdl/SdlClipboard.h"
+#include "platform/igraphics/sdl/VideoDrivers.h"
 #include "platform/iplug/IPlugAPP.h"
 
 namespace iplug {
@@ -28,23 +28,21 @@ constexpr long long kLongestWaitMs = 100;
 
 SdlHostWindow::~SdlHostWindow() { Close(); }
 
-bool SdlHostWindow::Open(IPlugAPP& plug, MainLoop& loop) {
+bool SdlHostWindow::Open(IPlugAPP& plug, MainLoop& loop, std::string& reason) {
   // The main loop owns SIGINT/SIGTERM; SDL's own handlers would swallow them.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Drags keep arriving from outside the window until the release.
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
   // Touches arrive as fingers; the mouse events SDL makes from them would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "window: SDL video unavailable: %s\n", SDL_GetError());
-    return false;
-  }
+  if (!StartVideo(reason)) return false;
   mPlug = &plug;
   mLoop = &loop;
   EditorLog("initWithFrame thread=%s main=%d", igraphics::EditorThreadText().c_str(), 1);
   plug.OpenWindow(nullptr);
   igraphics::IGraphics* graphics = Graphics();
-  if (!graphics || !CreateWindow(graphics->Width(), graphics->Height())) {
+  if (!graphics) reason = "the plug-in has no editor";
+  if (!graphics || !CreateWindow(graphics->Width(), graphics->Height(), reason)) {
     Close();
     return false;
   }
@@ -64,17 +62,35 @@ bool SdlHostWindow::Open(IPlugAPP& plug, MainLoop& loop) {
   return true;
 }
 
-bool SdlHostWindow::CreateWindow(int width, int height) {
+bool SdlHostWindow::StartVideo(std::string& reason) {
+  // A driver the user names is taken as asked, the offscreen one included.
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const igraphics::VideoDriverChoice choice =
+      asked && *asked ? igraphics::VideoDriverChoice{asked, std::string("SDL video driver \"") + asked + "\" failed"}
+                      : igraphics::ChooseVideoDrivers();
+  if (choice.drivers.empty()) {
+    reason = choice.why;
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.drivers.c_str());
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    reason = choice.why;
+    return false;
+  }
+  return true;
+}
+
+bool SdlHostWindow::CreateWindow(int width, int height, std::string& reason) {
   mWindow = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
   if (!mWindow) {
-    std::fprintf(stderr, "window: %s\n", SDL_GetError());
+    reason = std::string("SDL cannot create a window: ") + SDL_GetError();
     return false;
   }
   mWindowWidth = width;
   mWindowHeight = height;
   mRenderer = SDL_CreateRenderer(mWindow, -1, 0);
   if (!mRenderer) {
-    std::fprintf(stderr, "window: no renderer: %s\n", SDL_GetError());
+    reason = std::string("SDL has no renderer: ") + SDL_GetError();
     return false;
   }
   return true;

@@ -23,11 +23,12 @@ class SdlHostWindow : public HostWindow {
   SdlHostWindow() = default;
   ~SdlHostWindow() override;
 
-  bool Open(IPlugAPP& plug, MainLoop& loop) override;
+  bool Open(IPlugAPP& plug, MainLoop& loop, std::string& reason) override;
   void Close() override;
 
  private:
-  bool CreateWindow(int width, int height);
+  bool StartVideo(std::string& reason);
+  bool CreateWindow(int width, int height, std::string& reason);
   void WaitForEvents(MainLoop::Clock::time_point deadline);
   void Dispatch(const SDL_Event& event);
   void OnWindowEvent(const SDL_WindowEvent& event);
