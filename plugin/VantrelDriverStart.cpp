@@ -1,4 +1,24 @@
 #include "plugin/VantrelDriverStart.h"
 
-// Stand-in until the driver's window side exists: no run starts.
-std::unique_ptr<qhui::Driver> StartVantrelDriver(Vantrel&) { return nullptr; }
+#include "platform/app/IPlugAPPHost.h"
+#include "plugin/Vantrel.h"
+#include "plugin/VantrelQHUIPort.h"
+#include "qhui/linux/LinuxDriver.h"
+
+namespace {
+
+constexpr char kProduct[] = "tawny-lark";
+
+}  // namespace
+
+std::unique_ptr<qhui::Driver> StartVantrelDriver(Vantrel& plug) {
+  iplug::igraphics::IGraphics* graphics = plug.GetUI();
+  iplug::IPlugAPPHost* host = plug.GetAppHost();
+  // Headless there is no editor, and without the app's main loop nothing could tick the driver.
+  if (!graphics || !host || !qhui::requested(kProduct)) return nullptr;
+  qhui::DriverConfig config;
+  config.product = kProduct;
+  config.screenScale = [graphics] { return graphics->GetScreenScale(); };
+  return qhui::startIfRequested(config, graphics, &host->GetMainLoop(),
+                                std::make_unique<VantrelQHUIPort>(&plug, &plug.mGestureLog));
+}

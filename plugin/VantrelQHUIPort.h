@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "qhui/QHUIPort.h"
+
+class Vantrel;
+
+// What the UI-script driver reads and asks of this plug-in and its editor: parameters by their
+// identifiers, the gesture log, the open text entry, captures of the editor. Finding targets and
+// opening surfaces come with the editor's target list; until then every target is missing and
+// every surface unsupported.
+//
+// Main thread only; it looks the editor up anew on every call, so it never holds on to a closed
+// one. Owned by the driver, which the plug-in destroys before its editor closes.
+class VantrelQHUIPort : public qhui::Port {
+ public:
+  VantrelQHUIPort(Vantrel* plug, const QHUIGestureLog* log);
+
+  bool resolve(const qhui::Selector& selector, qhui::Rect& out, std::string& detail) override;
+  std::string surface(const std::string& name, bool open) override;
+  const QHUIGestureLog* gestures() override { return mLog; }
+  std::int32_t paramCount() override;
+  double paramNormalized(std::int32_t index) override;
+  std::int32_t paramIndex(const std::string& identifier) override;
+  std::string paramId(std::int32_t index) override;
+  bool menuOpen() override { return false; }  // the editor's menus act as native ones
+  qhui::MenuResult menuItem(const std::string& item, qhui::Rect& out, std::string& detail) override;
+  bool textEntry(qhui::Rect& out, std::string& text) override;
+  bool shot(const std::string& path) override;
+  bool standalone() override;
+  double settleMs() override { return kSettleMs; }
+
+  // A parameter's display name with everything but letters and digits removed: "TWIN CUTOFF A"
+  // is TWINCUTOFFA.
+  static std::string Identifier(const char* name);
+  // Standard UTF-8 of one code point, without validation (a lone surrogate is encoded as is).
+  static void AppendUtf8(std::string& text, std::uint32_t codePoint);
+
+  static constexpr double kSettleMs = 50.0;
+
+ private:
+  Vantrel* mPlug;
+  const QHUIGestureLog* mLog;
+  std::unordered_map<std::string, int> mParamIds;
+};
