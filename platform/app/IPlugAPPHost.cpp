@@ -31,9 +31,19 @@ int IPlugAPPHost::Run(const Options& options) {
     mLoop.AddTimer(std::chrono::milliseconds(options.quitAfterMs), [this] { mLoop.RequestQuit(); });
   mLoop.Run();
   Stop();
-  if (options.settingsToSave && options.settingsPath && !SaveSettings(*options.settingsPath, *options.settingsToSave))
-    std::fprintf(stderr, "settings: could not write \"%s\"\n", options.settingsPath->c_str());
-  return 0;
+  return SaveSettingsIfDue(options) || !options.settingsSaveAsked ? 0 : 1;
+}
+
+bool IPlugAPPHost::SaveSettingsIfDue(const Options& options) {
+  if (!options.settingsToSave) return true;
+  if (!options.settingsPath) {
+    if (options.settingsSaveAsked) std::fprintf(stderr, "settings: not saved, HOME is not set\n");
+    return false;
+  }
+  std::string error;
+  if (SaveSettings(*options.settingsPath, *options.settingsToSave, error)) return true;
+  std::fprintf(stderr, "settings: cannot save \"%s\": %s\n", options.settingsPath->c_str(), error.c_str());
+  return false;
 }
 
 bool IPlugAPPHost::Start(const Options& options) {

@@ -27,6 +27,7 @@ class IPlugAPPHost : private AudioBlockClient {
     AppSettings settings;                     // this run's, after the command line
     std::optional<std::string> settingsPath;  // none without HOME
     std::optional<AppSettings> settingsToSave;  // written to settingsPath at the end
+    bool settingsSaveAsked = false;             // --save-settings: a failed save fails the run
     bool headless = false;
     int quitAfterMs = 0;
     std::optional<std::string> stateFile;  // applied before the audio starts
@@ -39,7 +40,7 @@ class IPlugAPPHost : private AudioBlockClient {
   ~IPlugAPPHost() override;
 
   // The whole life of the application; returns its exit code (2 when the state file is
-  // unreadable or rejected, in which case nothing runs).
+  // unreadable or rejected, in which case nothing runs; 1 when a save the user asked for failed).
   int Run(const Options& options);
 
   // Any thread (the UI-script driver's quit step): the loop ends after its current pass.
@@ -55,6 +56,7 @@ class IPlugAPPHost : private AudioBlockClient {
   void OpenMidi(const AppSettings& settings);
   void OpenAudio(const AppSettings& settings);
   void Stop();
+  bool SaveSettingsIfDue(const Options& options);
   void FadeOutAudio();
 
   void ProcessMidi(const RawMidi& message) override;

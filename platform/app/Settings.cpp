@@ -1,16 +1,72 @@
 #include "platform/app/Settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "platform/app/PrintableText.h"
 
 namespace iplug {
 namespace {
 
 constexpr std::size_t kLongestLine = 4096;
+constexpr std::size_t kMostWarnings = 20;
+constexpr std::size_t kEchoedChars = 60;  // of an ignored line
+
+// The whole file, when it is a regular file. Opened without blocking, and its type checked on
+// the open descriptor: a FIFO would otherwise hold the start until something writes to it.
+enum class ReadResult { kRead, kMissing, kNotRegular, kFailed };
+ReadResult ReadRegularFile(const std::string& path, std::string& text, std::string& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
+  }
+  struct stat info {};
+  ReadResult result = ReadResult::kRead;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    result = ReadResult::kNotRegular;
+  } else {
+    char buffer[65536];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+    if (got < 0) {
+      error = std::strerror(errno);
+      result = ReadResult::kFailed;
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+// Collects warning lines up to kMostWarnings, then only counts them.
+class Warnings {
+ public:
+  explicit Warnings(std::string& out) : mOut(out) {}
+  ~Warnings() {
+    if (mDropped > 0) mOut += "settings.ini: " + std::to_string(mDropped) + " more lines ignored\n";
+  }
+  void Add(int lineNo, const std::string& text) {
+    if (mAdded == kMostWarnings) {
+      ++mDropped;
+      return;
+    }
+    ++mAdded;
+    mOut += "settings.ini:" + std::to_string(lineNo) + ": " + text + "\n";
+  }
+
+ private:
+  std::string& mOut;
+  std::size_t mAdded = 0;
+  std::size_t mDropped = 0;
+};
 
 std::string Trim(const std::string& s) {
   const auto first = s.find_first_not_of(" \t\r");
@@ -59,14 +115,21 @@ std::optional<std::string> SettingsPath(const char* home) {
 
 AppSettings LoadSettings(const std::string& path, std::string& warnings) {
   AppSettings s;
-  std::ifstream in(path);
-  if (!in) return s;
+  std::string text, error;
+  switch (ReadRegularFile(path, text, error)) {
+    case ReadResult::kRead: break;
+    case ReadResult::kMissing: return s;
+    case ReadResult::kNotRegular: warnings += "settings.ini: not a regular file, skipped\n"; return s;
+    case ReadResult::kFailed: warnings += "settings.ini: cannot read it: " + error + "\n"; return s;
+  }
+  std::istringstream in(text);
+  Warnings warn(warnings);
   std::string section, line;
   int lineNo = 0;
   while (std::getline(in, line)) {
     ++lineNo;
     if (line.size() > kLongestLine) {
-      warnings += "settings.ini:" + std::to_string(lineNo) + ": line too long, ignored\n";
+      warn.Add(lineNo, "line too long, ignored");
       continue;
     }
     line = Trim(line);
@@ -76,38 +139,41 @@ AppSettings LoadSettings(const std::string& path, std::string& warnings) {
       continue;
     }
     const auto eq = line.find('=');
-    if (eq == std::string::npos ||
-        !Apply(section, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)), s)) {
-      warnings += "settings.ini:" + std::to_string(lineNo) + ": ignored \"" + line + "\"\n";
-    }
+    if (eq == std::string::npos || !Apply(section, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)), s))
+      warn.Add(lineNo, "ignored \"" + PrintableText(line, kEchoedChars) + "\"");
   }
   return s;
 }
 
-bool SaveSettings(const std::string& path, const AppSettings& s) {
+bool SaveSettings(const std::string& path, const AppSettings& s, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
-  if (ec) return false;
+  if (ec) {
+    error = "cannot create its folder: " + ec.message();
+    return false;
+  }
   std::ostringstream text;
   text << "[audio]\ndriver=" << s.audioDriver << "\nindev=" << s.inputDevice << "\noutdev=" << s.outputDevice
        << "\ninfirst=" << s.inputFirstChannel << "\noutfirst=" << s.outputFirstChannel << "\nsr=" << s.sampleRate
        << "\nbuffer=" << s.bufferFrames << "\n\n[midi]\nindev=" << s.midiInput << "\noutdev=" << s.midiOutput
        << "\n";
+  const std::string bytes = text.str();
   const std::string temp = path + ".writing";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << text.str();
-    out.close();
-    if (!out) {
-      fs::remove(temp, ec);
-      return false;
-    }
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
   }
-  fs::rename(temp, path, ec);
-  if (!ec) return true;
-  fs::remove(temp, ec);
-  return false;
+  const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  const int writeErrno = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
+    error = std::strerror(!written ? writeErrno : errno);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace iplug

@@ -21,11 +21,14 @@ struct AppSettings {
 // "$HOME/Library/Application Support/Vantrel/settings.ini"; nothing when HOME is unset or empty.
 std::optional<std::string> SettingsPath(const char* home);
 
-// Reads the file; a missing file gives the defaults, a malformed or out-of-range value keeps
-// its default and adds one warning line to `warnings`.
+// Reads the file; a missing file gives the defaults. Only a regular file is read: anything else
+// (a FIFO would hold the start forever) gives the defaults and one warning line. A malformed or
+// out-of-range value keeps its default and adds one warning line to `warnings`, echoing the line
+// in printable form and cut short; past 20 such lines one last line counts the rest.
 AppSettings LoadSettings(const std::string& path, std::string& warnings);
 
 // Writes through a temporary file renamed over the target, creating the folder if needed.
-bool SaveSettings(const std::string& path, const AppSettings& settings);
+// False, with the reason in `error`, when any step fails.
+bool SaveSettings(const std::string& path, const AppSettings& settings, std::string& error);
 
 }  // namespace iplug

@@ -37,15 +37,17 @@ int RunStandalone(int argc, const char* const* argv, IPlugAPPHost::PlugFactory m
   AppSettings stored;
   bool storedExists = false;
   if (options.settingsPath) {
-    storedExists = std::filesystem::exists(*options.settingsPath);
+    std::error_code ec;
+    storedExists = std::filesystem::exists(*options.settingsPath, ec);
     std::string warnings;
     stored = LoadSettings(*options.settingsPath, warnings);
-    if (!warnings.empty()) std::fputs(warnings.c_str(), stderr);
+    std::fwrite(warnings.data(), 1, warnings.size(), stderr);
   }
   options.settings = stored;
   ApplyCommandLine(*line, options.settings);
   // A first run leaves the defaults behind for the user to edit; command-line choices are
   // kept only when asked for.
+  options.settingsSaveAsked = line->saveSettings;
   if (line->saveSettings)
     options.settingsToSave = options.settings;
   else if (!storedExists)

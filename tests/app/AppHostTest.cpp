@@ -153,6 +153,40 @@ TEST(AppHost, SaysWhyThereIsNoWindowAndRunsOnWithoutOne) {
                                               "start", "window-fails", "idle", "abort", "delete"}));
 }
 
+TEST(AppHost, ASaveTheUserAskedForThatFailsFailsTheRun) {
+  const auto dir = std::filesystem::temp_directory_path() / ("tl-host-save-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "plain-file") << "x";
+  const std::string unwritable = (dir / "plain-file" / "settings.ini").string();
+  const struct {
+    std::optional<std::string> path;
+    bool asked;
+    int exitCode;
+    const char* says;
+  } cases[] = {
+      {unwritable, true, 1, "settings: cannot save"},
+      {std::nullopt, true, 1, "settings: not saved, HOME is not set"},
+      {unwritable, false, 0, "settings: cannot save"},  // the first run's defaults: said, not fatal
+      {(dir / "ok" / "settings.ini").string(), true, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    IPlugAPPHost host([](const iplug::InstanceInfo& info) { return new RecordingPlug(info); },
+                      [](const std::string&) { return std::make_unique<FakeDevice>(true); });
+    IPlugAPPHost::Options options = QuickRun();
+    options.settingsPath = c.path;
+    options.settingsToSave = iplug::AppSettings{};
+    options.settingsSaveAsked = c.asked;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(host.Run(options), c.exitCode) << c.path.value_or("no HOME");
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (c.says)
+      EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    else
+      EXPECT_TRUE(std::filesystem::exists(*c.path)) << err;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(AppHost, AppliesAStateFileBeforeTheAudioStartsAndRefusesABadOne) {
   const auto dir = std::filesystem::temp_directory_path() / ("tl-host-state-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "platform/app/Settings.h"
 
@@ -42,7 +46,8 @@ TEST(Settings, SaveThenLoadRoundTrips) {
   s.bufferFrames = 128;
   s.outputFirstChannel = 2;
   s.midiInput = "virtual";
-  ASSERT_TRUE(iplug::SaveSettings(path, s));
+  std::string error;
+  ASSERT_TRUE(iplug::SaveSettings(path, s, error)) << error;
   EXPECT_FALSE(fs::exists(path + ".writing"));
   std::string warnings;
   const AppSettings back = iplug::LoadSettings(path, warnings);
@@ -77,6 +82,94 @@ TEST(Settings, MalformedValuesKeepTheirDefaultsAndWarnOncePerLine) {
   EXPECT_EQ(s.bufferFrames, AppSettings{}.bufferFrames);
   EXPECT_EQ(s.midiInput, "off");
   EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 7) << warnings;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(Settings, WarningsArePrintableShortAndNeverCutByANul) {
+  TempHome home;
+  const fs::path path = home.dir / "settings.ini";
+  const std::string bad[] = {
+      std::string("\x1b[2J\x1b]0;owned\x07 title"),  // clears the screen and sets the title if echoed raw
+      std::string("before\0after", 12),                 // a NUL used to end the whole warning text
+      "\xff\xfe binary \x80\xc2\x9b",                    // invalid UTF-8 and an 8-bit CSI
+      std::string(300, 'y'),
+      "Mikrofon \xc3\xa4",  // valid UTF-8 stays as it is
+  };
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "[audio]\n";
+    for (const auto& line : bad) out << line << "\n";
+    out << "sr=44100\n";
+  }
+  std::string warnings;
+  const AppSettings s = iplug::LoadSettings(path.string(), warnings);
+  EXPECT_EQ(s.sampleRate, 44100) << "a line after the NUL is still read";
+  const auto lines = Lines(warnings);
+  ASSERT_EQ(lines.size(), std::size(bad)) << warnings;
+  for (const std::string& line : lines) {
+    EXPECT_LT(line.size(), 100u) << line;
+    for (unsigned char c : line) EXPECT_TRUE(c >= 0x20 && c != 0x7F) << line;
+  }
+  EXPECT_NE(lines[0].find("\\x1B[2J"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("before\\x00after"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("\\xFF\\xFE binary \\x80\\xC2\\x9B"), std::string::npos) << lines[2];
+  EXPECT_NE(lines[3].find("yyy...\""), std::string::npos) << lines[3];
+  EXPECT_NE(lines[4].find("Mikrofon \xc3\xa4"), std::string::npos) << lines[4];
+}
+
+TEST(Settings, AFloodOfBadLinesGivesTwentyWarningsAndACount) {
+  TempHome home;
+  const fs::path path = home.dir / "settings.ini";
+  {
+    std::ofstream out(path);
+    for (int i = 0; i < 100000; ++i) out << "junk " << i << "\n";
+  }
+  std::string warnings;
+  iplug::LoadSettings(path.string(), warnings);
+  const auto lines = Lines(warnings);
+  ASSERT_EQ(lines.size(), 21u);
+  EXPECT_EQ(lines[0], "settings.ini:1: ignored \"junk 0\"");
+  EXPECT_EQ(lines[19], "settings.ini:20: ignored \"junk 19\"");
+  EXPECT_EQ(lines[20], "settings.ini: 99980 more lines ignored");
+}
+
+// A FIFO would hold the start until something writes to it; a folder cannot be read as text.
+TEST(Settings, OnlyARegularFileIsRead) {
+  TempHome home;
+  const fs::path fifo = home.dir / "fifo.ini";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path folder = home.dir / "folder.ini";
+  fs::create_directories(folder);
+  for (const fs::path& path : {fifo, folder}) {
+    std::string warnings;
+    const AppSettings s = iplug::LoadSettings(path.string(), warnings);
+    EXPECT_EQ(s.audioDriver, AppSettings{}.audioDriver);
+    EXPECT_EQ(warnings, "settings.ini: not a regular file, skipped\n") << path;
+  }
+}
+
+TEST(Settings, AFailedSaveSaysWhyAndLeavesNothingBehind) {
+  TempHome home;
+  std::ofstream(home.dir / "plain-file") << "x";
+  const struct {
+    std::string path, reason;
+  } cases[] = {
+      {(home.dir / "plain-file" / "Vantrel" / "settings.ini").string(), "cannot create its folder"},
+      {(home.dir / "a-folder").string(), "Is a directory"},
+  };
+  fs::create_directories(home.dir / "a-folder");
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(iplug::SaveSettings(c.path, AppSettings{}, error)) << c.path;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(c.path + ".writing"));
+  }
 }
 
 }  // namespace

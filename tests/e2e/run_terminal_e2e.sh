@@ -84,3 +84,19 @@ no_window garbage-display 'cannot open X display "garbage"' DISPLAY=garbage
 no_window dead-wayland 'Wayland display "wayland-77" not found' WAYLAND_DISPLAY=wayland-77 XDG_RUNTIME_DIR="$work"
 no_window dead-wayland-no-runtime-dir 'Wayland display "wayland-77" not found (XDG_RUNTIME_DIR is not set)' \
   WAYLAND_DISPLAY=wayland-77
+
+# settings.ini as a FIFO: skipped with one line, never waited on.
+settings_dir="$work/Library/Application Support/Vantrel"
+mkdir -p "$settings_dir"
+rm -f "$settings_dir/settings.ini"  # the earlier runs left the defaults there
+mkfifo "$settings_dir/settings.ini"
+timeout 10 "$app" --headless --audio null --quit-after-ms 300 2>"$work/fifo.err" || fail "fifo: exit $?" "$work/fifo.err"
+grep -qx 'settings.ini: not a regular file, skipped' "$work/fifo.err" || fail "fifo: not said" "$work/fifo.err"
+echo "ok settings.ini as a FIFO"
+
+# --save-settings that cannot save: the reason, and a failed exit.
+rc=0
+HOME="$work/help.out" "$app" --headless --audio null --quit-after-ms 100 --save-settings 2>"$work/save.err" || rc=$?
+[ "$rc" -ne 0 ] || fail "save: exit 0 after a failed save" "$work/save.err"
+grep -q '^settings: cannot save ".*": cannot create its folder: ' "$work/save.err" || fail "save: no reason" "$work/save.err"
+echo "ok failed --save-settings exits $rc: $(grep '^settings:' "$work/save.err")"

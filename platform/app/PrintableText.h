@@ -1,0 +1,14 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace iplug {
+
+// Bytes from outside (a line of settings.ini) made safe to echo on a terminal: control
+// characters, DEL and whatever is not valid UTF-8 become \xNN (so no escape sequence reaches
+// the terminal and a NUL cuts nothing), and the text is cut after maxChars characters, with
+// "..." to show it was.
+std::string PrintableText(std::string_view bytes, std::size_t maxChars);
+
+}  // namespace iplug
