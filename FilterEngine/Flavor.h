@@ -77,24 +77,28 @@ T RampIncrement(T value, double target, int interval) {
 
 // Trapezoidal zero-delay one-pole with G = g / (1 + g): returns the low-pass output and
 // advances the state; the high-pass output is u minus the result.
-inline double OnePoleStep(double u, double G, double& s) {
-  const double v = (u - s) * G;
-  const double y = s + v;
+template <class T>
+T OnePoleStep(T u, T G, T& s) {
+  const T v = (u - s) * G;
+  const T y = s + v;
   s = y + v;
   return y;
 }
 
-struct SvfOutputs {
-  double lp;
-  double bp;
-  double hp;
+template <class T>
+struct SvfOutputsOf {
+  T lp;
+  T bp;
+  T hp;
 };
+using SvfOutputs = SvfOutputsOf<double>;
 
 // Trapezoidal state-variable step with damping D (= 1/Q) and states s1, s2.
-inline SvfOutputs SvfStep(double x, double g, double D, double& s1, double& s2) {
-  const double a1 = 1.0 / (1.0 + g * (g + D));
-  const double bp = a1 * s1 + g * a1 * (x - s2);
-  const double lp = s2 + g * a1 * s1 + g * g * a1 * (x - s2);
+template <class T, class Damping>
+SvfOutputsOf<T> SvfStep(T x, T g, Damping D, T& s1, T& s2) {
+  const T a1 = 1.0 / (1.0 + g * (g + D));
+  const T bp = a1 * s1 + g * a1 * (x - s2);
+  const T lp = s2 + g * a1 * s1 + g * g * a1 * (x - s2);
   s1 = 2.0 * bp - s1;
   s2 = 2.0 * lp - s2;
   return {lp, bp, x - D * bp - lp};
@@ -102,10 +106,11 @@ inline SvfOutputs SvfStep(double x, double g, double D, double& s1, double& s2) 
 
 // The same step for filters whose g or D follow their own output sample by sample: the division
 // then sits on the feedback loop, and this form leaves one product after it instead of three.
-inline SvfOutputs ModulatedSvfStep(double x, double g, double D, double& s1, double& s2) {
-  const double a1 = 1.0 / (1.0 + g * (g + D));
-  const double bp = a1 * (s1 + g * (x - s2));
-  const double lp = s2 + g * bp;
+template <class T, class Damping>
+SvfOutputsOf<T> ModulatedSvfStep(T x, T g, Damping D, T& s1, T& s2) {
+  const T a1 = 1.0 / (1.0 + g * (g + D));
+  const T bp = a1 * (s1 + g * (x - s2));
+  const T lp = s2 + g * bp;
   s1 = 2.0 * bp - s1;
   s2 = 2.0 * lp - s2;
   return {lp, bp, x - D * bp - lp};
@@ -123,6 +128,7 @@ inline double LogGlide(double from, double to, double t) {
 // Gain that stands in for a saturator f inside a feedback loop on the next sample: f(u)/u,
 // or 1 where u is too small for the quotient to mean anything.
 inline double LinearisedRatio(double shaped, double u) { return std::fabs(u) > 1e-9 ? shaped / u : 1.0; }
+inline LanePair LinearisedRatio(LanePair shaped, LanePair u) { return Select(Abs(u) > 1e-9, shaped / u, LanePair(1.0)); }
 
 // A filter model. The engine owns one instance per channel, sets the public fields and drives
 // it one sample at a time at the oversampled rate, asking for coefficient updates every

@@ -8,11 +8,14 @@ namespace {
 
 constexpr double kButterworthDamp = 1.4142135623730951;
 
-double FeedbackShaper(double t) { return PadeTanh(1.15 * t); }
+template <class T>
+T FeedbackShaper(T t) {
+  return PadeTanh(1.15 * t);
+}
 
 }  // namespace
 
-AcidFilter::Targets AcidFilter::ComputeTargets() const {
+AcidCoeffs AcidFilter::Coeffs() const {
   const double p = peak;
   const double q = 1.0 - p * p * (0.8 * p + 0.2);
   const double fHP = LogGlide(20.0, std::max(cutoff, 21.0), type);
@@ -22,7 +25,7 @@ AcidFilter::Targets AcidFilter::ComputeTargets() const {
 void AcidFilter::Reset() {
   s1 = s2 = s3 = s4 = 0;
   fbRatio = 1;
-  const Targets t = ComputeTargets();
+  const AcidCoeffs t = Coeffs();
   g = t.g;
   k = t.k;
   hpG = t.hpG;
@@ -30,55 +33,63 @@ void AcidFilter::Reset() {
   hp1 = hp2 = 0;
 }
 
-void AcidFilter::UpdateCoeffs() {
-  const Targets t = ComputeTargets();
-  gInc = RampIncrement(g, t.g, coeffInterval);
-  kInc = RampIncrement(k, t.k, coeffInterval);
-  hpGInc = RampIncrement(hpG, t.hpG, coeffInterval);
+template <class T>
+void AcidVoice<T>::Retarget(const AcidCoeffs& c, int interval) {
+  gInc = RampIncrement(g, c.g, interval);
+  kInc = RampIncrement(k, c.k, interval);
+  hpGInc = RampIncrement(hpG, c.hpG, interval);
 }
 
-double AcidFilter::Process(double x) {
+template <class T>
+T AcidVoice<T>::Step(T x) {
   g += gInc;
   k += kInc;
-  const double e = 2.0 * PadeTanh(0.5 * x);
-  const double G = g / (1.0 + g);
-  const double o = 1.0 - G;
+  const T e = 2.0 * PadeTanh(0.5 * x);
+  const T G = g / (1.0 + g);
+  const T o = 1.0 - G;
 
   // Each stage is driven by 1.5x its predecessor minus 0.5x its successor; solving the
   // tridiagonal system from the last stage back leaves every output affine in the input x1.
-  const double inv3 = 1.0 / (1.0 + 0.5 * G * G);
-  const double w3 = 1.5 * G * inv3;
-  const double r3 = o * (s3 - 0.5 * G * s4) * inv3;
-  const double inv2 = 1.0 / (1.0 + 0.5 * G * w3);
-  const double c2 = 1.5 * G * inv2;
-  const double b2 = (o * s2 - 0.5 * G * r3) * inv2;
-  const double inv1 = 1.0 / (1.0 + 0.5 * G * c2);
-  const double c1 = 1.5 * G * inv1;
-  const double b1 = (o * s1 - 0.5 * G * b2) * inv1;
-  const double tapGain = 2.1 * G - 1.1;
-  const double S = tapGain * w3 * c2 * c1;
-  const double H = tapGain * (w3 * (c2 * b1 + b2) + r3) + 2.1 * o * s4;
+  const T inv3 = 1.0 / (1.0 + 0.5 * G * G);
+  const T w3 = 1.5 * G * inv3;
+  const T r3 = o * (s3 - 0.5 * G * s4) * inv3;
+  const T inv2 = 1.0 / (1.0 + 0.5 * G * w3);
+  const T c2 = 1.5 * G * inv2;
+  const T b2 = (o * s2 - 0.5 * G * r3) * inv2;
+  const T inv1 = 1.0 / (1.0 + 0.5 * G * c2);
+  const T c1 = 1.5 * G * inv1;
+  const T b1 = (o * s1 - 0.5 * G * b2) * inv1;
+  const T tapGain = 2.1 * G - 1.1;
+  const T S = tapGain * w3 * c2 * c1;
+  const T H = tapGain * (w3 * (c2 * b1 + b2) + r3) + 2.1 * o * s4;
 
-  const double tEstimate = (S * e + H) / (1.0 + k * fbRatio * S);
-  const double x1 = e - k * FeedbackShaper(tEstimate);
-  const double y1 = c1 * x1 + b1;
-  const double y2 = c2 * y1 + b2;
-  const double y3 = w3 * y2 + r3;
-  const double y4 = G * y3 + o * s4;
+  const T tEstimate = (S * e + H) / (1.0 + k * fbRatio * S);
+  const T x1 = e - k * FeedbackShaper(tEstimate);
+  const T y1 = c1 * x1 + b1;
+  const T y2 = c2 * y1 + b2;
+  const T y3 = w3 * y2 + r3;
+  const T y4 = G * y3 + o * s4;
   s1 = 2.0 * y1 - s1;
   s2 = 2.0 * y2 - s2;
   s3 = 2.0 * y3 - s3;
   s4 = 2.0 * y4 - s4;
 
-  const double t = 2.1 * y4 - 1.1 * y3;
+  const T t = 2.1 * y4 - 1.1 * y3;
   fbRatio = LinearisedRatio(FeedbackShaper(t), t);
 
   hpG += hpGInc;
   return SvfStep(y4, hpG, kButterworthDamp, hp1, hp2).hp;
 }
 
+template struct AcidVoice<double>;
+template struct AcidVoice<LanePair>;
+
 double AcidFilter::DriveShape(double x) const {
   return x >= 0 ? PadeTanh(1.8 * x) / 1.8 : PadeTanh(1.2 * x) / 1.2;
+}
+
+LanePair AcidFilter::DriveShapeOf(LanePair x) {
+  return Select(x >= 0.0, PadeTanh(1.8 * x) / 1.8, PadeTanh(1.2 * x) / 1.2);
 }
 
 }  // namespace fe

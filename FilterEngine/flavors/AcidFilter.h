@@ -1,32 +1,47 @@
 #pragma once
+#include <tuple>
+
 #include "FilterEngine/Flavor.h"
 
 namespace fe {
 
+// ACID's coefficients at one control point, shared by both channels.
+struct AcidCoeffs {
+  double g, k, hpG;
+};
+
+// ACID's state and ramped coefficients for one channel (T = double) or both side by side
+// (T = LanePair).
+template <class T>
+struct AcidVoice {
+  T s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0;
+  T fbRatio = 1.0;
+  T g = 0.0, gInc = 0.0;
+  T k = 0.0, kInc = 0.0;
+  T hpG = 0.0, hpGInc = 0.0;
+  T hp1 = 0.0, hp2 = 0.0;
+
+  void Retarget(const AcidCoeffs& c, int interval);
+  T Step(T x);
+  auto Fields() { return std::tie(s1, s2, s3, s4, fbRatio, g, gInc, k, kInc, hpG, hpGInc, hp1, hp2); }
+};
+
 // ACID: a four-stage ladder whose neighbouring stages load each other, with a saturating
 // input, a saturating resonance taken from the last two stages, and a two-pole high-pass
 // after the ladder that TYPE moves from 20 Hz up to the cutoff. It never self-oscillates.
-class AcidFilter final : public Flavor {
+class AcidFilter final : public Flavor, public AcidVoice<double> {
  public:
+  using PairVoice = AcidVoice<LanePair>;
+
   void Reset() override;
-  double Process(double x) override;
-  void UpdateCoeffs() override;
+  double Process(double x) override { return Step(x); }
+  void UpdateCoeffs() override { Retarget(Coeffs(), coeffInterval); }
   const char* Name() const override { return "ACID"; }
   double DriveShape(double x) const override;
+  static LanePair DriveShapeOf(LanePair x);
   bool CanSelfOscillate() const override { return false; }
 
-  double s1 = 0, s2 = 0, s3 = 0, s4 = 0;
-  double fbRatio = 1;
-  double g = 0, gInc = 0;
-  double k = 0, kInc = 0;
-  double hpG = 0, hpGInc = 0;
-  double hp1 = 0, hp2 = 0;
-
- private:
-  struct Targets {
-    double g, k, hpG;
-  };
-  Targets ComputeTargets() const;
+  AcidCoeffs Coeffs() const;
 };
 
 }  // namespace fe

@@ -18,7 +18,8 @@ void SnapTo(K35Section& s, double g, double k) {
   s.gInc = s.kInc = 0;
 }
 
-void RampTo(K35Section& s, double g, double k, int interval) {
+template <class T>
+void RampTo(K35SectionOf<T>& s, double g, double k, int interval) {
   s.gInc = RampIncrement(s.g, g, interval);
   s.kInc = RampIncrement(s.k, k, interval);
 }
@@ -46,21 +47,28 @@ ScreamFilter::SectionTarget ScreamFilter::LowPassTarget() const {
   return {LogGlide(cutoff, std::min(0.45 * fs, 20000.0), b), k};
 }
 
+ScreamCoeffs ScreamFilter::Coeffs() const {
+  const SectionTarget h = HighPassTarget();
+  const SectionTarget l = LowPassTarget();
+  return {Prewarp(h.freq, fs), h.k, Prewarp(l.freq, fs), l.k};
+}
+
 void ScreamFilter::Reset() {
   hp.highpass = true;
   lp.highpass = false;
-  const SectionTarget h = HighPassTarget();
-  const SectionTarget l = LowPassTarget();
-  SnapTo(hp, Prewarp(h.freq, fs), h.k);
-  SnapTo(lp, Prewarp(l.freq, fs), l.k);
+  const ScreamCoeffs c = Coeffs();
+  SnapTo(hp, c.hpG, c.hpK);
+  SnapTo(lp, c.lpG, c.lpK);
 }
 
-void ScreamFilter::UpdateCoeffs() {
-  const SectionTarget h = HighPassTarget();
-  const SectionTarget l = LowPassTarget();
-  RampTo(hp, Prewarp(h.freq, fs), h.k, coeffInterval);
-  RampTo(lp, Prewarp(l.freq, fs), l.k, coeffInterval);
+template <class T>
+void ScreamVoice<T>::Retarget(const ScreamCoeffs& c, int interval) {
+  RampTo(hp, c.hpG, c.hpK, interval);
+  RampTo(lp, c.lpG, c.lpK, interval);
 }
+
+template struct ScreamVoice<double>;
+template struct ScreamVoice<LanePair>;
 
 void ScreamFilter::SetExtra(PParam p, double v) {
   switch (p) {
@@ -74,10 +82,12 @@ void ScreamFilter::SetExtra(PParam p, double v) {
   }
 }
 
-double ScreamFilter::Process(double x) { return lp.Process(hp.Process(x)); }
-
 double ScreamFilter::DriveShape(double x) const {
   return x >= 0 ? PadeTanh(2.2 * x) / 2.2 : PadeTanh(1.1 * x) / 1.1;
+}
+
+LanePair ScreamFilter::DriveShapeOf(LanePair x) {
+  return Select(x >= 0.0, PadeTanh(2.2 * x) / 2.2, PadeTanh(1.1 * x) / 1.1);
 }
 
 }  // namespace fe

@@ -1,20 +1,43 @@
 #pragma once
+#include <tuple>
+
 #include "FilterEngine/Flavor.h"
 #include "FilterEngine/K35Section.h"
 
 namespace fe {
 
+// SCREAM's coefficients at one control point, shared by both channels: each section's
+// prewarped corner and feedback amount.
+struct ScreamCoeffs {
+  double hpG, hpK, lpG, lpK;
+};
+
+// SCREAM's two sections for one channel (T = double) or both side by side (T = LanePair).
+template <class T>
+struct ScreamVoice {
+  ScreamVoice() { hp.highpass = true; }
+  K35SectionOf<T> hp{};
+  K35SectionOf<T> lp{};
+
+  void Retarget(const ScreamCoeffs& c, int interval);
+  T Step(T x) { return lp.Process(hp.Process(x)); }
+  auto Fields() { return std::tuple_cat(hp.Fields(), lp.Fields()); }
+};
+
 // SCREAM: a high-pass K35 section followed by a low-pass one. In single mode CUTOFF, PEAK
 // and TYPE steer both sections (low-pass -> band-pass -> high-pass); in dual mode each
 // section has its own cutoff and resonance and cutoff modulation moves both in proportion.
-class ScreamFilter final : public Flavor {
+class ScreamFilter final : public Flavor, public ScreamVoice<double> {
  public:
+  using PairVoice = ScreamVoice<LanePair>;
+
   void Reset() override;
-  double Process(double x) override;
-  void UpdateCoeffs() override;
+  double Process(double x) override { return Step(x); }
+  void UpdateCoeffs() override { Retarget(Coeffs(), coeffInterval); }
   void SetExtra(PParam p, double v) override;
   const char* Name() const override { return "SCREAM"; }
   double DriveShape(double x) const override;
+  static LanePair DriveShapeOf(LanePair x);
   bool CanSelfOscillate() const override { return true; }
 
   bool dual = false;
@@ -23,8 +46,8 @@ class ScreamFilter final : public Flavor {
   double lpCutoff = 2000;
   double hpRes = 0.35;
   double lpRes = 0.35;
-  K35Section hp{};
-  K35Section lp{};
+
+  ScreamCoeffs Coeffs() const;
 
  private:
   // The corner frequency (Hz) and feedback amount a section is steered toward.
