@@ -28,7 +28,9 @@ inline constexpr std::array<const char*, fe::kNumFlavors> kFlavorNames = {
     "CREAM", "ACID", "SAND", "SCREAM", "LIQUID", "CHAOS", "GATE", "TWIN", "COMB", "WAH", "CHIP"};
 
 // The flavour a control is themed for: FLAVOR's plain value truncated toward zero and clamped
-// to the flavour range; CREAM without a plug-in.
+// to the flavour range (CREAM for a value that is not a number).
+int ThemeFlavorOf(double flavorValue);
+// The same read from the plug-in's FLAVOR; CREAM without a plug-in.
 int ThemeFlavor(const Vantrel* plug);
 // The same for a control that reaches the plug-in only through its editor.
 int ThemeFlavor(const iplug::igraphics::IControl& control);
