@@ -1,4 +1,5 @@
 #include "qhui/QHUIEngine.h"
+#include "qhui/QHUIScriptFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,22 +8,6 @@
 
 namespace qhui {
 namespace {
-
-bool readScript(const std::filesystem::path& path, std::string& text)
-{
-  // Plain stdio: a directory opens but fails to read, and that must end in a load record rather
-  // than an exception out of the driver.
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file)
-    return false;
-  char buffer[65536];
-  std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-    text.append(buffer, count);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  return !failed;
-}
 
 std::int32_t difference(std::int32_t after, std::int32_t before)
 {
@@ -100,7 +85,7 @@ void Engine::tick(TimePoint time, bool nested)
 void Engine::begin()
 {
   std::string text;
-  if (!readScript(request.script, text))
+  if (!readScriptFile(request.script, text))
   {
     recordLoad(0, "load " + request.script.string(), "cannot read script");
     finish();

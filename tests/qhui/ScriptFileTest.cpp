@@ -1,0 +1,76 @@
+// Where a script may come from: regular files and pipes only, and not too large. Anything else
+// ends the run with a load record at its first step instead of stalling or crashing the app.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+
+#include "qhui/QHUIScriptFile.h"
+#include "tests/qhui/EngineFixture.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+class ScriptFile : public test_qhui::EngineFixture {
+ protected:
+  void expectCannotRead(const std::filesystem::path& script) {
+    SCOPED_TRACE(script.string());
+    nextRun();
+    construct(script);
+    tick(1500);
+    EXPECT_THAT(lines(), ElementsAre(StartsWith("{\"info\":"),
+                                     "{\"t\":1.50,\"i\":0,\"line\":0,\"step\":\"load " + script.string() +
+                                         "\",\"ok\":false,\"detail\":\"cannot read script\"}",
+                                     "{\"t\":1.50,\"done\":true,\"passed\":0,\"failed\":1,\"skipped\":0}"));
+  }
+
+  std::filesystem::path fileOf(const char* name, std::size_t bytes) const {
+    // Comment lines, so a script of any length parses.
+    std::string text;
+    while (text.size() + 8 <= bytes) text += "# -----\n";
+    text += std::string(bytes - text.size(), '#');
+    std::ofstream(dir.path() / name, std::ios::binary) << text;
+    return dir.path() / name;
+  }
+};
+
+TEST_F(ScriptFile, DevicesFoldersFifosWithoutAWriterAndLargeFilesCannotBeRead) {
+  const std::filesystem::path fifo = dir.path() / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.path() / "folder");
+  for (const std::filesystem::path& script : {std::filesystem::path("/dev/zero"), fifo, dir.path() / "folder",
+                                              fileOf("large.txt", qhui::kMaxScriptBytes + 1)})
+    expectCannotRead(script);
+}
+
+TEST_F(ScriptFile, AFileOfTheLargestSizeIsRead) {
+  const std::filesystem::path script = fileOf("largest.txt", qhui::kMaxScriptBytes);
+  std::string text = "before";
+  ASSERT_TRUE(qhui::readScriptFile(script, text));
+  EXPECT_EQ(text.size(), qhui::kMaxScriptBytes);
+}
+
+TEST_F(ScriptFile, APipePlaysItsScript) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string script = "mark piped\n";
+  ASSERT_EQ(write(ends[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
+  close(ends[1]);
+  construct("/proc/self/fd/" + std::to_string(ends[0]));
+  runToEnd();
+  close(ends[0]);
+  EXPECT_THAT(records(), ElementsAre(HasSubstr("\"step\":\"mark piped\",\"ok\":true")));
+}
+
+TEST_F(ScriptFile, ARefusedReadLeavesTheTextAlone) {
+  std::string text = "before";
+  EXPECT_FALSE(qhui::readScriptFile("/dev/zero", text));
+  EXPECT_FALSE(qhui::readScriptFile(dir.path() / "missing.txt", text));
+  EXPECT_EQ(text, "before");
+}
+
+}  // namespace
