@@ -46,6 +46,20 @@ bool requested(const std::string& slug, const EnvLookup& env)
   return !trigger.empty() && std::filesystem::is_regular_file(trigger, error);
 }
 
+namespace {
+
+// The script's path with its extension replaced by ".out"; a script that already ends in ".out"
+// would be its own results folder, so its results go to a folder beside it instead.
+std::filesystem::path defaultOutDir(const std::filesystem::path& script)
+{
+  std::filesystem::path out = std::filesystem::path(script).replace_extension(".out");
+  if (out == script)
+    out += ".d";
+  return out;
+}
+
+}  // namespace
+
 bool take(const std::string& slug, const EnvLookup& env, Request& request)
 {
   const std::string script = env("QHUI_SCRIPT");
@@ -53,7 +67,7 @@ bool take(const std::string& slug, const EnvLookup& env, Request& request)
   {
     const std::string out = env("QHUI_OUT");
     request.script = script;
-    request.outDir = out.empty() ? std::filesystem::path(script).replace_extension(".out") : std::filesystem::path(out);
+    request.outDir = out.empty() ? defaultOutDir(script) : std::filesystem::path(out);
     request.fromFile = false;
     return true;
   }

@@ -63,6 +63,7 @@ TEST(Request, EnvironmentRunsAndTheirResultsFolder)
     {"/t/.hidden", "", "/t/.hidden.out"},
     {"/t/", "", "/t/.out"},
     {"/t/a.b.c", "", "/t/a.b.out"},
+    {"/t/x.out", "", "/t/x.out.d"},  // never the script itself
   };
   for (const Case& c : cases)
   {
