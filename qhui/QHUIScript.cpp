@@ -1,5 +1,8 @@
 #include "qhui/QHUIScript.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -17,7 +20,22 @@ std::size_t skipDigits(std::string_view s, std::size_t i)
   return i;
 }
 
-// [+-]?(d+[.d*]|.d+)([eE][+-]?d+)?, converted locale-free; overflow and underflow are refused.
+// A decimal number out of range: true with its value when it is too small to represent (it reads
+// as 0 or the nearest tiny value, as a "wait 1e-400" is simply no wait), false when too large.
+bool underflow(const std::string& token, double& out)
+{
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  if (!cLocale)
+    return false;
+  const double value = strtod_l(token.c_str(), nullptr, cLocale);
+  if (!std::isfinite(value))
+    return false;
+  out = value;
+  return true;
+}
+
+// [+-]?(d+[.d*]|.d+)([eE][+-]?d+)?, converted locale-free; overflow is refused, underflow reads as
+// the nearest representable value.
 bool number(std::string_view token, double& out)
 {
   std::size_t i = 0;
@@ -52,6 +70,8 @@ bool number(std::string_view token, double& out)
   const char* last = token.data() + token.size();
   double value = 0.0;
   const auto result = std::from_chars(first, last, value, std::chars_format::general);
+  if (result.ec == std::errc::result_out_of_range && result.ptr == last)
+    return underflow(std::string(first, last), out);
   if (result.ec != std::errc() || result.ptr != last || !std::isfinite(value))
     return false;
   out = value;

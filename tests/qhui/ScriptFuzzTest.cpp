@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -114,7 +113,7 @@ TEST(ScriptFuzz, HostileInputsAreSafe)
 }
 
 // Numbers: the token is accepted exactly when it has the decimal form and converts in the C
-// locale to a finite value that is not an underflow to zero, and then it has strtod's value.
+// locale to a finite value (an underflow included), and then it has strtod's value.
 TEST(ScriptFuzz, NumbersAgreeWithStrtod)
 {
   const WholeMatch form("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$");
@@ -133,9 +132,8 @@ TEST(ScriptFuzz, NumbersAgreeWithStrtod)
   {
     if (token.find(' ') != std::string::npos)
       continue;  // a blank splits the token before numbers are read
-    errno = 0;
     const double expected = std::strtod(token.c_str(), nullptr);
-    const bool accept = form(token) && std::isfinite(expected) && !(errno == ERANGE && expected == 0.0);
+    const bool accept = form(token) && std::isfinite(expected);
     const auto result = qhui::parse("wheel knob:A " + token, test_qhui::kFuzzVocabulary);
     EXPECT_EQ(result.ok, accept) << token;
     if (result.ok && accept)

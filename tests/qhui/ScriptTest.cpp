@@ -233,6 +233,16 @@ TEST(Script, NumbersIgnoreTheProcessLocale)
   EXPECT_FALSE(comma.ok);
 }
 
+// Only values too large to represent are refused: a wait too short to represent is no wait.
+TEST(Script, NumbersTooSmallToRepresentReadAsZero)
+{
+  const auto tiny = qhui::parse("wait 1e-400\nwait 0.1e-330", kVocabulary);
+  ASSERT_TRUE(tiny.ok);
+  EXPECT_EQ(tiny.steps[0].value, 0.0);
+  EXPECT_EQ(tiny.steps[1].value, 0.0);
+  EXPECT_FALSE(qhui::parse("wait 1e400", kVocabulary).ok);
+}
+
 TEST(Tokenize, QuotesJoinAndCommentsEndTheLine)
 {
   struct Case
