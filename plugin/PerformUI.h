@@ -9,8 +9,12 @@ namespace iplug::igraphics {
 class IGraphics;
 }
 
-// Both act on the controls of the group "perform" and do nothing without an editor.
-// Ends every press in progress there, before the layout destroys the controls.
+// Both act on the controls of the group "perform" and do nothing without an editor. Main thread
+// only.
+
+// Ends every press in progress there, before the layout destroys the controls; a latched button
+// stays latched.
 void CancelPerformTouches(iplug::igraphics::IGraphics* g);
-// Returns everything engaged or latched there to off, when the surface is left.
+// Returns everything engaged or latched there to off, when the surface is left: afterwards every
+// performance parameter the surface had switched on is 0 and nothing is latched.
 void ReleaseEngagedPads(iplug::igraphics::IGraphics* g);
