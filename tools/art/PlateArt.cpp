@@ -54,6 +54,13 @@ Field PatchAt(int f, double u, double v) {
 
 double RimDarkness(double distanceToEdge) { return kRimDarkness * std::max(0.0, 1.0 - distanceToEdge / kRimWidth); }
 
+// Where two rims cross, the darker one leads (as the shadow under a corner is no darker than
+// along an edge), rounded so the corner shows no mitre line.
+double CornerDarkness(double alongX, double alongY) {
+  constexpr double kRounding = 4.0;
+  return std::min(kRimDarkness, std::pow(std::pow(alongX, kRounding) + std::pow(alongY, kRounding), 1.0 / kRounding));
+}
+
 void FillField(cairo_surface_t* s, int f) {
   cairo_surface_flush(s);
   unsigned char* data = cairo_image_surface_get_data(s);
@@ -63,8 +70,7 @@ void FillField(cairo_surface_t* s, int f) {
     for (int x = 0; x < w; ++x) {
       const double cx = x + 0.5, cy = y + 0.5;
       const Field c = PatchAt(f, cx / w, cy / h);
-      // Two rims crossing at a corner darken it twice, as two shadows would: no mitre line.
-      const double keep = (1.0 - RimDarkness(std::min(cx, w - cx))) * (1.0 - RimDarkness(std::min(cy, h - cy)));
+      const double keep = 1.0 - CornerDarkness(RimDarkness(std::min(cx, w - cx)), RimDarkness(std::min(cy, h - cy)));
       const auto byte = [keep](double v) { return static_cast<uint32_t>(std::lround(v * keep)); };
       reinterpret_cast<uint32_t*>(data + y * stride)[x] = 0xFF000000u | (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
     }
