@@ -104,11 +104,12 @@ TEST_F(PerformDrawing, ADisabledChipIsDrawnAtFourTenthsOfAnEnabledOnesStrength) 
   Render();
   const IColor& ink = vantrel_ui::themes[fe::kFlavorCream].ink;
   // LATCH (470, 14, 540, 40) is enabled; SET (548, 14, 604, 40) is disabled until the pad engages.
-  ExpectColor(At(470, 27), Over(At(473, 27), ink, 89), "enabled outline");
-  ExpectColor(At(548, 27), Over(At(551, 27), ink, 35), "disabled outline");
+  // Their right edges are probed: the panel's drop shadow still shades the margin at x = 470.
+  ExpectColor(At(539, 27), Over(At(536, 27), ink, 89), "enabled outline");
+  ExpectColor(At(603, 27), Over(At(600, 27), ink, 35), "disabled outline");
   Down(600.f, 300.f)(rig);
   Render();
-  ExpectColor(At(548, 27), Over(At(551, 27), ink, 89), "SET enabled while the pad is engaged");
+  ExpectColor(At(603, 27), Over(At(600, 27), ink, 89), "SET enabled while the pad is engaged");
   Up(600.f, 300.f)(rig);
 }
 
