@@ -36,6 +36,10 @@ class AudioDevice {
   virtual bool IsRunning() const = 0;
   // True once the device reported a failure while running; the host then stops waiting for it.
   virtual bool Failed() const { return false; }
+  // Once the host has found the running device failed or silent: why, in a few words, and a
+  // close that neither hangs nor races the library's own clean-up after such a loss.
+  virtual std::string WhyLost() const { return Name() + (Failed() ? " failed" : " stopped"); }
+  virtual void CloseAfterLoss() { Close(); }
   virtual AudioStreamInfo Info() const = 0;
   // The device in use as the start line names it, e.g. JACK "system".
   virtual std::string Name() const = 0;

@@ -97,34 +97,63 @@ void IPlugAPPHost::OpenMidi(const AppSettings& settings) {
 }
 
 void IPlugAPPHost::OpenAudio(const AppSettings& settings) {
-  AudioRequest request;
-  request.inputDevice = settings.inputDevice;
-  request.outputDevice = settings.outputDevice;
-  request.inputFirstChannel = settings.inputFirstChannel;
-  request.outputFirstChannel = settings.outputFirstChannel;
-  request.sampleRate = settings.sampleRate;
-  request.bufferFrames = settings.bufferFrames;
-  request.inputs = mPlug->MaxNChannels(kInput);
-  request.outputs = mPlug->MaxNChannels(kOutput);
+  mRequest.inputDevice = settings.inputDevice;
+  mRequest.outputDevice = settings.outputDevice;
+  mRequest.inputFirstChannel = settings.inputFirstChannel;
+  mRequest.outputFirstChannel = settings.outputFirstChannel;
+  mRequest.sampleRate = settings.sampleRate;
+  mRequest.bufferFrames = settings.bufferFrames;
+  mRequest.inputs = mPlug->MaxNChannels(kInput);
+  mRequest.outputs = mPlug->MaxNChannels(kOutput);
 
-  // mStream is written before the stream starts and read only by its callback.
-  const AudioCallback callback = [this](const double* in, double* out, int frames) {
+  // mStream is written before a stream starts and read only by its callback.
+  mCallback = [this](const double* in, double* out, int frames) {
+    mBuffersDelivered.fetch_add(1, std::memory_order_relaxed);
     mPump.Process(in, mStream.inputs, out, mStream.outputs, frames);
   };
   std::string error;
   mDevice = mMakeDevice(settings.audioDriver);
-  if (!mDevice->Open(request, callback, error)) {
+  if (!mDevice->Open(mRequest, mCallback, error)) {
     std::fprintf(stderr, "audio: %s\n", error.c_str());
-    mDevice = std::make_unique<NullAudioDevice>();
-    mDevice->Open(request, callback, error);
+    ContinueOnNullDevice();
+    return;
   }
+  StartAudio();
+  // The null device never goes away; a real one can.
+  mAudioLastSeen = MainLoop::Clock::now();
+  mAudioWatch = mLoop.AddTimer(kAudioWatchPeriod, [this] { WatchAudio(); });
+}
+
+// Main thread, with no stream running.
+void IPlugAPPHost::StartAudio() {
   const AudioStreamInfo info = mStream = mDevice->Info();
   mPlug->SetSampleRate(info.sampleRate);
   mPlug->SetBlockSize(kBlockSize);
   mPlug->SetChannelConnections(kInput, info.inputs);
   mPlug->SetChannelConnections(kOutput, info.outputs);
   mPlug->OnReset();
+  std::string error;
   if (!mDevice->Start(error)) std::fprintf(stderr, "audio: %s\n", error.c_str());
+}
+
+void IPlugAPPHost::ContinueOnNullDevice() {
+  std::string error;
+  mDevice = std::make_unique<NullAudioDevice>();
+  mDevice->Open(mRequest, mCallback, error);
+  StartAudio();
+}
+
+void IPlugAPPHost::WatchAudio() {
+  const auto now = MainLoop::Clock::now();
+  if (const std::uint64_t buffers = mBuffersDelivered.load(std::memory_order_relaxed); buffers != mBuffersSeen) {
+    mBuffersSeen = buffers;
+    mAudioLastSeen = now;
+  }
+  if (!mDevice->Failed() && now - mAudioLastSeen < kAudioSilenceLimit) return;
+  std::fprintf(stderr, "audio lost: %s; continuing on the silent null device\n", mDevice->WhyLost().c_str());
+  mLoop.RemoveTimer(mAudioWatch);
+  mDevice->CloseAfterLoss();
+  ContinueOnNullDevice();
 }
 
 void IPlugAPPHost::Stop() {

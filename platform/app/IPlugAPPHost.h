@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,6 +37,10 @@ class IPlugAPPHost : private AudioBlockClient {
 
   static constexpr int kBlockSize = 64;
   static constexpr auto kIdlePeriod = std::chrono::milliseconds(20);
+  // A running device that delivers no buffer for this long is lost (a JACK server stopped, a
+  // card unplugged): the app says so and goes on with the null device.
+  static constexpr auto kAudioSilenceLimit = std::chrono::seconds(1);
+  static constexpr auto kAudioWatchPeriod = std::chrono::milliseconds(250);
 
   IPlugAPPHost(PlugFactory makePlug, DeviceFactory makeDevice, WindowFactory makeWindow = nullptr);
   ~IPlugAPPHost() override;
@@ -55,6 +61,9 @@ class IPlugAPPHost : private AudioBlockClient {
   bool ApplyStateFile(const std::string& path);
   void OpenMidi(const AppSettings& settings);
   void OpenAudio(const AppSettings& settings);
+  void StartAudio();
+  void WatchAudio();
+  void ContinueOnNullDevice();
   void Stop();
   bool SaveSettingsIfDue(const Options& options);
   void FadeOutAudio();
@@ -71,7 +80,13 @@ class IPlugAPPHost : private AudioBlockClient {
   AudioBlockPump mPump{*this, mMidiQueue};
   MidiInput mMidi;
   std::unique_ptr<AudioDevice> mDevice;
+  AudioRequest mRequest;
+  AudioCallback mCallback;
   AudioStreamInfo mStream;  // the running device's
+  std::atomic<std::uint64_t> mBuffersDelivered{0};  // counted by the audio callback
+  std::uint64_t mBuffersSeen = 0;                   // main thread, by the audio watch
+  MainLoop::Clock::time_point mAudioLastSeen;
+  MainLoop::TimerId mAudioWatch = 0;
   std::unique_ptr<HostWindow> mWindow;
 };
 

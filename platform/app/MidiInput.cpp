@@ -63,6 +63,7 @@ bool MidiInput::Open(const std::string& port, const std::string& api, Sink sink,
     }
     mSink = std::move(sink);
     in->setCallback(&MidiInput::OnMessage, this);
+    mApi = in->getCurrentApi();
     mIn = std::move(in);
     return true;
   } catch (const RtMidiError& e) {
@@ -73,6 +74,13 @@ bool MidiInput::Open(const std::string& port, const std::string& api, Sink sink,
 
 void MidiInput::Close() {
   if (!mIn) return;
+  // A JACK client whose server has gone crashes the JACK library when its port is unregistered
+  // or the client closed, which RtMidi does on close and in its destructor. Such a client is
+  // dead anyway: it is left as it is.
+  if (mApi == RtMidi::UNIX_JACK && !JackServerRunning()) {
+    [[maybe_unused]] RtMidiIn* abandoned = mIn.release();
+    return;
+  }
   try {
     mIn->cancelCallback();
     mIn->closePort();

@@ -29,6 +29,7 @@ class MidiInput {
   static void OnMessage(double, std::vector<unsigned char>* message, void* self);
 
   std::unique_ptr<RtMidiIn> mIn;
+  int mApi = 0;  // RtMidi::Api of mIn
   Sink mSink;
 };
 

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "platform/app/JackServer.h"
 
@@ -176,6 +178,21 @@ std::string RtAudioDevice::Name() const { return ApiTitle(mApiName) + " \"" + mD
 bool RtAudioDevice::IsRunning() const { return mAudio && mAudio->isStreamRunning(); }
 
 bool RtAudioDevice::Failed() const { return gStreamFailed.load(); }
+
+std::string RtAudioDevice::WhyLost() const {
+  if (mApiName == "jack" && !JackServerRunning()) return "JACK server stopped";
+  return AudioDevice::WhyLost();
+}
+
+void RtAudioDevice::CloseAfterLoss() {
+  // A JACK server that shuts its clients down makes RtAudio close the stream from a thread of
+  // its own; closing it here at the same time would free it twice. That close takes
+  // milliseconds: wait for it, bounded, then close whatever is left.
+  constexpr int kWaitSteps = 200;
+  for (int i = 0; i < kWaitSteps && mApiName == "jack" && mAudio && mAudio->isStreamOpen(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  Close();
+}
 
 int RtAudioDevice::OnAudio(void* out, void* in, unsigned int frames, double, unsigned int status, void* self) {
   auto* device = static_cast<RtAudioDevice*>(self);

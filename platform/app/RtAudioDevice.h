@@ -24,6 +24,8 @@ class RtAudioDevice final : public AudioDevice {
   void Close() override;
   bool IsRunning() const override;
   bool Failed() const override;
+  std::string WhyLost() const override;
+  void CloseAfterLoss() override;
   AudioStreamInfo Info() const override { return mInfo; }
   std::string Name() const override;
 

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/app/IPlugAPPHost.h"
@@ -123,6 +125,78 @@ TEST(AppHost, FallsBackToTheNullDeviceWhenNoDeviceOpens) {
   EXPECT_EQ(gTrace[3], "open-fails");
   EXPECT_EQ(gTrace[4], "reset@48000/64/in2");
   EXPECT_EQ(gTrace.back(), "delete");
+}
+
+// Delivers buffers from a thread of its own for a while, then no more, as a device does when its
+// server stops or the card goes; it may also say it failed.
+class DyingDevice : public iplug::AudioDevice {
+ public:
+  explicit DyingDevice(bool saysFailed) : mSaysFailed(saysFailed) {}
+  ~DyingDevice() override { Close(); }
+  bool Open(const iplug::AudioRequest&, iplug::AudioCallback callback, std::string&) override {
+    mCallback = std::move(callback);
+    return true;
+  }
+  bool Start(std::string&) override {
+    gTrace.push_back("start");
+    mThread = std::thread([this] {
+      std::vector<double> in(2 * kFrames), out(2 * kFrames);
+      for (int i = 0; i < 20; ++i) {
+        mCallback(in.data(), out.data(), kFrames);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      mDead = true;
+    });
+    return true;
+  }
+  void Abort() override {}
+  void Close() override {
+    if (mThread.joinable()) mThread.join();
+  }
+  bool IsRunning() const override { return !mDead; }
+  bool Failed() const override { return mSaysFailed && mDead; }
+  void CloseAfterLoss() override {
+    gTrace.push_back("close-after-loss");
+    Close();
+  }
+  iplug::AudioStreamInfo Info() const override { return {44100, kFrames, 2, 2}; }
+  std::string Name() const override { return "dying"; }
+
+ private:
+  static constexpr int kFrames = 64;
+  bool mSaysFailed;
+  std::atomic<bool> mDead{false};
+  iplug::AudioCallback mCallback;
+  std::thread mThread;
+};
+
+TEST(AppHost, ALostDeviceIsSaidOnceAndTheNullDeviceTakesOver) {
+  const struct {
+    bool saysFailed;
+    const char* line;
+  } cases[] = {
+      {false, "audio lost: dying stopped; continuing on the silent null device\n"},
+      {true, "audio lost: dying failed; continuing on the silent null device\n"},
+  };
+  for (const auto& c : cases) {
+    gTrace.clear();
+    IPlugAPPHost host([](const iplug::InstanceInfo& info) { return new RecordingPlug(info); },
+                      [&](const std::string&) { return std::make_unique<DyingDevice>(c.saysFailed); });
+    IPlugAPPHost::Options options = QuickRun();
+    // Long enough for the silence limit to pass after the device dies.
+    options.quitAfterMs = 1800;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(host.Run(options), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err,
+              "playing through dying at 44100 Hz, 64-frame buffer; Ctrl+C quits\n" + std::string(c.line));
+    const auto lost = std::find(gTrace.begin(), gTrace.end(), "close-after-loss");
+    ASSERT_NE(lost, gTrace.end()) << err;
+    // The plug-in is reset for the null device, which then plays until the quit.
+    ASSERT_NE(lost + 1, gTrace.end());
+    EXPECT_EQ(lost[1], "reset@48000/64/in2");
+    EXPECT_EQ(gTrace.back(), "delete");
+  }
 }
 
 // A window layer that cannot open, as on a machine without a display.

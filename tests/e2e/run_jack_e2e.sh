@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End to end on a real audio server: a private JACK server with its dummy driver, the app on
-# it, and jack_probe playing into it and listening to what comes out.
+# it, and jack_probe playing into it and listening to what comes out; last, the server stops
+# under the running app.
 set -euo pipefail
 app=$1 probe=$2
 work=$(mktemp -d)
@@ -11,6 +12,16 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# jackd keeps its shared memory in /dev/shm and dies of a bus error when that runs out (64 MB is
+# a common container default).
+shm_needed_mb=110
+shm_free_mb=$(( $(df -Pk /dev/shm | awk 'NR == 2 { print $4 }') / 1024 ))
+if (( shm_free_mb < shm_needed_mb )); then
+  echo "jackd needs about $shm_needed_mb MB free in /dev/shm, found $shm_free_mb MB" \
+    "(a container: run it with --shm-size=256m)"
+  exit 1
+fi
 
 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 64 >"$work/jackd.log" 2>&1 &
 jackd_pid=$!
@@ -42,3 +53,24 @@ run_case() {
 run_case default-lowpass 10 tone
 run_case dry-delay 3 latency 8=0      # MIX 0: the dry path alone
 run_case gate-note 3 gate 0=6         # FLAVOR GATE, opened by a note-on
+
+# The server stops under a running app: one line says so, the app goes on with the null device,
+# and it still ends cleanly on SIGTERM.
+"$app" --headless --audio jack --midi-in virtual 2>"$work/server-stops.err" &
+app_pid=$!
+for _ in $(seq 100); do grep -q 'Ctrl+C quits' "$work/server-stops.err" && break; sleep 0.1; done
+grep -q '^playing through JACK' "$work/server-stops.err" || { echo "FAIL server-stops: not on JACK"; cat "$work/server-stops.err"; exit 1; }
+kill "$jackd_pid"; wait "$jackd_pid" || true; jackd_pid=
+lost='audio lost: JACK server stopped; continuing on the silent null device'
+for _ in $(seq 50); do grep -qxF "$lost" "$work/server-stops.err" && break; sleep 0.1; done
+grep -qxF "$lost" "$work/server-stops.err" || { echo "FAIL server-stops: loss not said"; cat "$work/server-stops.err"; exit 1; }
+kill -0 "$app_pid" || { echo "FAIL server-stops: the app ended"; cat "$work/server-stops.err"; exit 1; }
+kill -TERM "$app_pid"
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then
+  kill -KILL "$app_pid"; echo "FAIL server-stops: still running 5 s after SIGTERM"; cat "$work/server-stops.err"; exit 1
+fi
+rc=0; wait "$app_pid" || rc=$?
+[ "$rc" -eq 0 ] || { echo "FAIL server-stops: exit $rc"; cat "$work/server-stops.err"; exit 1; }
+[ "$(grep -c '^audio lost' "$work/server-stops.err")" -eq 1 ] || { echo "FAIL server-stops: said more than once"; cat "$work/server-stops.err"; exit 1; }
+echo "ok server-stops (said once, ran on, exit 0 on SIGTERM)"
