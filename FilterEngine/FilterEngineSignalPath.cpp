@@ -224,8 +224,13 @@ void FilterEngine::ProcessImpl(float* left, float* right, int frames, const floa
             // Both channels see the same controls, so the left one's coefficients serve both.
             if (!paired) {
               model.F::UpdateCoeffs();
-            } else if (c == 0) {
-              pair.Retarget(model.F::Coeffs(), model.coeffInterval);
+            } else {
+              if constexpr (requires { model.F::AdvanceControls(); }) {
+                model.F::AdvanceControls();
+                if (c == 1) pair.Retarget(F::PairCoeffs(*inst[0], *inst[1]), model.coeffInterval);
+              } else if (c == 0) {
+                pair.Retarget(model.F::Coeffs(), model.coeffInterval);
+              }
             }
           } else {
             model.F::UpdateCoeffs();
@@ -246,7 +251,7 @@ void FilterEngine::ProcessImpl(float* left, float* right, int frames, const floa
           const LanePair x = LanePair(up[0][s], up[1][s]) * preGain * 0.5;
           const double ditherLeft = NextDither(seed[0]);
           const double ditherRight = NextDither(seed[1]);
-          const LanePair y = pair.Step(2.0 * PairDriveShape<F>(x) * g + LanePair(ditherLeft, ditherRight));
+          const LanePair y = pair.Step(2.0 * PairDriveShape(*inst[0], *inst[1], x) * g + LanePair(ditherLeft, ditherRight));
           up[0][s] = dcBlockers[0].Process(y.Left());
           up[1][s] = dcBlockers[1].Process(y.Right());
           if (crossfading) {

@@ -70,8 +70,8 @@ inline ShapedOf<LanePair> PadeTanhWithRatio(LanePair u) {
 double Prewarp(double freq, double fs);
 
 // Per-sample increment that moves a ramped coefficient from value to target over one interval.
-template <class T>
-T RampIncrement(T value, double target, int interval) {
+template <class T, class Target>
+T RampIncrement(T value, Target target, int interval) {
   return (target - value) / static_cast<double>(std::max(1, interval));
 }
 

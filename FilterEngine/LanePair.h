@@ -57,6 +57,7 @@ inline LanePair Select(LaneMask m, LanePair a, LanePair b) {
 inline LanePair Min(LanePair a, LanePair b) { return LanePair(_mm_min_pd(b.v, a.v)); }
 inline LanePair Max(LanePair a, LanePair b) { return LanePair(_mm_max_pd(b.v, a.v)); }
 inline LanePair Abs(LanePair a) { return LanePair(_mm_andnot_pd(_mm_set1_pd(-0.0), a.v)); }
+inline LanePair Sqrt(LanePair a) { return LanePair(_mm_sqrt_pd(a.v)); }
 
 #else
 
@@ -97,6 +98,7 @@ inline LanePair Select(LaneMask m, LanePair a, LanePair b) { return {m.left ? a.
 inline LanePair Min(LanePair a, LanePair b) { return {std::min(a.l, b.l), std::min(a.r, b.r)}; }
 inline LanePair Max(LanePair a, LanePair b) { return {std::max(a.l, b.l), std::max(a.r, b.r)}; }
 inline LanePair Abs(LanePair a) { return {std::fabs(a.l), std::fabs(a.r)}; }
+inline LanePair Sqrt(LanePair a) { return {std::sqrt(a.l), std::sqrt(a.r)}; }
 
 #endif
 
@@ -122,6 +124,7 @@ inline double Select(bool m, double a, double b) { return m ? a : b; }
 inline double Min(double a, double b) { return std::min(a, b); }
 inline double Max(double a, double b) { return std::max(a, b); }
 inline double Abs(double a) { return std::fabs(a); }
+inline double Sqrt(double a) { return std::sqrt(a); }
 inline double Clamp(double v, double lo, double hi) { return std::clamp(v, lo, hi); }
 
 }  // namespace fe

@@ -11,7 +11,10 @@ namespace fe {
 
 // A flavour whose model also runs both channels side by side: it names the voice type that
 // holds its state and ramped coefficients for a LanePair, and lists the same fields on its
-// one-channel instances through Fields().
+// one-channel instances through Fields(). At each coefficient update the left instance's
+// Coeffs() retarget the pair. A flavour that smooths a control of its own per update does that
+// in AdvanceControls(), run on both instances first, and gives PairCoeffs(left, right), since
+// its channels' controls may then differ.
 template <class F>
 concept HasPairVoice = requires { typename F::PairVoice; };
 
@@ -62,10 +65,13 @@ void UnzipChannels(PairV& pair, F& left, F& right) {
       std::make_index_sequence<kCount>{});
 }
 
-// The drive shaper of flavour F on both lanes: its own templated one, or the default tanh.
+// The drive shaper of flavour F on both lanes: its own paired form (given both instances when
+// it reads their controls), or the default tanh.
 template <class F>
-LanePair PairDriveShape(LanePair x) {
-  if constexpr (requires { F::DriveShapeOf(x); }) {
+LanePair PairDriveShape(const F& left, const F& right, LanePair x) {
+  if constexpr (requires { left.DriveShapeOf(right, x); }) {
+    return left.DriveShapeOf(right, x);
+  } else if constexpr (requires { F::DriveShapeOf(x); }) {
     return F::DriveShapeOf(x);
   } else {
     static_assert(std::is_same_v<decltype(&F::DriveShape), decltype(&Flavor::DriveShape)>,

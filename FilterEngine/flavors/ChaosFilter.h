@@ -1,38 +1,65 @@
 #pragma once
+#include <tuple>
+
 #include "FilterEngine/Flavor.h"
 
 namespace fe {
 
+// CHAOS's coefficients at one control point, for one channel or both side by side: each
+// channel smooths CHAOS BITE itself, and a channel that rejoins after a mono run starts its
+// smoothing from rest, so the two may differ.
+template <class T>
+struct ChaosCoeffsOf {
+  T g, k, mix;
+};
+using ChaosCoeffs = ChaosCoeffsOf<double>;
+
+// CHAOS's state and ramped coefficients for one channel (T = double) or both side by side
+// (T = LanePair).
+template <class T>
+struct ChaosVoice {
+  T s1 = 0.0, r1 = 1.0;  // band-pass integrator and its linearised clipper ratio
+  T s2 = 0.0, r2 = 1.0;  // low-pass integrator and its ratio
+  T dampMul = 1.0;
+  T g = 0.0, gInc = 0.0;
+  T k = 0.0, kInc = 0.0;  // damping, negative above the threshold
+  T mix = 0.0, mixInc = 0.0;
+
+  void Retarget(const ChaosCoeffsOf<T>& c, int interval);
+  T Step(T x);
+  auto Fields() { return std::tie(s1, r1, s2, r2, dampMul, g, gInc, k, kInc, mix, mixInc); }
+};
+
 // CHAOS: a state-variable filter whose integrators clip hard and whose damping goes
 // negative at high PEAK, so it screams and breaks into oscillation. CHAOS BITE lowers
 // that threshold, deepens the negative damping and steepens the drive.
-class ChaosFilter final : public Flavor {
+class ChaosFilter final : public Flavor, public ChaosVoice<double> {
  public:
+  using PairVoice = ChaosVoice<LanePair>;
+
   void Reset() override;
-  double Process(double x) override;
-  void UpdateCoeffs() override;
+  double Process(double x) override { return Step(x); }
+  void UpdateCoeffs() override {
+    AdvanceControls();
+    Retarget(Coeffs(), coeffInterval);
+  }
   void SetExtra(PParam p, double v) override;
   const char* Name() const override { return "CHAOS"; }
   double DriveShape(double x) const override;
+  // On the left instance, with the right one beside it.
+  LanePair DriveShapeOf(const ChaosFilter& right, LanePair x) const;
   bool CanSelfOscillate() const override { return true; }
   int MinOversample() const override { return 4; }
   void OnCoeffInterval() override;
 
-  double s1 = 0, r1 = 1;  // band-pass integrator and its linearised clipper ratio
-  double s2 = 0, r2 = 1;  // low-pass integrator and its ratio
+  // One step of CHAOS BITE's smoothing, taken at every coefficient update.
+  void AdvanceControls() { bite += (biteTarget - bite) * biteCoef; }
+  ChaosCoeffs Coeffs() const;
+  static ChaosCoeffsOf<LanePair> PairCoeffs(const ChaosFilter& left, const ChaosFilter& right);
+
   double biteTarget = 0;
   double bite = 0;      // smoothed once per coefficient update
   double biteCoef = 1;  // per update, for a 5 ms time constant
-  double dampMul = 1;
-  double g = 0, gInc = 0;
-  double k = 0, kInc = 0;  // damping, negative above the threshold
-  double mix = 0, mixInc = 0;
-
- private:
-  struct Targets {
-    double g, k, mix;
-  };
-  Targets ComputeTargets() const;
 };
 
 }  // namespace fe
