@@ -8,6 +8,6 @@ struct SheetEntry {
   std::string caption;
 };
 
-// Lays the PNGs out as captioned thumbnails on a grid and writes the sheet to outPath.
-// Returns false when a PNG cannot be read or the sheet cannot be written.
-bool WriteContactSheet(const std::vector<SheetEntry>& entries, const std::string& outPath);
+// Lays the PNGs out as captioned thumbnails, one row of the sheet per row given, and writes the
+// sheet to outPath. Returns false when a PNG cannot be read or the sheet cannot be written.
+bool WriteContactSheet(const std::vector<std::vector<SheetEntry>>& rows, const std::string& outPath);

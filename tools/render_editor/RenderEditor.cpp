@@ -93,24 +93,26 @@ bool Render(const View& view, const std::string& path, std::vector<double>* draw
   return written;
 }
 
-std::vector<View> EveryView() {
-  std::vector<View> views;
+// One row per flavour: its five views, TWIN's and SCREAM's dual pair, then the back with each
+// other SOURCE (PLAY shows key tracking, GATE with FOLLOW the trigger sense).
+std::vector<std::vector<View>> EveryViewByFlavor() {
+  std::vector<std::vector<View>> rows;
+  const int defaultSource = static_cast<int>(fe::kPSpecs[fe::kSource].def);
   for (int f = 0; f < fe::kNumFlavors; ++f) {
-    views.push_back({f, ViewMode::Compact, false});
-    views.push_back({f, ViewMode::Compact, true});
-    views.push_back({f, ViewMode::Perform, false});
-    views.push_back({f, ViewMode::Expanded, false});
-    views.push_back({f, ViewMode::Expanded, true});
-  }
-  for (int f : {fe::kFlavorTwin, fe::kFlavorScream}) {
-    views.push_back({f, ViewMode::Expanded, false, true});
-    views.push_back({f, ViewMode::Expanded, true, true});
-  }
-  // SOURCE changes the back panel: PLAY shows key tracking, GATE with FOLLOW the trigger sense.
-  for (int f = 0; f < fe::kNumFlavors; ++f)
+    std::vector<View> row = {{f, ViewMode::Compact, false},
+                             {f, ViewMode::Compact, true},
+                             {f, ViewMode::Perform, false},
+                             {f, ViewMode::Expanded, false},
+                             {f, ViewMode::Expanded, true}};
+    if (f == fe::kFlavorTwin || f == fe::kFlavorScream) {
+      row.push_back({f, ViewMode::Expanded, false, true});
+      row.push_back({f, ViewMode::Expanded, true, true});
+    }
     for (int source = 0; source < fe::kNumSources; ++source)
-      if (source != static_cast<int>(fe::kPSpecs[fe::kSource].def)) views.push_back({f, ViewMode::Expanded, true, false, source});
-  return views;
+      if (source != defaultSource) row.push_back({f, ViewMode::Expanded, true, false, source});
+    rows.push_back(row);
+  }
+  return rows;
 }
 
 double Median(std::vector<double> values) {
@@ -126,19 +128,24 @@ int RenderAll(const std::filesystem::path& dir) {
     std::fprintf(stderr, "render_editor: cannot create %s: %s\n", dir.c_str(), error.message().c_str());
     return 1;
   }
-  std::vector<SheetEntry> sheet;
+  std::vector<std::vector<SheetEntry>> sheet;
   std::vector<double> expandedFrontMs;
+  size_t views = 0;
   bool ok = true;
-  for (const View& view : EveryView()) {
-    const std::string path = (dir / view.FileName()).string();
-    const bool timed = view.mode == ViewMode::Expanded && !view.back && !view.dual;
-    ok = Render(view, path, timed ? &expandedFrontMs : nullptr) && ok;
-    sheet.push_back({path, view.Caption()});
+  for (const std::vector<View>& row : EveryViewByFlavor()) {
+    sheet.emplace_back();
+    for (const View& view : row) {
+      const std::string path = (dir / view.FileName()).string();
+      const bool timed = view.mode == ViewMode::Expanded && !view.back && !view.dual;
+      ok = Render(view, path, timed ? &expandedFrontMs : nullptr) && ok;
+      sheet.back().push_back({path, view.Caption()});
+      ++views;
+    }
   }
   const std::string sheetPath = (dir / "contact-sheet.png").string();
   ok = WriteContactSheet(sheet, sheetPath) && ok;
-  std::fprintf(stderr, "render_editor: %zu views and %s; expanded front drawn in %.2f ms (median of %zu)\n",
-               sheet.size(), sheetPath.c_str(), Median(expandedFrontMs), expandedFrontMs.size());
+  std::fprintf(stderr, "render_editor: %zu views and %s; expanded front drawn in %.2f ms (median of %zu)\n", views,
+               sheetPath.c_str(), Median(expandedFrontMs), expandedFrontMs.size());
   return ok ? 0 : 1;
 }
 
