@@ -10,16 +10,14 @@
 
 namespace qhui {
 
-enum class MouseButton : int
-{
+enum class MouseButton : int {
   Left = 0,
   Right = 1,
 };
 
 // Coordinates are view points with the origin at the view's top-left corner, y growing downward.
-class Input
-{
-public:
+class Input {
+ public:
   virtual ~Input() = default;
 
   virtual void move(float x, float y) = 0;
@@ -51,21 +49,18 @@ public:
 };
 
 // Owner of a running driver; destroying it stops the run.
-class Driver
-{
-public:
+class Driver {
+ public:
   virtual ~Driver() = default;
 };
 
-struct DriverConfig
-{
+struct DriverConfig {
   std::string product;                // slug naming the trigger file
   std::vector<std::string> surfaces;  // names that open and close steps accept
   std::function<float()> screenScale;
 };
 
-struct EngineOptions
-{
+struct EngineOptions {
   Vocabulary vocabulary;
   double stepTimeout = 10.0;  // seconds
   double startDelay = 1.5;    // seconds

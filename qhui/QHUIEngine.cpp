@@ -5,18 +5,15 @@
 #include <filesystem>
 #include <system_error>
 
-
 namespace qhui {
 namespace {
 
-std::int32_t difference(std::int32_t after, std::int32_t before)
-{
+std::int32_t difference(std::int32_t after, std::int32_t before) {
   // Modular, so counters that wrapped never meet signed overflow.
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(after) - static_cast<std::uint32_t>(before));
 }
 
-std::string chosenDetail(const std::string& item, const std::string& detail)
-{
+std::string chosenDetail(const std::string& item, const std::string& detail) {
   return detail.empty() ? "chose '" + item + "'" : detail;
 }
 
@@ -28,15 +25,14 @@ float centreY(const Rect& rect) { return (rect.top + rect.bottom) * 0.5f; }
 }  // namespace
 
 Engine::Engine(Port& plugin, Input& window, Request run, EngineOptions settings, TimePoint time)
-  : port(plugin),
-    input(window),
-    request(std::move(run)),
-    options(std::move(settings)),
-    startTime(time),
-    beginAt(later(time, options.startDelay)),
-    lastTick(time),
-    now(time)
-{
+    : port(plugin),
+      input(window),
+      request(std::move(run)),
+      options(std::move(settings)),
+      startTime(time),
+      beginAt(later(time, options.startDelay)),
+      lastTick(time),
+      now(time) {
   std::error_code ignored;
   std::filesystem::create_directories(request.outDir, ignored);
   file.reset(std::fopen((request.outDir / "results.jsonl").c_str(), "wb"));
@@ -45,33 +41,24 @@ Engine::Engine(Port& plugin, Input& window, Request run, EngineOptions settings,
 
 Engine::~Engine() = default;
 
-void Engine::tick(TimePoint time, bool nested)
-{
+void Engine::tick(TimePoint time, bool nested) {
   now = time;
-  if (started)
-  {
-    if (done)
-    {
+  if (started) {
+    if (done) {
       lastTick = now;
       return;
     }
     maxGapMs = std::max(milliseconds(now - lastTick), maxGapMs);
     lastTick = now;
-    if (!nested)
-    {
+    if (!nested) {
       advance();
       return;
     }
-  }
-  else
-  {
+  } else {
     lastTick = now;
-    if (done)
-      return;
-    if (!nested)
-    {
-      if (now < beginAt)
-        return;
+    if (done) return;
+    if (!nested) {
+      if (now < beginAt) return;
       started = true;
       begin();
       lastTick = now;
@@ -82,20 +69,16 @@ void Engine::tick(TimePoint time, bool nested)
   nestedTick();
 }
 
-void Engine::begin()
-{
+void Engine::begin() {
   std::string text;
-  if (!readScriptFile(request.script, text))
-  {
+  if (!readScriptFile(request.script, text)) {
     recordLoad(0, "load " + request.script.string(), "cannot read script");
     finish();
     return;
   }
-  if (text.starts_with("\xEF\xBB\xBF"))
-    text.erase(0, 3);
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   ParseResult parsed = parse(text, options.vocabulary);
-  if (!parsed.ok)
-  {
+  if (!parsed.ok) {
     recordLoad(parsed.line, "parse", parsed.error);
     finish();
     return;
@@ -106,51 +89,40 @@ void Engine::begin()
 
 // Inside a menu-tracking or modal loop: serve native menus, and cancel a modal loop that keeps
 // the step busy past the step timeout (once per step).
-void Engine::nestedTick()
-{
-  if (current < 0)
-    return;
-  if (input.nativeMenuOpen())
-  {
+void Engine::nestedTick() {
+  if (current < 0) return;
+  if (input.nativeMenuOpen()) {
     nativeMenu();
     return;
   }
-  if (!modalCancelled && seconds(now - stepStart) > options.stepTimeout)
-  {
+  if (!modalCancelled && seconds(now - stepStart) > options.stepTimeout) {
     modalCancelled = true;
     input.cancelModal();
   }
 }
 
-void Engine::advance()
-{
-  if (current < 0)
-  {
+void Engine::advance() {
+  if (current < 0) {
     startNext();
     return;
   }
-  switch (phase)
-  {
+  switch (phase) {
     case Phase::Wait:
-      if (now >= deadline)
-        complete({Ok, {}});
+      if (now >= deadline) complete({Ok, {}});
       break;
     case Phase::Settle:
-      if (input.nativeMenuOpen() && currentStep().isInput() && currentStep().kind != Step::Kind::Menu)
-      {
+      if (input.nativeMenuOpen() && currentStep().isInput() && currentStep().kind != Step::Kind::Menu) {
         openedNativeMenu();
         return;
       }
-      if (settled() || now >= deadline)
-        complete(pending);
+      if (settled() || now >= deadline) complete(pending);
       break;
     case Phase::MenuWait:
     case Phase::MenuClose:
       pollMenu();
       break;
     case Phase::SecondClick:
-      if (now >= deadline)
-        secondClick();
+      if (now >= deadline) secondClick();
       break;
     case Phase::NativeChoice:
       settle(pending, SettleOn::Time);
@@ -160,16 +132,13 @@ void Engine::advance()
   }
 }
 
-void Engine::startNext()
-{
-  if (next >= steps.size())
-  {
+void Engine::startNext() {
+  if (next >= steps.size()) {
     finish();
     return;
   }
   // A native menu left open by the previous step would swallow this step's input.
-  if (input.nativeMenuOpen() && steps[next].kind != Step::Kind::Menu && !menuCancelPending)
-  {
+  if (input.nativeMenuOpen() && steps[next].kind != Step::Kind::Menu && !menuCancelPending) {
     menuCancelPending = true;
     input.cancelNativeMenu();
     return;
@@ -178,8 +147,7 @@ void Engine::startNext()
   start(next++);
 }
 
-void Engine::start(std::uint64_t index)
-{
+void Engine::start(std::uint64_t index) {
   const bool afterInput = index > 0 && steps[index - 1].isInput();
   current = static_cast<std::int64_t>(index);
   stepStart = now;
@@ -188,13 +156,10 @@ void Engine::start(std::uint64_t index)
 
   const Step& step = steps[index];
   // A menu step serving the menu its previous step opened measures the gestures of both.
-  const bool menuOpen =
-    step.kind == Step::Kind::Menu && afterInput && (port.menuOpen() || input.nativeMenuOpen());
-  if (step.isInput() && !menuOpen)
-    stepCounts = counts();
+  const bool menuOpen = step.kind == Step::Kind::Menu && afterInput && (port.menuOpen() || input.nativeMenuOpen());
+  if (step.isInput() && !menuOpen) stepCounts = counts();
 
-  switch (step.kind)
-  {
+  switch (step.kind) {
     case Step::Kind::Wait:
       phase = Phase::Wait;
       deadline = later(now, step.value);
@@ -253,8 +218,7 @@ void Engine::start(std::uint64_t index)
   }
 }
 
-void Engine::startSurface(const Step& step)
-{
+void Engine::startSurface(const Step& step) {
   const std::string result = port.surface(step.arg, step.kind == Step::Kind::Open);
   if (result.empty())
     complete({Ok, {}});
@@ -264,21 +228,17 @@ void Engine::startSurface(const Step& step)
     complete({Fail, result});
 }
 
-void Engine::startPointer(const Step& step)
-{
+void Engine::startPointer(const Step& step) {
   Rect rect;
   std::string visible;
-  if (!port.resolve(step.selector, rect, visible))
-  {
+  if (!port.resolve(step.selector, rect, visible)) {
     complete({Abort, "no-match " + step.selector.text() + "; visible: " + visible});
     return;
   }
   const std::int64_t index = current;
   pointer(step, rect);
-  if (!stillCurrent(index))
-    return;
-  if (step.kind == Step::Kind::DblClick)
-  {
+  if (!stillCurrent(index)) return;
+  if (step.kind == Step::Kind::DblClick) {
     clickRect = rect;
     phase = Phase::SecondClick;
     deadline = later(now, 0.060);
@@ -287,11 +247,9 @@ void Engine::startPointer(const Step& step)
   settle({Ok, {}}, step.kind == Step::Kind::Wheel ? SettleOn::Gestures : SettleOn::Time);
 }
 
-void Engine::startKey(const Step& step)
-{
+void Engine::startKey(const Step& step) {
   KeyCombo combo;
-  if (!parseKeyCombo(step.arg, combo))
-  {
+  if (!parseKeyCombo(step.arg, combo)) {
     complete({Fail, "bad key"});
     return;
   }
@@ -301,10 +259,8 @@ void Engine::startKey(const Step& step)
   const std::int64_t index = current;
   std::string detail;
   const bool sent = input.key(combo, detail);
-  if (!stillCurrent(index))
-    return;
-  if (!sent)
-  {
+  if (!stillCurrent(index)) return;
+  if (!sent) {
     complete({Fail, detail});
     return;
   }
@@ -313,26 +269,21 @@ void Engine::startKey(const Step& step)
   settle({Ok, detail}, closesEntry ? SettleOn::TextEntry : SettleOn::Time);
 }
 
-void Engine::startType(const Step& step)
-{
+void Engine::startType(const Step& step) {
   Rect entry;
   std::string entryText;
-  if (!port.textEntry(entry, entryText))
-  {
+  if (!port.textEntry(entry, entryText)) {
     complete({Fail, "no text entry open"});
     return;
   }
   const std::int64_t index = current;
   input.text(step.arg);
-  if (!stillCurrent(index))
-    return;
+  if (!stillCurrent(index)) return;
   settle({Ok, {}}, SettleOn::Time);
 }
 
-void Engine::startQuit()
-{
-  if (!port.standalone())
-  {
+void Engine::startQuit() {
+  if (!port.standalone()) {
     complete({Skip, "unsupported: quit needs the standalone app"});
     return;
   }
@@ -341,16 +292,13 @@ void Engine::startQuit()
   input.quit();
 }
 
-void Engine::pointer(const Step& step, const Rect& rect)
-{
+void Engine::pointer(const Step& step, const Rect& rect) {
   const std::int64_t index = current;
   const float x = centreX(rect);
   const float y = centreY(rect);
   input.move(x, y);
-  if (!stillCurrent(index))
-    return;
-  switch (step.kind)
-  {
+  if (!stillCurrent(index)) return;
+  switch (step.kind) {
     case Step::Kind::Click:
     case Step::Kind::DblClick:
       press(MouseButton::Left, x, y);
@@ -369,56 +317,44 @@ void Engine::pointer(const Step& step, const Rect& rect)
   }
 }
 
-void Engine::press(MouseButton button, float x, float y)
-{
+void Engine::press(MouseButton button, float x, float y) {
   const std::int64_t index = current;
   input.down(button, x, y, 1);
-  if (!stillCurrent(index))
-    return;
+  if (!stillCurrent(index)) return;
   input.up(button, x, y, 1);
 }
 
 // A positive dy moves the pointer up.
-void Engine::drag(const Step& step, float x, float y)
-{
+void Engine::drag(const Step& step, float x, float y) {
   const std::int64_t index = current;
   const auto dx = static_cast<float>(step.dx);
   const auto dy = static_cast<float>(step.dy);
   const int moves = step.steps;
   input.down(MouseButton::Left, x, y, 1);
-  for (int i = 1; i <= moves; ++i)
-  {
-    if (!stillCurrent(index))
-      return;
-    if (step.idle)
-      port.idle();
+  for (int i = 1; i <= moves; ++i) {
+    if (!stillCurrent(index)) return;
+    if (step.idle) port.idle();
     const float f = static_cast<float>(i) / static_cast<float>(moves);
     input.dragTo(MouseButton::Left, x + dx * f, y - dy * f);
   }
-  if (!stillCurrent(index))
-    return;
-  if (step.idle)
-    port.idle();
+  if (!stillCurrent(index)) return;
+  if (step.idle) port.idle();
   input.up(MouseButton::Left, x + dx, y - dy, 1);
 }
 
 // The second press of a double click, at the first one's point.
-void Engine::secondClick()
-{
+void Engine::secondClick() {
   const std::int64_t index = current;
   const float x = centreX(clickRect);
   const float y = centreY(clickRect);
   input.down(MouseButton::Left, x, y, 2);
-  if (!stillCurrent(index))
-    return;
+  if (!stillCurrent(index)) return;
   input.up(MouseButton::Left, x, y, 2);
-  if (!stillCurrent(index))
-    return;
+  if (!stillCurrent(index)) return;
   settle({Ok, {}}, SettleOn::Time);
 }
 
-void Engine::settle(Outcome outcome, SettleOn on)
-{
+void Engine::settle(Outcome outcome, SettleOn on) {
   pending = std::move(outcome);
   settleOn = on;
   phase = Phase::Settle;
@@ -426,22 +362,17 @@ void Engine::settle(Outcome outcome, SettleOn on)
   deadline = later(settleAt, 1.0);
 }
 
-bool Engine::settled()
-{
-  if (now < settleAt)
-    return false;
-  switch (settleOn)
-  {
+bool Engine::settled() {
+  if (now < settleAt) return false;
+  switch (settleOn) {
     case SettleOn::Time:
       return true;
-    case SettleOn::TextEntry:
-    {
+    case SettleOn::TextEntry: {
       Rect entry;
       std::string entryText;
       return !port.textEntry(entry, entryText);
     }
-    case SettleOn::Gestures:
-    {
+    case SettleOn::Gestures: {
       const QHUIGestureLog* log = port.gestures();
       const std::int32_t begins = log ? log->begins : 0;
       const std::int32_t ends = log ? log->ends : 0;
@@ -451,17 +382,13 @@ bool Engine::settled()
   return true;
 }
 
-void Engine::pollMenu()
-{
-  if (phase != Phase::MenuClose)
-  {
+void Engine::pollMenu() {
+  if (phase != Phase::MenuClose) {
     waitMenu();
     return;
   }
-  if (port.menuOpen() || input.nativeMenuOpen())
-  {
-    if (now >= deadline)
-    {
+  if (port.menuOpen() || input.nativeMenuOpen()) {
+    if (now >= deadline) {
       input.cancelNativeMenu();
       complete({Fail, stayedOpen(currentStep().arg)});
     }
@@ -470,18 +397,14 @@ void Engine::pollMenu()
   settle(pending, SettleOn::Time);
 }
 
-void Engine::waitMenu()
-{
+void Engine::waitMenu() {
   const std::int64_t index = current;
   const std::string& item = currentStep().arg;
   std::string detail;
-  if (input.nativeMenuOpen())
-  {
+  if (input.nativeMenuOpen()) {
     const int result = input.chooseNativeMenu(item, detail);
-    if (!stillCurrent(index))
-      return;
-    if (result != Chosen)
-    {
+    if (!stillCurrent(index)) return;
+    if (result != Chosen) {
       input.cancelNativeMenu();
       complete({Fail, detail});
       return;
@@ -493,45 +416,37 @@ void Engine::waitMenu()
   }
 
   Rect rect;
-  switch (port.menuItem(item, rect, detail))
-  {
+  switch (port.menuItem(item, rect, detail)) {
     case NoItem:
     case Disabled:
       complete({Fail, detail});
       return;
     case Chosen:
       click(rect);
-      if (input.closed())
-        return;
+      if (input.closed()) return;
       pending = {Ok, chosenDetail(item, detail)};
       phase = Phase::MenuClose;
       deadline = later(now, 1.0);
-      if (!port.menuOpen())
-        settle(pending, SettleOn::Time);
+      if (!port.menuOpen()) settle(pending, SettleOn::Time);
       return;
     case NoMenu:
-      if (now >= deadline)
-        complete({Fail, "no-menu"});
+      if (now >= deadline) complete({Fail, "no-menu"});
       return;
   }
 }
 
 // A nested tick with a native menu open: the menu was opened by the running input step, or it
 // is the menu a menu step chose from and that has not closed yet.
-void Engine::nativeMenu()
-{
-  if (phase == Phase::NativeChoice)
-  {
-    if (!menuCancelled && now >= deadline)
-    {
+void Engine::nativeMenu() {
+  if (phase == Phase::NativeChoice) {
+    if (!menuCancelled && now >= deadline) {
       input.cancelNativeMenu();
       menuCancelled = true;
       pending = {Fail, stayedOpen(currentStep().arg)};
     }
     return;
   }
-  if (!openedNativeMenu())
-    return;
+  if (!openedNativeMenu()) return;
 
   // The menu step starts here, inside the tracking loop, keeping the opener's gesture counts.
   current = static_cast<std::int64_t>(next++);
@@ -542,10 +457,8 @@ void Engine::nativeMenu()
   const std::string& item = currentStep().arg;
   std::string detail;
   const int result = input.chooseNativeMenu(item, detail);
-  if (input.closed())
-    return;
-  if (result == Chosen)
-  {
+  if (input.closed()) return;
+  if (result == Chosen) {
     pending = {Ok, chosenDetail(item, detail)};
     deadline = later(now, 1.0);
     return;
@@ -557,25 +470,20 @@ void Engine::nativeMenu()
 
 // Completes the input step that opened a native menu; true when the next step is the menu step
 // that serves it, otherwise the menu is cancelled.
-bool Engine::openedNativeMenu()
-{
+bool Engine::openedNativeMenu() {
   const bool nextIsMenu = next < steps.size() && steps[next].kind == Step::Kind::Menu;
   if (phase == Phase::Settle && pending.status != Ok)
     complete(pending);
   else
     complete({Ok, nextIsMenu ? "opened a menu" : "opened a menu; the next step is not 'menu', cancelled it"});
   const bool serve = nextIsMenu && !done;
-  if (!serve)
-    input.cancelNativeMenu();
+  if (!serve) input.cancelNativeMenu();
   return serve;
 }
 
-void Engine::complete(Outcome outcome)
-{
-  if (current < 0)
-    return;
-  if (currentStep().isInput())
-  {
+void Engine::complete(Outcome outcome) {
+  if (current < 0) return;
+  if (currentStep().isInput()) {
     lastInput = since(stepCounts);
     haveLastInput = true;
   }
@@ -585,36 +493,29 @@ void Engine::complete(Outcome outcome)
     record(static_cast<std::uint64_t>(current), outcome);
   current = -1;
   phase = Phase::Idle;
-  if (outcome.status == Abort)
-    finish();
+  if (outcome.status == Abort) finish();
 }
 
 // An input call may have torn the driver down, or a nested tick may have finished the step.
 bool Engine::stillCurrent(std::int64_t index) { return !input.closed() && current == index; }
 
-void Engine::click(const Rect& rect)
-{
+void Engine::click(const Rect& rect) {
   const float x = centreX(rect);
   const float y = centreY(rect);
   input.move(x, y);
-  if (input.closed())
-    return;
+  if (input.closed()) return;
   input.down(MouseButton::Left, x, y, 1);
-  if (input.closed())
-    return;
+  if (input.closed()) return;
   input.up(MouseButton::Left, x, y, 1);
 }
 
-Engine::Counts Engine::counts()
-{
+Engine::Counts Engine::counts() {
   const QHUIGestureLog* log = port.gestures();
-  if (!log)
-    return {};
+  if (!log) return {};
   return {log->begins, log->ends, log->sends, log->lastSendParam};
 }
 
-Engine::Counts Engine::since(const Counts& before)
-{
+Engine::Counts Engine::since(const Counts& before) {
   Counts after = counts();
   after.begins = difference(after.begins, before.begins);
   after.ends = difference(after.ends, before.ends);

@@ -17,26 +17,22 @@
 
 namespace qhui {
 
-class Engine
-{
-public:
-  enum Status : std::int32_t
-  {
+class Engine {
+ public:
+  enum Status : std::int32_t {
     Ok = 0,
     Fail = 1,
     Skip = 2,
     Abort = 3,  // failed, and the run stops after this step
   };
 
-  struct Outcome
-  {
+  struct Outcome {
     std::int32_t status = Ok;
     std::string detail;
   };
 
   // Gesture log counts; param is the last sent parameter, -1 when none.
-  struct Counts
-  {
+  struct Counts {
     std::int32_t begins = 0;
     std::int32_t ends = 0;
     std::int32_t sends = 0;
@@ -44,15 +40,13 @@ public:
   };
 
   // The extra condition a settling step waits for besides the settle time.
-  enum class SettleOn : int
-  {
+  enum class SettleOn : int {
     Time = 0,
     Gestures = 1,
     TextEntry = 2,
   };
 
-  enum class Phase : std::int32_t
-  {
+  enum class Phase : std::int32_t {
     Idle = 0,
     Wait,
     Settle,
@@ -73,9 +67,8 @@ public:
   // entered) only serves native menus and the step timeout.
   void tick(TimePoint time, bool nested);
 
-private:
-  struct FileCloser
-  {
+ private:
+  struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
   };
 

@@ -9,8 +9,7 @@
 
 // Counters of every begin, send and end of a value change made in the editor. The plug-in keeps
 // one by value and updates it on the main thread; the driver only reads it.
-struct QHUIGestureLog
-{
+struct QHUIGestureLog {
   std::int32_t begins = 0;
   std::int32_t ends = 0;
   std::int32_t sends = 0;
@@ -22,25 +21,22 @@ struct QHUIGestureLog
 namespace qhui {
 
 // View points: editor coordinates times the draw scale, origin top left, y growing downward.
-struct Rect
-{
+struct Rect {
   float left = 0.0f;
   float top = 0.0f;
   float right = 0.0f;
   float bottom = 0.0f;
 };
 
-enum MenuResult : std::int32_t
-{
+enum MenuResult : std::int32_t {
   NoMenu = 0,
   NoItem = 1,
   Disabled = 2,
   Chosen = 3,
 };
 
-class Port
-{
-public:
+class Port {
+ public:
   virtual ~Port() = default;
 
   // True with the rectangle of the visible target the selector names; otherwise false with a

@@ -11,8 +11,7 @@ namespace qhui {
 // Looks up an environment variable; an unset variable reads as the empty string.
 using EnvLookup = std::function<std::string(const char*)>;
 
-struct Request
-{
+struct Request {
   std::filesystem::path script;
   std::filesystem::path outDir;  // results.jsonl and the captures go here
   bool fromFile = false;         // a trigger-file run rather than an environment run

@@ -6,10 +6,8 @@
 
 namespace qhui {
 
-struct Selector
-{
-  enum class Kind : int
-  {
+struct Selector {
+  enum class Kind : int {
     Knob = 0,
     Id = 1,
     Param = 2,
@@ -24,10 +22,8 @@ struct Selector
   std::string text() const;
 };
 
-struct Step
-{
-  enum class Kind : int
-  {
+struct Step {
+  enum class Kind : int {
     Wait = 0,
     Mark,
     Open,
@@ -52,8 +48,7 @@ struct Step
     Quit,
   };
 
-  enum class Op : int
-  {
+  enum class Op : int {
     Eq = 0,
     Ne,
     Lt,
@@ -79,8 +74,7 @@ struct Step
   bool isInput() const;
 };
 
-struct KeyCombo
-{
+struct KeyCombo {
   bool cmd = false;
   bool ctrl = false;
   bool shift = false;
@@ -88,16 +82,14 @@ struct KeyCombo
   std::string key;  // one lower-cased character or a named key
 };
 
-struct ParseResult
-{
+struct ParseResult {
   bool ok = false;
   std::vector<Step> steps;
   int line = 0;  // the failing line
   std::string error;
 };
 
-struct Vocabulary
-{
+struct Vocabulary {
   std::vector<std::string> surfaces;
 };
 

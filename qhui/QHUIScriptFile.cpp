@@ -49,7 +49,7 @@ bool readScriptFile(const std::filesystem::path& path, std::string& text) {
   // Non-blocking, so opening a FIFO nobody writes to returns at once instead of hanging the app.
   const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.fd < 0) return false;
-  struct stat status{};
+  struct stat status {};
   if (::fstat(file.fd, &status) != 0) return false;
   const bool isPipe = S_ISFIFO(status.st_mode);
   if (!isPipe && !S_ISREG(status.st_mode)) return false;

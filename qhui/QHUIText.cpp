@@ -11,8 +11,7 @@ bool inRange(unsigned char c, unsigned char low, unsigned char high) { return c 
 // Bytes from text[i] (a lead byte at or above 0x80) that form the longest start of a
 // well-formed UTF-8 sequence; whole tells whether they are a complete one. An ill-formed start
 // is replaced by one replacement character, and scanning resumes at the byte that broke it.
-std::size_t scanSequence(const std::string& text, std::size_t i, bool& whole)
-{
+std::size_t scanSequence(const std::string& text, std::size_t i, bool& whole) {
   const auto lead = static_cast<unsigned char>(text[i]);
   // The second byte's range excludes overlong forms, surrogates and values past U+10FFFF.
   unsigned char low = 0x80;
@@ -33,11 +32,9 @@ std::size_t scanSequence(const std::string& text, std::size_t i, bool& whole)
   else if (inRange(lead, 0xF1, 0xF3))
     length = 4;
   std::size_t matched = 1;
-  while (matched < length && i + matched < text.size())
-  {
+  while (matched < length && i + matched < text.size()) {
     const auto c = static_cast<unsigned char>(text[i + matched]);
-    if (!(matched == 1 ? inRange(c, low, high) : inRange(c, 0x80, 0xBF)))
-      break;
+    if (!(matched == 1 ? inRange(c, low, high) : inRange(c, 0x80, 0xBF))) break;
     ++matched;
   }
   whole = length > 0 && matched == length;
@@ -46,14 +43,11 @@ std::size_t scanSequence(const std::string& text, std::size_t i, bool& whole)
 
 }  // namespace
 
-std::string jsonString(const std::string& text)
-{
+std::string jsonString(const std::string& text) {
   std::string out = "\"";
-  for (std::size_t i = 0; i < text.size();)
-  {
+  for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x80)
-    {
+    if (c >= 0x80) {
       bool whole = false;
       const std::size_t length = scanSequence(text, i, whole);
       if (whole)
@@ -73,30 +67,25 @@ std::string jsonString(const std::string& text)
       out += "\\r";
     else if (c == '\t')
       out += "\\t";
-    else if (c < 0x20)
-    {
+    else if (c < 0x20) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
       out += escaped;
-    }
-    else
+    } else
       out += static_cast<char>(c);
     ++i;
   }
   return out + "\"";
 }
 
-int codePoints(const std::string& text)
-{
+int codePoints(const std::string& text) {
   int count = 0;
   for (const char c : text)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-      ++count;
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
   return count;
 }
 
-std::string fixed(double value, int decimals)
-{
+std::string fixed(double value, int decimals) {
   char buffer[400];  // room for the largest double in fixed notation
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   return std::string(buffer, result.ptr);

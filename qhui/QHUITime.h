@@ -11,19 +11,17 @@ using TimePoint = std::chrono::steady_clock::time_point;
 
 inline double seconds(TimePoint::duration interval) { return std::chrono::duration<double>(interval).count(); }
 
-inline double milliseconds(TimePoint::duration interval)
-{
+inline double milliseconds(TimePoint::duration interval) {
   return std::chrono::duration<double, std::milli>(interval).count();
 }
 
 // time + seconds; negative and NaN intervals count as 0 ("wait 1e300" must not overflow).
-inline TimePoint later(TimePoint time, double secondsLater)
-{
+inline TimePoint later(TimePoint time, double secondsLater) {
   const double nanoseconds = std::max(0.0, secondsLater * 1e9);
   const TimePoint::duration headroom = TimePoint::max() - time;
-  if (nanoseconds >= static_cast<double>(headroom.count()))
-    return TimePoint::max();
-  return time + std::chrono::duration_cast<TimePoint::duration>(std::chrono::nanoseconds(static_cast<long long>(nanoseconds)));
+  if (nanoseconds >= static_cast<double>(headroom.count())) return TimePoint::max();
+  return time +
+         std::chrono::duration_cast<TimePoint::duration>(std::chrono::nanoseconds(static_cast<long long>(nanoseconds)));
 }
 
 }  // namespace qhui

@@ -7,10 +7,8 @@
 #include <cstdio>
 #include <numbers>
 
-namespace iplug::igraphics
-{
-namespace
-{
+namespace iplug::igraphics {
+namespace {
 
 double Radians(float degrees) { return degrees * std::numbers::pi / 180.0; }
 // Our angles start at twelve o'clock; Cairo's at three.
@@ -19,43 +17,37 @@ double ArcRadians(float degrees) { return Radians(degrees - 90.f); }
 bool Finite(float v) { return std::isfinite(v); }
 
 // The replacement character where no face has one: a diamond, as wide as a wide letter.
-constexpr float kReplacementAdvance = 0.7f; // of the text size
+constexpr float kReplacementAdvance = 0.7f;  // of the text size
 constexpr float kReplacementHalf = 0.3f;
 
 // Characters that rightly draw no ink.
-bool IsBlank(char32_t cp)
-{
-  return cp <= 0x20 || cp == 0xA0 || (cp >= 0x2000 && cp <= 0x200F) || cp == 0x202F || cp == 0x205F ||
-         cp == 0x3000 || cp == 0xFEFF;
+bool IsBlank(char32_t cp) {
+  return cp <= 0x20 || cp == 0xA0 || (cp >= 0x2000 && cp <= 0x200F) || cp == 0x202F || cp == 0x205F || cp == 0x3000 ||
+         cp == 0xFEFF;
 }
 
 // Whether the face really draws cp: web-font subsets map some characters to empty glyphs.
-bool Draws(FontFace& face, char32_t cp)
-{
+bool Draws(FontFace& face, char32_t cp) {
   const int glyph = face.GlyphIndex(cp);
   return glyph != 0 && (IsBlank(cp) || face.GlyphPath(glyph) != nullptr);
 }
 bool UsableScale(float s) { return Finite(s) && s != 0.f; }
 
-cairo_pattern_t* MakeCairoPattern(const IPattern& p, float weight)
-{
+cairo_pattern_t* MakeCairoPattern(const IPattern& p, float weight) {
   cairo_pattern_t* pattern = nullptr;
-  switch (p.mType)
-  {
-  case EPatternType::Solid:
-  {
-    const IColor& c = p.mStops.empty() ? COLOR_TRANSPARENT : p.mStops.front().mColor;
-    return cairo_pattern_create_rgba(c.R / 255.0, c.G / 255.0, c.B / 255.0, c.A / 255.0 * weight);
+  switch (p.mType) {
+    case EPatternType::Solid: {
+      const IColor& c = p.mStops.empty() ? COLOR_TRANSPARENT : p.mStops.front().mColor;
+      return cairo_pattern_create_rgba(c.R / 255.0, c.G / 255.0, c.B / 255.0, c.A / 255.0 * weight);
+    }
+    case EPatternType::Linear:
+      pattern = cairo_pattern_create_linear(p.mX1, p.mY1, p.mX2, p.mY2);
+      break;
+    case EPatternType::Radial:
+      pattern = cairo_pattern_create_radial(p.mCX, p.mCY, 0.0, p.mCX, p.mCY, p.mRadius);
+      break;
   }
-  case EPatternType::Linear:
-    pattern = cairo_pattern_create_linear(p.mX1, p.mY1, p.mX2, p.mY2);
-    break;
-  case EPatternType::Radial:
-    pattern = cairo_pattern_create_radial(p.mCX, p.mCY, 0.0, p.mCX, p.mCY, p.mRadius);
-    break;
-  }
-  for (const IColorStop& stop : p.mStops)
-  {
+  for (const IColorStop& stop : p.mStops) {
     const IColor& c = stop.mColor;
     cairo_pattern_add_color_stop_rgba(pattern, stop.mOffset, c.R / 255.0, c.G / 255.0, c.B / 255.0,
                                       c.A / 255.0 * weight);
@@ -64,78 +56,60 @@ cairo_pattern_t* MakeCairoPattern(const IPattern& p, float weight)
   return pattern;
 }
 
-} // namespace
+}  // namespace
 
-struct CairoCanvas::TextRun
-{
-  struct Glyph
-  {
-    FontFace* face; // the run's face, the default face for a character it lacks, or null
-                    // for a replacement character no face has
+struct CairoCanvas::TextRun {
+  struct Glyph {
+    FontFace* face;  // the run's face, the default face for a character it lacks, or null
+                     // for a replacement character no face has
     int index;
-    float x;        // pen position in points from the start of the run
+    float x;  // pen position in points from the start of the run
   };
   FontFace* face = nullptr;
   float scale = 0.f;
   float width = 0.f;
   std::vector<Glyph> glyphs;
-  std::vector<float> stops; // caret positions: before each code point, then the end
+  std::vector<float> stops;  // caret positions: before each code point, then the end
 };
 
-CairoCanvas::CairoCanvas(int width, int height, float scale)
-{
-  ResizeSurface(width, height, scale);
-}
+CairoCanvas::CairoCanvas(int width, int height, float scale) { ResizeSurface(width, height, scale); }
 
-CairoCanvas::~CairoCanvas()
-{
-  if (mCtx)
-    cairo_destroy(mCtx);
+CairoCanvas::~CairoCanvas() {
+  if (mCtx) cairo_destroy(mCtx);
   cairo_surface_destroy(mSurface);
 }
 
-void CairoCanvas::ResizeSurface(int width, int height, float scale)
-{
+void CairoCanvas::ResizeSurface(int width, int height, float scale) {
   mScale = UsableScale(scale) && scale > 0.f ? scale : 1.f;
   const int w = std::max(1, static_cast<int>(std::lround(std::max(width, 1) * mScale)));
   const int h = std::max(1, static_cast<int>(std::lround(std::max(height, 1) * mScale)));
-  if (mSurface)
-    cairo_surface_destroy(mSurface);
+  if (mSurface) cairo_surface_destroy(mSurface);
   mSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
 }
 
-bool CairoCanvas::SurfaceReady() const
-{
-  return mSurface && cairo_surface_status(mSurface) == CAIRO_STATUS_SUCCESS;
-}
+bool CairoCanvas::SurfaceReady() const { return mSurface && cairo_surface_status(mSurface) == CAIRO_STATUS_SUCCESS; }
 
 int CairoCanvas::SurfacePixelWidth() const { return cairo_image_surface_get_width(mSurface); }
 int CairoCanvas::SurfacePixelHeight() const { return cairo_image_surface_get_height(mSurface); }
 
-bool CairoCanvas::WritePNG(const std::string& path) const
-{
+bool CairoCanvas::WritePNG(const std::string& path) const {
   cairo_surface_flush(mSurface);
   return cairo_surface_write_to_png(mSurface, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
-IBitmap CairoCanvas::LoadBitmap(const std::string& name, int frames, bool framesAreHorizontal, float)
-{
-  if (!SurfaceReady())
-    return {};
+IBitmap CairoCanvas::LoadBitmap(const std::string& name, int frames, bool framesAreHorizontal, float) {
+  if (!SurfaceReady()) return {};
   return mResources.LoadBitmap(name, frames, framesAreHorizontal);
 }
 
-bool CairoCanvas::LoadFont(const std::string& id, const std::string& fileName)
-{
+bool CairoCanvas::LoadFont(const std::string& id, const std::string& fileName) {
   return mResources.LoadFont(id, fileName);
 }
 
 // --- frame -------------------------------------------------------------------------------------
 
-void CairoCanvas::BeginFrame()
-{
-  if (mCtx)
-    cairo_destroy(mCtx);
+void CairoCanvas::BeginFrame() {
+  if (mCtx) cairo_destroy(mCtx);
   mCtx = cairo_create(mSurface);
   cairo_save(mCtx);
   cairo_set_operator(mCtx, CAIRO_OPERATOR_CLEAR);
@@ -146,19 +120,15 @@ void CairoCanvas::BeginFrame()
   mTransformValid = true;
 }
 
-void CairoCanvas::EndFrame()
-{
-  if (!mCtx)
-    return;
+void CairoCanvas::EndFrame() {
+  if (!mCtx) return;
   cairo_destroy(mCtx);
   mCtx = nullptr;
   cairo_surface_flush(mSurface);
 }
 
-void CairoCanvas::BeginClip(const IRECT& r)
-{
-  if (!mCtx)
-    return;
+void CairoCanvas::BeginClip(const IRECT& r) {
+  if (!mCtx) return;
   cairo_save(mCtx);
   cairo_new_path(mCtx);
   cairo_rectangle(mCtx, r.L, r.T, r.W(), r.H());
@@ -167,13 +137,10 @@ void CairoCanvas::BeginClip(const IRECT& r)
   mTransformValid = true;
 }
 
-void CairoCanvas::EndClip()
-{
-  if (!mCtx)
-    return;
+void CairoCanvas::EndClip() {
+  if (!mCtx) return;
   // A control that left saves open must not shift the next one.
-  for (size_t i = 0; i < mTransformStack.size(); ++i)
-    cairo_restore(mCtx);
+  for (size_t i = 0; i < mTransformStack.size(); ++i) cairo_restore(mCtx);
   mTransformStack.clear();
   mTransformValid = true;
   cairo_new_path(mCtx);
@@ -181,10 +148,8 @@ void CairoCanvas::EndClip()
   RecoverIfBroken();
 }
 
-void CairoCanvas::RecoverIfBroken()
-{
-  if (cairo_status(mCtx) == CAIRO_STATUS_SUCCESS)
-    return;
+void CairoCanvas::RecoverIfBroken() {
+  if (cairo_status(mCtx) == CAIRO_STATUS_SUCCESS) return;
   std::fprintf(stderr, "igraphics: drawing error (%s); drawing context renewed\n",
                cairo_status_to_string(cairo_status(mCtx)));
   cairo_destroy(mCtx);
@@ -192,24 +157,18 @@ void CairoCanvas::RecoverIfBroken()
   cairo_scale(mCtx, mScale, mScale);
 }
 
-bool CairoCanvas::CanDraw() const
-{
-  return mCtx && mTransformValid;
-}
+bool CairoCanvas::CanDraw() const { return mCtx && mTransformValid; }
 
-void CairoCanvas::SetSourceColor(const IColor& c, const IBlend* blend)
-{
+void CairoCanvas::SetSourceColor(const IColor& c, const IBlend* blend) {
   cairo_set_source_rgba(mCtx, c.R / 255.0, c.G / 255.0, c.B / 255.0, c.A / 255.0 * BlendWeight(blend));
 }
 
-void CairoCanvas::FillCurrent(const IColor& color, const IBlend* blend)
-{
+void CairoCanvas::FillCurrent(const IColor& color, const IBlend* blend) {
   SetSourceColor(color, blend);
   cairo_fill(mCtx);
 }
 
-void CairoCanvas::StrokeCurrent(const IColor& color, const IBlend* blend, float thickness)
-{
+void CairoCanvas::StrokeCurrent(const IColor& color, const IBlend* blend, float thickness) {
   SetSourceColor(color, blend);
   cairo_set_line_width(mCtx, thickness);
   cairo_set_line_cap(mCtx, CAIRO_LINE_CAP_BUTT);
@@ -218,77 +177,61 @@ void CairoCanvas::StrokeCurrent(const IColor& color, const IBlend* blend, float 
 
 // --- shapes ------------------------------------------------------------------------------------
 
-void CairoCanvas::FillRect(const IColor& color, const IRECT& r, const IBlend* blend)
-{
-  if (!CanDraw())
-    return;
+void CairoCanvas::FillRect(const IColor& color, const IRECT& r, const IBlend* blend) {
+  if (!CanDraw()) return;
   cairo_new_path(mCtx);
   cairo_rectangle(mCtx, r.L, r.T, r.W(), r.H());
   FillCurrent(color, blend);
 }
 
-void CairoCanvas::DrawRect(const IColor& color, const IRECT& r, const IBlend* blend, float thickness)
-{
-  if (!CanDraw())
-    return;
+void CairoCanvas::DrawRect(const IColor& color, const IRECT& r, const IBlend* blend, float thickness) {
+  if (!CanDraw()) return;
   cairo_new_path(mCtx);
   cairo_rectangle(mCtx, r.L, r.T, r.W(), r.H());
   StrokeCurrent(color, blend, thickness);
 }
 
-void CairoCanvas::FillRoundRect(const IColor& color, const IRECT& r, float cornerRadius, const IBlend* blend)
-{
-  if (!CanDraw())
-    return;
+void CairoCanvas::FillRoundRect(const IColor& color, const IRECT& r, float cornerRadius, const IBlend* blend) {
+  if (!CanDraw()) return;
   PathClear();
   PathRoundRect(r, cornerRadius);
   FillCurrent(color, blend);
 }
 
 void CairoCanvas::DrawRoundRect(const IColor& color, const IRECT& r, float cornerRadius, const IBlend* blend,
-                                float thickness)
-{
-  if (!CanDraw())
-    return;
+                                float thickness) {
+  if (!CanDraw()) return;
   PathClear();
   PathRoundRect(r, cornerRadius);
   StrokeCurrent(color, blend, thickness);
 }
 
-void CairoCanvas::FillCircle(const IColor& color, float cx, float cy, float radius, const IBlend* blend)
-{
-  if (!CanDraw())
-    return;
+void CairoCanvas::FillCircle(const IColor& color, float cx, float cy, float radius, const IBlend* blend) {
+  if (!CanDraw()) return;
   PathClear();
   PathCircle(cx, cy, radius);
   FillCurrent(color, blend);
 }
 
 void CairoCanvas::DrawCircle(const IColor& color, float cx, float cy, float radius, const IBlend* blend,
-                             float thickness)
-{
-  if (!CanDraw())
-    return;
+                             float thickness) {
+  if (!CanDraw()) return;
   PathClear();
   PathCircle(cx, cy, radius);
   StrokeCurrent(color, blend, thickness);
 }
 
 void CairoCanvas::DrawArc(const IColor& color, float cx, float cy, float radius, float fromDeg, float toDeg,
-                          const IBlend* blend, float thickness)
-{
-  if (!CanDraw())
-    return;
+                          const IBlend* blend, float thickness) {
+  if (!CanDraw()) return;
   PathClear();
   PathArc(cx, cy, radius, fromDeg, toDeg);
   StrokeCurrent(color, blend, thickness);
 }
 
 void CairoCanvas::FillArc(const IColor& color, float cx, float cy, float radius, float fromDeg, float toDeg,
-                          const IBlend* blend)
-{
-  if (!CanDraw())
-    return;
+                          const IBlend* blend) {
+  if (!CanDraw()) return;
   PathClear();
   cairo_move_to(mCtx, cx, cy);
   PathArc(cx, cy, radius, fromDeg, toDeg);
@@ -297,10 +240,8 @@ void CairoCanvas::FillArc(const IColor& color, float cx, float cy, float radius,
 }
 
 void CairoCanvas::DrawLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* blend,
-                           float thickness)
-{
-  if (!CanDraw())
-    return;
+                           float thickness) {
+  if (!CanDraw()) return;
   cairo_new_path(mCtx);
   cairo_move_to(mCtx, x1, y1);
   cairo_line_to(mCtx, x2, y2);
@@ -308,10 +249,8 @@ void CairoCanvas::DrawLine(const IColor& color, float x1, float y1, float x2, fl
 }
 
 void CairoCanvas::FillTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3,
-                               const IBlend* blend)
-{
-  if (!CanDraw())
-    return;
+                               const IBlend* blend) {
+  if (!CanDraw()) return;
   cairo_new_path(mCtx);
   cairo_move_to(mCtx, x1, y1);
   cairo_line_to(mCtx, x2, y2);
@@ -322,44 +261,31 @@ void CairoCanvas::FillTriangle(const IColor& color, float x1, float y1, float x2
 
 // --- paths -------------------------------------------------------------------------------------
 
-void CairoCanvas::PathClear()
-{
-  if (mCtx)
-    cairo_new_path(mCtx);
+void CairoCanvas::PathClear() {
+  if (mCtx) cairo_new_path(mCtx);
 }
 
-void CairoCanvas::PathMoveTo(float x, float y)
-{
-  if (CanDraw())
-    cairo_move_to(mCtx, x, y);
+void CairoCanvas::PathMoveTo(float x, float y) {
+  if (CanDraw()) cairo_move_to(mCtx, x, y);
 }
 
-void CairoCanvas::PathLineTo(float x, float y)
-{
-  if (CanDraw())
-    cairo_line_to(mCtx, x, y);
+void CairoCanvas::PathLineTo(float x, float y) {
+  if (CanDraw()) cairo_line_to(mCtx, x, y);
 }
 
-void CairoCanvas::PathClose()
-{
-  if (CanDraw())
-    cairo_close_path(mCtx);
+void CairoCanvas::PathClose() {
+  if (CanDraw()) cairo_close_path(mCtx);
 }
 
-void CairoCanvas::PathRect(const IRECT& r)
-{
-  if (CanDraw())
-    cairo_rectangle(mCtx, r.L, r.T, r.W(), r.H());
+void CairoCanvas::PathRect(const IRECT& r) {
+  if (CanDraw()) cairo_rectangle(mCtx, r.L, r.T, r.W(), r.H());
 }
 
-void CairoCanvas::PathRoundRect(const IRECT& r, float cornerRadius)
-{
-  if (!CanDraw())
-    return;
-  const double rad = std::clamp(static_cast<double>(cornerRadius), 0.0,
-                                0.5 * std::min(std::fabs(r.W()), std::fabs(r.H())));
-  if (rad <= 0.0)
-  {
+void CairoCanvas::PathRoundRect(const IRECT& r, float cornerRadius) {
+  if (!CanDraw()) return;
+  const double rad =
+      std::clamp(static_cast<double>(cornerRadius), 0.0, 0.5 * std::min(std::fabs(r.W()), std::fabs(r.H())));
+  if (rad <= 0.0) {
     cairo_rectangle(mCtx, r.L, r.T, r.W(), r.H());
     return;
   }
@@ -372,25 +298,19 @@ void CairoCanvas::PathRoundRect(const IRECT& r, float cornerRadius)
   cairo_close_path(mCtx);
 }
 
-void CairoCanvas::PathCircle(float cx, float cy, float radius)
-{
-  if (!CanDraw())
-    return;
+void CairoCanvas::PathCircle(float cx, float cy, float radius) {
+  if (!CanDraw()) return;
   cairo_new_sub_path(mCtx);
   cairo_arc(mCtx, cx, cy, std::max(radius, 0.f), 0.0, 2.0 * std::numbers::pi);
   cairo_close_path(mCtx);
 }
 
-void CairoCanvas::PathArc(float cx, float cy, float radius, float fromDeg, float toDeg)
-{
-  if (CanDraw())
-    cairo_arc(mCtx, cx, cy, std::max(radius, 0.f), ArcRadians(fromDeg), ArcRadians(toDeg));
+void CairoCanvas::PathArc(float cx, float cy, float radius, float fromDeg, float toDeg) {
+  if (CanDraw()) cairo_arc(mCtx, cx, cy, std::max(radius, 0.f), ArcRadians(fromDeg), ArcRadians(toDeg));
 }
 
-void CairoCanvas::PathFill(const IPattern& pattern, const IBlend* blend)
-{
-  if (!CanDraw())
-  {
+void CairoCanvas::PathFill(const IPattern& pattern, const IBlend* blend) {
+  if (!CanDraw()) {
     PathClear();
     return;
   }
@@ -400,10 +320,8 @@ void CairoCanvas::PathFill(const IPattern& pattern, const IBlend* blend)
   cairo_pattern_destroy(source);
 }
 
-void CairoCanvas::PathStroke(const IPattern& pattern, float thickness, const IBlend* blend)
-{
-  if (!CanDraw())
-  {
+void CairoCanvas::PathStroke(const IPattern& pattern, float thickness, const IBlend* blend) {
+  if (!CanDraw()) {
     PathClear();
     return;
   }
@@ -417,52 +335,39 @@ void CairoCanvas::PathStroke(const IPattern& pattern, float thickness, const IBl
 
 // --- transforms --------------------------------------------------------------------------------
 
-void CairoCanvas::PathTransformSave()
-{
-  if (!mCtx)
-    return;
+void CairoCanvas::PathTransformSave() {
+  if (!mCtx) return;
   cairo_save(mCtx);
   mTransformStack.push_back(mTransformValid);
 }
 
-void CairoCanvas::PathTransformRestore()
-{
-  if (!mCtx || mTransformStack.empty())
-    return;
+void CairoCanvas::PathTransformRestore() {
+  if (!mCtx || mTransformStack.empty()) return;
   cairo_restore(mCtx);
   mTransformValid = mTransformStack.back();
   mTransformStack.pop_back();
 }
 
-void CairoCanvas::PathTransformTranslate(float x, float y)
-{
-  if (!CanDraw())
-    return;
+void CairoCanvas::PathTransformTranslate(float x, float y) {
+  if (!CanDraw()) return;
   if (!Finite(x) || !Finite(y))
     mTransformValid = false;
   else
     cairo_translate(mCtx, x, y);
 }
 
-void CairoCanvas::PathTransformScale(float scale)
-{
-  PathTransformScale(scale, scale);
-}
+void CairoCanvas::PathTransformScale(float scale) { PathTransformScale(scale, scale); }
 
-void CairoCanvas::PathTransformScale(float sx, float sy)
-{
-  if (!CanDraw())
-    return;
+void CairoCanvas::PathTransformScale(float sx, float sy) {
+  if (!CanDraw()) return;
   if (!UsableScale(sx) || !UsableScale(sy))
     mTransformValid = false;
   else
     cairo_scale(mCtx, sx, sy);
 }
 
-void CairoCanvas::PathTransformRotate(float degrees)
-{
-  if (!CanDraw())
-    return;
+void CairoCanvas::PathTransformRotate(float degrees) {
+  if (!CanDraw()) return;
   if (!Finite(degrees))
     mTransformValid = false;
   else
@@ -471,15 +376,12 @@ void CairoCanvas::PathTransformRotate(float degrees)
 
 // --- bitmaps -----------------------------------------------------------------------------------
 
-void CairoCanvas::DrawBitmap(const IBitmap& bitmap, const IRECT& r, int srcX, int srcY, const IBlend* blend)
-{
-  if (!CanDraw() || !bitmap.IsValid() || r.Empty())
-    return;
+void CairoCanvas::DrawBitmap(const IBitmap& bitmap, const IRECT& r, int srcX, int srcY, const IBlend* blend) {
+  if (!CanDraw() || !bitmap.IsValid() || r.Empty()) return;
   const int w = static_cast<int>(std::lround(r.W()));
   const int h = static_cast<int>(std::lround(r.H()));
   cairo_surface_t* cell = bitmap.GetData()->Cell(srcX, srcY, w, h);
-  if (!cell)
-    return;
+  if (!cell) return;
   cairo_save(mCtx);
   cairo_new_path(mCtx);
   cairo_rectangle(mCtx, r.L, r.T, r.W(), r.H());
@@ -490,10 +392,8 @@ void CairoCanvas::DrawBitmap(const IBitmap& bitmap, const IRECT& r, int srcX, in
   cairo_restore(mCtx);
 }
 
-void CairoCanvas::DrawFittedBitmap(const IBitmap& bitmap, const IRECT& r, const IBlend* blend)
-{
-  if (!CanDraw() || !bitmap.IsValid() || r.Empty())
-    return;
+void CairoCanvas::DrawFittedBitmap(const IBitmap& bitmap, const IRECT& r, const IBlend* blend) {
+  if (!CanDraw() || !bitmap.IsValid() || r.Empty()) return;
   cairo_save(mCtx);
   cairo_new_path(mCtx);
   cairo_rectangle(mCtx, r.L, r.T, r.W(), r.H());
@@ -507,10 +407,8 @@ void CairoCanvas::DrawFittedBitmap(const IBitmap& bitmap, const IRECT& r, const 
 }
 
 void CairoCanvas::DrawFastDropShadow(const IRECT& inner, const IRECT& outer, float xyDrop, float, float blur,
-                                     const IBlend* blend)
-{
-  if (!CanDraw() || outer.Empty())
-    return;
+                                     const IBlend* blend) {
+  if (!CanDraw() || outer.Empty()) return;
   const int w = static_cast<int>(std::ceil(outer.W()));
   const int h = static_cast<int>(std::ceil(outer.H()));
   const IRECT shadow = inner.GetTranslated(xyDrop, xyDrop);
@@ -521,10 +419,8 @@ void CairoCanvas::DrawFastDropShadow(const IRECT& inner, const IRECT& outer, flo
     return std::clamp(1.f - outside / fade, 0.f, 1.f);
   };
   std::vector<float> fx(static_cast<size_t>(w)), fy(static_cast<size_t>(h));
-  for (int x = 0; x < w; ++x)
-    fx[static_cast<size_t>(x)] = along(outer.L + x + 0.5f, shadow.L, shadow.R);
-  for (int y = 0; y < h; ++y)
-    fy[static_cast<size_t>(y)] = along(outer.T + y + 0.5f, shadow.T, shadow.B);
+  for (int x = 0; x < w; ++x) fx[static_cast<size_t>(x)] = along(outer.L + x + 0.5f, shadow.L, shadow.R);
+  for (int y = 0; y < h; ++y) fy[static_cast<size_t>(y)] = along(outer.T + y + 0.5f, shadow.T, shadow.B);
 
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
   cairo_surface_flush(mask);
@@ -533,7 +429,8 @@ void CairoCanvas::DrawFastDropShadow(const IRECT& inner, const IRECT& outer, flo
   const float peak = 128.f * BlendWeight(blend);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      data[y * stride + x] = static_cast<unsigned char>(peak * fx[static_cast<size_t>(x)] * fy[static_cast<size_t>(y)] + 0.5f);
+      data[y * stride + x] =
+          static_cast<unsigned char>(peak * fx[static_cast<size_t>(x)] * fy[static_cast<size_t>(y)] + 0.5f);
   cairo_surface_mark_dirty(mask);
 
   cairo_save(mCtx);
@@ -548,29 +445,24 @@ void CairoCanvas::DrawFastDropShadow(const IRECT& inner, const IRECT& outer, flo
 
 // --- text --------------------------------------------------------------------------------------
 
-CairoCanvas::TextRun CairoCanvas::Layout(const IText& text, const char* str)
-{
+CairoCanvas::TextRun CairoCanvas::Layout(const IText& text, const char* str) {
   TextRun run;
   run.face = mResources.GetFont(text.mFont);
-  if (!run.face || !str || !(text.mSize > 0.f) || !Finite(text.mSize))
-    return run;
+  if (!run.face || !str || !(text.mSize > 0.f) || !Finite(text.mSize)) return run;
   run.scale = run.face->ScaleForSize(text.mSize);
   FontFace* fallback = mResources.GetDefaultFace();
   float pen = 0.f;
   TextRun::Glyph previous{nullptr, 0, 0.f};
-  for (char32_t cp : DecodeUtf8(str))
-  {
+  for (char32_t cp : DecodeUtf8(str)) {
     // A character the face lacks (the replacement character too) comes from the default face.
     TextRun::Glyph glyph{run.face, run.face->GlyphIndex(cp), pen};
-    if (!Draws(*run.face, cp))
-    {
+    if (!Draws(*run.face, cp)) {
       if (fallback && Draws(*fallback, cp))
         glyph = {fallback, fallback->GlyphIndex(cp), pen};
       else if (cp == kReplacementChar)
-        glyph = {nullptr, 0, pen}; // our faces lack it: drawn as a diamond
+        glyph = {nullptr, 0, pen};  // our faces lack it: drawn as a diamond
     }
-    if (!glyph.face)
-    {
+    if (!glyph.face) {
       run.stops.push_back(pen);
       run.glyphs.push_back(glyph);
       previous = glyph;
@@ -578,8 +470,7 @@ CairoCanvas::TextRun CairoCanvas::Layout(const IText& text, const char* str)
       continue;
     }
     const float scale = glyph.face->ScaleForSize(text.mSize);
-    if (previous.face == glyph.face)
-      pen += glyph.face->Kerning(previous.index, glyph.index) * scale;
+    if (previous.face == glyph.face) pen += glyph.face->Kerning(previous.index, glyph.index) * scale;
     glyph.x = pen;
     run.stops.push_back(pen);
     run.glyphs.push_back(glyph);
@@ -591,8 +482,7 @@ CairoCanvas::TextRun CairoCanvas::Layout(const IText& text, const char* str)
   return run;
 }
 
-float CairoCanvas::MeasureText(const IText& text, const char* str, IRECT& bounds)
-{
+float CairoCanvas::MeasureText(const IText& text, const char* str, IRECT& bounds) {
   const TextRun run = Layout(text, str);
   const float h = text.mSize;
   float x = bounds.L;
@@ -609,37 +499,29 @@ float CairoCanvas::MeasureText(const IText& text, const char* str, IRECT& bounds
   return run.width;
 }
 
-std::vector<float> CairoCanvas::CaretStops(const IText& text, const char* str)
-{
+std::vector<float> CairoCanvas::CaretStops(const IText& text, const char* str) {
   TextRun run = Layout(text, str);
-  if (run.stops.empty())
-    run.stops.push_back(0.f);
+  if (run.stops.empty()) run.stops.push_back(0.f);
   return run.stops;
 }
 
-void CairoCanvas::DrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* blend)
-{
-  if (!CanDraw() || !str || !*str)
-    return;
+void CairoCanvas::DrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* blend) {
+  if (!CanDraw() || !str || !*str) return;
   const TextRun run = Layout(text, str);
-  if (!run.face || run.glyphs.empty())
-    return;
+  if (!run.face || run.glyphs.empty()) return;
   IRECT box = bounds;
   MeasureText(text, str, box);
   const float baseline = box.T + run.face->Ascent() * run.scale;
 
   cairo_save(mCtx);
   cairo_new_path(mCtx);
-  if (text.mAngle != 0.f && Finite(text.mAngle))
-  {
+  if (text.mAngle != 0.f && Finite(text.mAngle)) {
     cairo_translate(mCtx, bounds.MW(), bounds.MH());
     cairo_rotate(mCtx, Radians(text.mAngle));
     cairo_translate(mCtx, -bounds.MW(), -bounds.MH());
   }
-  for (const TextRun::Glyph& g : run.glyphs)
-  {
-    if (!g.face)
-    {
+  for (const TextRun::Glyph& g : run.glyphs) {
+    if (!g.face) {
       const float half = kReplacementHalf * text.mSize;
       const float cx = box.L + g.x + 0.5f * kReplacementAdvance * text.mSize, cy = box.MH();
       cairo_move_to(mCtx, cx, cy - half);
@@ -650,8 +532,7 @@ void CairoCanvas::DrawText(const IText& text, const char* str, const IRECT& boun
       continue;
     }
     const cairo_path_t* path = g.face->GlyphPath(g.index);
-    if (!path)
-      continue;
+    if (!path) continue;
     const float scale = g.face->ScaleForSize(text.mSize);
     cairo_save(mCtx);
     cairo_translate(mCtx, box.L + g.x, baseline);
@@ -664,4 +545,4 @@ void CairoCanvas::DrawText(const IText& text, const char* str, const IRECT& boun
   cairo_restore(mCtx);
 }
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

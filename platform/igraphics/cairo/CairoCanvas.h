@@ -1,28 +1,26 @@
 #pragma once
 
 #include "platform/igraphics/cairo/IBitmap.h"
+#include "platform/igraphics/cairo/ResourceCache.h"
 #include "platform/igraphics/core/IColor.h"
 #include "platform/igraphics/core/IPattern.h"
 #include "platform/igraphics/core/IRECT.h"
 #include "platform/igraphics/core/IText.h"
-#include "platform/igraphics/cairo/ResourceCache.h"
 
 #include <cairo.h>
 
 #include <string>
 #include <vector>
 
-namespace iplug::igraphics
-{
+namespace iplug::igraphics {
 
 // The drawing back end: every draw lands in one Cairo ARGB32 image surface of the context's size
 // times its draw scale. Coordinates are points; angles are degrees, 0 at twelve o'clock and
 // growing clockwise on screen. A draw made under a degenerate transform (a zero or non-finite
 // scale, a non-finite offset or angle) is skipped until the matching PathTransformRestore, so it
 // never puts the Cairo context into its permanent error state.
-class CairoCanvas
-{
-public:
+class CairoCanvas {
+ public:
   CairoCanvas(int width, int height, float scale);
   virtual ~CairoCanvas();
   CairoCanvas(const CairoCanvas&) = delete;
@@ -45,8 +43,8 @@ public:
   void FillRect(const IColor& color, const IRECT& r, const IBlend* blend = nullptr);
   void DrawRect(const IColor& color, const IRECT& r, const IBlend* blend = nullptr, float thickness = 1.f);
   void FillRoundRect(const IColor& color, const IRECT& r, float cornerRadius = 5.f, const IBlend* blend = nullptr);
-  void DrawRoundRect(const IColor& color, const IRECT& r, float cornerRadius = 5.f,
-                     const IBlend* blend = nullptr, float thickness = 1.f);
+  void DrawRoundRect(const IColor& color, const IRECT& r, float cornerRadius = 5.f, const IBlend* blend = nullptr,
+                     float thickness = 1.f);
   void FillCircle(const IColor& color, float cx, float cy, float radius, const IBlend* blend = nullptr);
   void DrawCircle(const IColor& color, float cx, float cy, float radius, const IBlend* blend = nullptr,
                   float thickness = 1.f);
@@ -97,7 +95,7 @@ public:
   // The x positions of the caret stops of str (one per code point and one at the end), from 0.
   std::vector<float> CaretStops(const IText& text, const char* str);
 
-protected:
+ protected:
   // The frame: a fresh Cairo context (so no earlier error can leak into it), cleared.
   void BeginFrame();
   void EndFrame();
@@ -107,7 +105,7 @@ protected:
   void ResizeSurface(int width, int height, float scale);
   bool InFrame() const { return mCtx != nullptr; }
 
-private:
+ private:
   struct TextRun;
   TextRun Layout(const IText& text, const char* str);
   bool CanDraw() const;
@@ -125,4 +123,4 @@ private:
   bool mTransformValid = true;
 };
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

@@ -6,39 +6,31 @@
 #include <cstdint>
 #include <cstring>
 
-namespace iplug::igraphics
-{
+namespace iplug::igraphics {
 
-std::shared_ptr<ImageData> ImageData::Load(const std::string& path)
-{
+std::shared_ptr<ImageData> ImageData::Load(const std::string& path) {
   int w = 0, h = 0, channels = 0;
   unsigned char* rgba = stbi_load(path.c_str(), &w, &h, &channels, 4);
-  if (!rgba)
-    return nullptr;
+  if (!rgba) return nullptr;
   auto image = FromRGBA(rgba, w, h);
   stbi_image_free(rgba);
   return image;
 }
 
-std::shared_ptr<ImageData> ImageData::FromRGBA(const unsigned char* rgba, int width, int height)
-{
-  if (!rgba || width <= 0 || height <= 0)
-    return nullptr;
+std::shared_ptr<ImageData> ImageData::FromRGBA(const unsigned char* rgba, int width, int height) {
+  if (!rgba || width <= 0 || height <= 0) return nullptr;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
-  {
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
     return nullptr;
   }
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < height; ++y)
-  {
+  for (int y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
     const unsigned char* src = rgba + static_cast<size_t>(y) * width * 4;
-    for (int x = 0; x < width; ++x, src += 4)
-    {
+    for (int x = 0; x < width; ++x, src += 4) {
       const uint32_t a = src[3];
       const auto premultiply = [a](uint32_t c) { return (c * a + 127) / 255; };
       row[x] = (a << 24) | (premultiply(src[0]) << 16) | (premultiply(src[1]) << 8) | premultiply(src[2]);
@@ -49,26 +41,19 @@ std::shared_ptr<ImageData> ImageData::FromRGBA(const unsigned char* rgba, int wi
 }
 
 ImageData::ImageData(cairo_surface_t* surface, int width, int height)
-  : mSurface(surface), mWidth(width), mHeight(height)
-{
-}
+    : mSurface(surface), mWidth(width), mHeight(height) {}
 
-ImageData::~ImageData()
-{
-  for (auto& [key, cell] : mCells)
-    cairo_surface_destroy(cell);
+ImageData::~ImageData() {
+  for (auto& [key, cell] : mCells) cairo_surface_destroy(cell);
   cairo_surface_destroy(mSurface);
 }
 
-cairo_surface_t* ImageData::Cell(int x, int y, int w, int h)
-{
+cairo_surface_t* ImageData::Cell(int x, int y, int w, int h) {
   const int x0 = std::clamp(x, 0, mWidth), y0 = std::clamp(y, 0, mHeight);
   const int x1 = std::clamp(x + w, 0, mWidth), y1 = std::clamp(y + h, 0, mHeight);
-  if (x1 <= x0 || y1 <= y0)
-    return nullptr;
+  if (x1 <= x0 || y1 <= y0) return nullptr;
   const auto key = std::make_tuple(x0, y0, x1 - x0, y1 - y0);
-  if (auto found = mCells.find(key); found != mCells.end())
-    return found->second;
+  if (auto found = mCells.find(key); found != mCells.end()) return found->second;
 
   cairo_surface_t* cell = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
   cairo_t* cr = cairo_create(cell);
@@ -80,4 +65,4 @@ cairo_surface_t* ImageData::Cell(int x, int y, int w, int h)
   return cell;
 }
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

@@ -4,73 +4,57 @@
 
 #include <cstdio>
 
-namespace iplug::igraphics
-{
-namespace
-{
+namespace iplug::igraphics {
+namespace {
 
 // The face for text whose font id was never loaded: our own UI face, else the system's.
 constexpr const char* kDefaultFontFile = "Jost-Regular.ttf";
 constexpr const char* kSystemFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-} // namespace
+}  // namespace
 
-IBitmap ResourceCache::LoadBitmap(const std::string& name, int frames, bool framesAreHorizontal)
-{
+IBitmap ResourceCache::LoadBitmap(const std::string& name, int frames, bool framesAreHorizontal) {
   auto found = mImages.find(name);
-  if (found == mImages.end())
-  {
+  if (found == mImages.end()) {
     const std::string path = FindResource(name);
     found = mImages.emplace(name, path.empty() ? nullptr : ImageData::Load(path)).first;
-    if (!found->second)
-      std::fprintf(stderr, "igraphics: image \"%s\" not found or unreadable\n", name.c_str());
+    if (!found->second) std::fprintf(stderr, "igraphics: image \"%s\" not found or unreadable\n", name.c_str());
   }
-  if (!found->second)
-    return {};
+  if (!found->second) return {};
   return IBitmap(found->second, name, frames, framesAreHorizontal);
 }
 
-bool ResourceCache::LoadFont(const std::string& id, const std::string& fileName)
-{
+bool ResourceCache::LoadFont(const std::string& id, const std::string& fileName) {
   std::shared_ptr<FontFace> face = LoadFontFile(fileName);
-  if (!face)
-    return false;
+  if (!face) return false;
   mFontIds[id] = face.get();
   return true;
 }
 
-FontFace* ResourceCache::GetFont(const std::string& id)
-{
-  if (auto found = mFontIds.find(id); found != mFontIds.end())
-    return found->second;
+FontFace* ResourceCache::GetFont(const std::string& id) {
+  if (auto found = mFontIds.find(id); found != mFontIds.end()) return found->second;
   if (mReportedIds.insert(id).second)
     std::fprintf(stderr, "igraphics: font \"%s\" was not loaded; drawing with the default face\n", id.c_str());
   return GetDefaultFace();
 }
 
-std::shared_ptr<FontFace> ResourceCache::LoadFontFile(const std::string& fileName)
-{
+std::shared_ptr<FontFace> ResourceCache::LoadFontFile(const std::string& fileName) {
   auto found = mFontFiles.find(fileName);
-  if (found == mFontFiles.end())
-  {
+  if (found == mFontFiles.end()) {
     const std::string path = FindResource(fileName);
     found = mFontFiles.emplace(fileName, path.empty() ? nullptr : FontFace::Load(path)).first;
-    if (!found->second)
-      std::fprintf(stderr, "igraphics: font file \"%s\" not found or unreadable\n", fileName.c_str());
+    if (!found->second) std::fprintf(stderr, "igraphics: font file \"%s\" not found or unreadable\n", fileName.c_str());
   }
   return found->second;
 }
 
-FontFace* ResourceCache::GetDefaultFace()
-{
-  if (!mDefaultTried)
-  {
+FontFace* ResourceCache::GetDefaultFace() {
+  if (!mDefaultTried) {
     mDefaultTried = true;
     mDefault = LoadFontFile(kDefaultFontFile);
-    if (!mDefault)
-      mDefault = FontFace::Load(kSystemFallbackFont);
+    if (!mDefault) mDefault = FontFace::Load(kSystemFallbackFont);
   }
   return mDefault.get();
 }
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

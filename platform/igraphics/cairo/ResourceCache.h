@@ -8,14 +8,12 @@
 #include <set>
 #include <string>
 
-namespace iplug::igraphics
-{
+namespace iplug::igraphics {
 
 // The bitmaps and fonts of one graphics context, kept for its whole life (relayouts included).
 // A file that could not be loaded is remembered as missing, so asking again costs no file access.
-class ResourceCache
-{
-public:
+class ResourceCache {
+ public:
   // An empty bitmap (width 0) when the image cannot be found or read.
   IBitmap LoadBitmap(const std::string& name, int frames = 1, bool framesAreHorizontal = false);
   // Registers fileName under id; false when the file cannot be found or is not a font.
@@ -26,15 +24,15 @@ public:
   // The face for unknown ids and for characters a face lacks; null when none can be loaded.
   FontFace* GetDefaultFace();
 
-private:
+ private:
   std::shared_ptr<FontFace> LoadFontFile(const std::string& fileName);
 
-  std::map<std::string, std::shared_ptr<ImageData>> mImages; // null: known to be missing
-  std::map<std::string, std::shared_ptr<FontFace>> mFontFiles; // null: known to be missing
+  std::map<std::string, std::shared_ptr<ImageData>> mImages;    // null: known to be missing
+  std::map<std::string, std::shared_ptr<FontFace>> mFontFiles;  // null: known to be missing
   std::map<std::string, FontFace*> mFontIds;
   std::set<std::string> mReportedIds;
   bool mDefaultTried = false;
   std::shared_ptr<FontFace> mDefault;
 };
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

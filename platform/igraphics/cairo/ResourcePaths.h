@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace iplug::igraphics
-{
+namespace iplug::igraphics {
 
 // Name of the environment variable that points the UI layer at another resource folder
 // (tests and development runs).
@@ -18,4 +17,4 @@ std::vector<std::string> ResourceRoots();
 // in every root. Empty when nothing is found.
 std::string FindResource(const std::string& name);
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

@@ -5,45 +5,35 @@
 #include <algorithm>
 #include <cmath>
 
-namespace iplug::igraphics
-{
-namespace
-{
+namespace iplug::igraphics {
+namespace {
 
 constexpr double kWheelStep = 0.01;
 constexpr double kFineWheelStep = 0.001;
 constexpr double kFineGearing = 10.0;
 
-} // namespace
+}  // namespace
 
 IKnobControlBase::IKnobControlBase(const IRECT& bounds, int paramIdx, EDirection direction, double gearing)
-  : IControl(bounds, paramIdx), mGearing(gearing), mDirection(direction)
-{
-}
+    : IControl(bounds, paramIdx), mGearing(gearing), mDirection(direction) {}
 
-double IKnobControlBase::Constrained(double value) const
-{
+double IKnobControlBase::Constrained(double value) const {
   value = std::clamp(value, 0.0, 1.0);
   const IParam* param = GetParam();
-  if (param && param->GetStepped())
-    value = param->ToNormalized(param->Constrain(param->FromNormalized(value)));
+  if (param && param->GetStepped()) value = param->ToNormalized(param->Constrain(param->FromNormalized(value)));
   return value;
 }
 
-void IKnobControlBase::OnMouseDown(float x, float y, const IMouseMod&)
-{
+void IKnobControlBase::OnMouseDown(float x, float y, const IMouseMod&) {
   mMouseDown = true;
   mMouseDragValue = GetValue();
   mPressX = x;
   mPressY = y;
-  if (mHideCursorOnDrag && GetUI())
-    GetUI()->HideMouseCursor(true, true);
+  if (mHideCursorOnDrag && GetUI()) GetUI()->HideMouseCursor(true, true);
 }
 
-void IKnobControlBase::OnMouseUp(float, float, const IMouseMod&)
-{
-  if (mHideCursorOnDrag && GetUI() && GetUI()->IsCursorHidden())
-  {
+void IKnobControlBase::OnMouseUp(float, float, const IMouseMod&) {
+  if (mHideCursorOnDrag && GetUI() && GetUI()->IsCursorHidden()) {
     GetUI()->HideMouseCursor(false);
     GetUI()->MoveMouseCursor(mPressX, mPressY);
   }
@@ -51,11 +41,9 @@ void IKnobControlBase::OnMouseUp(float, float, const IMouseMod&)
   SetDirty(false);
 }
 
-void IKnobControlBase::OnMouseDrag(float, float, float dX, float dY, const IMouseMod& mod)
-{
+void IKnobControlBase::OnMouseDrag(float, float, float dX, float dY, const IMouseMod& mod) {
   const double gearing = mGearing * (IsFineControl(mod) ? kFineGearing : 1.0);
-  if (!(gearing > 0.0))
-    return;
+  if (!(gearing > 0.0)) return;
   const IRECT& r = mTargetRECT;
   if (mDirection == EDirection::Vertical && r.H() > 0.f)
     mMouseDragValue += -dY / r.H() / gearing;
@@ -66,14 +54,12 @@ void IKnobControlBase::OnMouseDrag(float, float, float dX, float dY, const IMous
   SetDirty(true);
 }
 
-void IKnobControlBase::OnMouseWheel(float, float, const IMouseMod& mod, float lines)
-{
+void IKnobControlBase::OnMouseWheel(float, float, const IMouseMod& mod, float lines) {
   const IParam* param = GetParam();
   double step = IsFineControl(mod) ? kFineWheelStep : kWheelStep;
-  if (param && param->GetStepped() && param->GetRange() > 0.0)
-    step = 1.0 / param->GetRange();
+  if (param && param->GetStepped() && param->GetRange() > 0.0) step = 1.0 / param->GetRange();
   SetValue(Constrained(GetValue() + lines * step));
   SetDirty(true);
 }
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

@@ -2,21 +2,15 @@
 
 #include "platform/igraphics/core/IControl.h"
 
-namespace iplug::igraphics
-{
+namespace iplug::igraphics {
 
-enum class EDirection
-{
-  Vertical,
-  Horizontal
-};
+enum class EDirection { Vertical, Horizontal };
 
 // A control whose value follows the pointer's travel: a full sweep is gearing × the target
 // rectangle's height (width when horizontal); Shift makes it ten times finer. The pointer is
 // hidden from press to release and then put back where the press began.
-class IKnobControlBase : public IControl
-{
-public:
+class IKnobControlBase : public IControl {
+ public:
   IKnobControlBase(const IRECT& bounds, int paramIdx = kNoParameter, EDirection direction = EDirection::Vertical,
                    double gearing = 4.0);
 
@@ -30,7 +24,7 @@ public:
   double GetGearing() const { return mGearing; }
   bool IsFineControl(const IMouseMod& mod) const { return mod.S; }
 
-protected:
+ protected:
   // value rounded to the bound parameter's steps when it has them, clamped to 0..1
   double Constrained(double value) const;
 
@@ -38,8 +32,8 @@ protected:
   EDirection mDirection;
   bool mHideCursorOnDrag = true;
   bool mMouseDown = false;
-  double mMouseDragValue = 0.0; // unrounded value following the pointer
+  double mMouseDragValue = 0.0;  // unrounded value following the pointer
   float mPressX = 0.f, mPressY = 0.f;
 };
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

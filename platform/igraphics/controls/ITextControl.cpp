@@ -2,31 +2,25 @@
 
 #include "platform/igraphics/core/IGraphics.h"
 
-namespace iplug::igraphics
-{
+namespace iplug::igraphics {
 
 ITextControl::ITextControl(const IRECT& bounds, const char* str, const IText& text, const IColor& bgColor)
-  : IControl(bounds), mStr(str ? str : ""), mBGColor(bgColor)
-{
+    : IControl(bounds), mStr(str ? str : ""), mBGColor(bgColor) {
   mText = text;
   SetIgnoreMouse(true);
 }
 
-void ITextControl::SetStr(const char* str)
-{
+void ITextControl::SetStr(const char* str) {
   const std::string next = str ? str : "";
-  if (next != mStr)
-  {
+  if (next != mStr) {
     mStr = next;
     SetDirty(false);
   }
 }
 
-void ITextControl::Draw(IGraphics& g)
-{
-  if (mBGColor.A > 0)
-    g.FillRect(mBGColor, mRECT);
+void ITextControl::Draw(IGraphics& g) {
+  if (mBGColor.A > 0) g.FillRect(mBGColor, mRECT);
   g.DrawText(mText, mStr.c_str(), mRECT);
 }
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

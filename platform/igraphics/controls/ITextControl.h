@@ -5,14 +5,12 @@
 
 #include <string>
 
-namespace iplug::igraphics
-{
+namespace iplug::igraphics {
 
 // A string drawn in its text style over an optional background. It is not fitted to its text
 // and lets presses through to what lies beneath.
-class ITextControl : public IControl
-{
-public:
+class ITextControl : public IControl {
+ public:
   ITextControl(const IRECT& bounds, const char* str = "", const IText& text = DEFAULT_TEXT,
                const IColor& bgColor = COLOR_TRANSPARENT);
 
@@ -20,9 +18,9 @@ public:
   const char* GetStr() const { return mStr.c_str(); }
   void Draw(IGraphics& g) override;
 
-private:
+ private:
   std::string mStr;
   IColor mBGColor;
 };
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

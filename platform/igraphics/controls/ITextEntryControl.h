@@ -6,17 +6,15 @@
 #include <string>
 #include <vector>
 
-namespace iplug::igraphics
-{
+namespace iplug::igraphics {
 
 // The context's one-line text entry, drawn over the editor while an edit is in progress and
 // hidden otherwise. It is not in the control list. Enter commits, Escape cancels; the context
 // commits it when the user presses outside it. Ctrl+V, C, X and A paste, copy, cut and select
 // all through the context's clipboard; Ctrl+Z undoes and Ctrl+Shift+Z redoes the edits made
 // since the entry opened.
-class ITextEntryControl : public IControl
-{
-public:
+class ITextEntryControl : public IControl {
+ public:
   ITextEntryControl();
 
   void Begin(IControl& owner, const IText& text, const IRECT& bounds, const std::string& initial, int valIdx);
@@ -42,22 +40,15 @@ public:
   void OnMouseDblClick(float x, float y, const IMouseMod& mod) override;
   void Draw(IGraphics& g) override;
 
-private:
+ private:
   // What an undo step restores.
-  struct Snapshot
-  {
+  struct Snapshot {
     std::u32string chars;
     int caret = 0;
     int anchor = 0;
   };
   // Consecutive edits of one of the run kinds undo as one step.
-  enum class EditKind
-  {
-    None,
-    Typing,
-    Deleting,
-    Single
-  };
+  enum class EditKind { None, Typing, Deleting, Single };
 
   void OnEditChord(const IKeyPress& key);
   void Paste();
@@ -93,4 +84,4 @@ private:
   EditKind mLastEdit = EditKind::None;
 };
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

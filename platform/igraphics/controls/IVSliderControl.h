@@ -3,16 +3,14 @@
 #include "platform/igraphics/controls/IKnobControlBase.h"
 #include "platform/igraphics/controls/IVectorBase.h"
 
-namespace iplug::igraphics
-{
+namespace iplug::igraphics {
 
 // A slider: label on top, a track with a round handle, the value (with its unit) below.
 // A press snaps the value to the pointer and a drag follows it; with Shift the drag moves the
 // value relatively and ten times finer. When the value is editable, a press on it opens a text
 // entry. Colours: FG handle (PR while pressed), FR track and frame, X1 the filled part.
-class IVSliderControl : public IKnobControlBase, public IVectorBase
-{
-public:
+class IVSliderControl : public IKnobControlBase, public IVectorBase {
+ public:
   IVSliderControl(const IRECT& bounds, int paramIdx = kNoParameter, const char* label = "",
                   const IVStyle& style = DEFAULT_STYLE, bool valueIsEditable = false,
                   EDirection direction = EDirection::Vertical, double gearing = 4.0, float handleSize = 8.f,
@@ -30,7 +28,7 @@ public:
   // The value as shown: the parameter's display with its unit, or the bare value.
   std::string GetValueText() const;
 
-private:
+ private:
   double ValueAt(float x, float y) const;
   void Layout();
 
@@ -43,4 +41,4 @@ private:
   IRECT mValueRect;
 };
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

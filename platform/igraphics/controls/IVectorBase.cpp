@@ -2,19 +2,16 @@
 
 #include "platform/igraphics/core/IControl.h"
 
-namespace iplug::igraphics
-{
+namespace iplug::igraphics {
 
-void IVectorBase::SetStyle(const IVStyle& style)
-{
+void IVectorBase::SetStyle(const IVStyle& style) {
   mStyle = style;
   mControl.SetDirty(false);
 }
 
-void IVectorBase::SetLabelStr(const char* label)
-{
+void IVectorBase::SetLabelStr(const char* label) {
   mLabelStr = label ? label : "";
   mControl.SetDirty(false);
 }
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

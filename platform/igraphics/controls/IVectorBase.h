@@ -4,19 +4,15 @@
 
 #include <string>
 
-namespace iplug::igraphics
-{
+namespace iplug::igraphics {
 
 class IControl;
 
 // The styled part of a vector control: its IVStyle and its label.
-class IVectorBase
-{
-public:
+class IVectorBase {
+ public:
   IVectorBase(IControl& control, const IVStyle& style, const char* label)
-    : mControl(control), mStyle(style), mLabelStr(label ? label : "")
-  {
-  }
+      : mControl(control), mStyle(style), mLabelStr(label ? label : "") {}
   virtual ~IVectorBase() = default;
 
   const IVStyle& GetStyle() const { return mStyle; }
@@ -27,10 +23,10 @@ public:
 
   const IColor& GetColor(EVColor c) const { return mStyle.colorSpec.GetColor(c); }
 
-protected:
+ protected:
   IControl& mControl;
   IVStyle mStyle;
   std::string mLabelStr;
 };
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

@@ -2,20 +2,17 @@
 
 #include <algorithm>
 
-namespace iplug::igraphics
-{
+namespace iplug::igraphics {
 
 // A colour with straight (not premultiplied) alpha, each channel 0..255.
-struct IColor
-{
+struct IColor {
   int A = 255, R = 0, G = 0, B = 0;
 
   constexpr IColor() = default;
   constexpr IColor(int a, int r, int g, int b) : A(a), R(r), G(g), B(b) {}
 
   // The same colour with its alpha scaled by opacity (0..1).
-  IColor WithOpacity(float opacity) const
-  {
+  IColor WithOpacity(float opacity) const {
     const float o = std::clamp(opacity, 0.f, 1.f);
     return {static_cast<int>(A * o + 0.5f), R, G, B};
   }
@@ -35,14 +32,12 @@ inline constexpr IColor COLOR_RED{255, 255, 0, 0};
 inline constexpr IColor COLOR_GREEN{255, 0, 255, 0};
 inline constexpr IColor COLOR_BLUE{255, 0, 0, 255};
 
-enum class EBlend
-{
-  Default // source over
+enum class EBlend {
+  Default  // source over
 };
 
 // How a draw is composited: always source-over, with an overall weight 0..1.
-struct IBlend
-{
+struct IBlend {
   EBlend method = EBlend::Default;
   float weight = 1.f;
 
@@ -51,9 +46,6 @@ struct IBlend
 };
 
 // The weight of an optional blend (none means fully opaque).
-inline float BlendWeight(const IBlend* blend)
-{
-  return blend ? std::clamp(blend->weight, 0.f, 1.f) : 1.f;
-}
+inline float BlendWeight(const IBlend* blend) { return blend ? std::clamp(blend->weight, 0.f, 1.f) : 1.f; }
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace iplug::igraphics
-{
+namespace iplug::igraphics {
 
 class IGraphics;
 class IGEditorDelegate;
@@ -27,9 +26,8 @@ inline constexpr int kNoTag = -1;
 // The base of everything drawn in the editor. A control holds one or more normalised values
 // (0..1), each optionally bound to a parameter; the context routes input to it and calls Draw
 // with the drawing clipped to its draw rectangle (mRECT). It is hit on its target rectangle.
-class IControl
-{
-public:
+class IControl {
+ public:
   IControl(const IRECT& bounds, int paramIdx = kNoParameter, IActionFunction action = nullptr);
   IControl(const IRECT& bounds, std::initializer_list<int> params, IActionFunction action = nullptr);
   virtual ~IControl() = default;
@@ -121,7 +119,10 @@ public:
   void SetActionFunction(IActionFunction action) { mActionFunc = std::move(action); }
   const IActionFunction& GetActionFunction() const { return mActionFunc; }
   // The text style (font, size, colour, alignment), not a string.
-  virtual void SetText(const IText& text) { mText = text; SetDirty(false); }
+  virtual void SetText(const IText& text) {
+    mText = text;
+    SetDirty(false);
+  }
   const IText& GetText() const { return mText; }
 
   int GetTag() const { return mTag; }
@@ -134,17 +135,16 @@ public:
   void PromptUserInput(int valIdx = 0);
   void PromptUserInput(const IRECT& bounds, int valIdx = 0);
 
-protected:
+ protected:
   IRECT mRECT;
   IText mText;
   IRECT mTargetRECT;
   bool mMouseIsOver = false;
   bool mDirty = true;
 
-private:
+ private:
   friend class IGraphics;
-  struct Val
-  {
+  struct Val {
     int paramIdx;
     double value;
   };
@@ -163,4 +163,4 @@ private:
   bool mDisablePrompt = true;
 };
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "platform/igraphics/cairo/CairoCanvas.h"
-#include "platform/igraphics/overlays/FilePromptOverlay.h"
+#include "platform/igraphics/controls/ITextEntryControl.h"
 #include "platform/igraphics/core/IClipboard.h"
 #include "platform/igraphics/core/IControl.h"
 #include "platform/igraphics/core/IInput.h"
 #include "platform/igraphics/core/IPopupMenu.h"
-#include "platform/igraphics/controls/ITextEntryControl.h"
+#include "platform/igraphics/overlays/FilePromptOverlay.h"
 #include "platform/igraphics/overlays/PopupMenuOverlay.h"
 #include "platform/iplug/IGEditorDelegate.h"
 #include "platform/iplug/IGraphicsSeam.h"
@@ -18,17 +18,15 @@
 #include <string>
 #include <vector>
 
-namespace iplug::igraphics
-{
+namespace iplug::igraphics {
 
 // The editor's graphics context, headless: the list of controls (attach order is drawing order,
 // and the reverse of hit order), tags and groups, frame polling, input routing with the
 // parameter-gesture bracket, and the drawn overlays (pop-up menus, one text entry, the file
 // prompt hook) that live outside the control list. Everything draws into the Cairo surface of
 // the base class; a window view (a later layer) presents that surface and feeds input here.
-class IGraphics : public iplug::IGraphicsSeam, public CairoCanvas
-{
-public:
+class IGraphics : public iplug::IGraphicsSeam, public CairoCanvas {
+ public:
   IGraphics(IGEditorDelegate& delegate, int width, int height, int fps = 60, float scale = 1.f);
   ~IGraphics() override;
 
@@ -142,8 +140,8 @@ public:
   // loop runs until it closes; with neither, or while a prompt is already open, it cancels.
   virtual void PromptForFile(std::string& fileName, std::string& folder, EFileAction action = EFileAction::Open,
                              const char* ext = "");
-  using FilePromptHandler =
-    std::function<std::string(const std::string& proposedName, const std::string& folder, EFileAction, const std::string& ext)>;
+  using FilePromptHandler = std::function<std::string(const std::string& proposedName, const std::string& folder,
+                                                      EFileAction, const std::string& ext)>;
   void SetFilePromptHandler(FilePromptHandler handler) { mFilePromptHandler = std::move(handler); }
   // Runs nested passes of the window's main loop until finished() is true or a quit is
   // requested. Installed by the window view; headless there is none.
@@ -152,27 +150,25 @@ public:
   FilePromptOverlay& GetFilePrompt() { return mFilePrompt; }
   bool IsFilePromptOpen() const { return mFilePrompt.IsOpen(); }
 
-protected:
+ protected:
   // A window view resizes its window here.
   virtual void PlatformResize() {}
 
-private:
+ private:
   friend class PopupMenuOverlay;
   friend class FilePromptOverlay;
   friend class ITextEntryControl;
 
-  struct Capture
-  {
+  struct Capture {
     IControl* control = nullptr;
-    std::vector<int> begunParams; // gestures opened at the press, closed at the release
+    std::vector<int> begunParams;  // gestures opened at the press, closed at the release
     float lastX = 0.f, lastY = 0.f;
-    bool toTextEntry = false;     // a press inside the open text entry (selecting)
-    bool releaseOnly = false;     // a double click outside a gesture: its drags change nothing
-    bool releasing = false;       // its control is hearing the release now
+    bool toTextEntry = false;  // a press inside the open text entry (selecting)
+    bool releaseOnly = false;  // a double click outside a gesture: its drags change nothing
+    bool releasing = false;    // its control is hearing the release now
   };
 
-  enum class MenuOwnerKind
-  {
+  enum class MenuOwnerKind {
     Popup,   // OnPopupMenuSelection
     Context  // OnContextSelection
   };
@@ -189,8 +185,7 @@ private:
   bool HoldsPress(uint64_t touchID) const;
   // Closes the menu and text entry unheard, ends open gestures, forgets captures and hover.
   void DropInteraction();
-  void OpenMenu(IControl& control, IPopupMenu& menu, const IRECT& anchor, int valIdx, MenuOwnerKind kind,
-                bool atPoint);
+  void OpenMenu(IControl& control, IPopupMenu& menu, const IRECT& anchor, int valIdx, MenuOwnerKind kind, bool atPoint);
   // Called by the menu overlay when it closes: menu is the (sub)menu chosen from, or null.
   void MenuClosed(IPopupMenu* chosenMenu);
   // Called by the text entry when it commits.
@@ -230,4 +225,4 @@ private:
   std::unique_ptr<IClipboard> mClipboard = std::make_unique<MemoryClipboard>();
 };
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

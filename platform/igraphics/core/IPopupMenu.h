@@ -4,25 +4,15 @@
 #include <string>
 #include <vector>
 
-namespace iplug::igraphics
-{
+namespace iplug::igraphics {
 
 // A menu's items and, once the user chose, the chosen item. The UI layer draws it as an
 // overlay (see PopupMenuOverlay); a chosen item of a submenu is reported on that submenu.
-class IPopupMenu
-{
-public:
-  class Item
-  {
-  public:
-    enum Flags
-    {
-      kNoFlags = 0,
-      kDisabled = 1 << 0,
-      kTitle = 1 << 1,
-      kChecked = 1 << 2,
-      kSeparator = 1 << 3
-    };
+class IPopupMenu {
+ public:
+  class Item {
+   public:
+    enum Flags { kNoFlags = 0, kDisabled = 1 << 0, kTitle = 1 << 1, kChecked = 1 << 2, kSeparator = 1 << 3 };
 
     Item(std::string text, int tag, int flags) : mText(std::move(text)), mTag(tag), mFlags(flags) {}
 
@@ -40,7 +30,7 @@ public:
     void SetEnabled(bool on) { mFlags = on ? (mFlags & ~kDisabled) : (mFlags | kDisabled); }
     void SetSubmenu(std::unique_ptr<IPopupMenu> submenu) { mSubmenu = std::move(submenu); }
 
-  private:
+   private:
     std::string mText;
     int mTag;
     int mFlags;
@@ -66,10 +56,10 @@ public:
   Item* GetChosenItem() const { return GetItem(mChosenIdx); }
   void CheckItemAlone(int index);
 
-private:
+ private:
   std::string mTitle;
   std::vector<std::unique_ptr<Item>> mItems;
   int mChosenIdx = -1;
 };
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

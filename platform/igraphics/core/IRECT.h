@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
-namespace iplug::igraphics
-{
+namespace iplug::igraphics {
 
 // An axis-aligned rectangle in points (left, top, right, bottom). Contains() is half-open, so
 // neighbouring rectangles that share an edge never both claim a point on it.
-struct IRECT
-{
+struct IRECT {
   float L = 0.f, T = 0.f, R = 0.f, B = 0.f;
 
   IRECT() = default;
@@ -24,7 +22,12 @@ struct IRECT
   bool Contains(const IRECT& r) const { return r.L >= L && r.R <= R && r.T >= T && r.B <= B; }
   bool Intersects(const IRECT& r) const { return L < r.R && r.L < R && T < r.B && r.T < B; }
 
-  void Translate(float dx, float dy) { L += dx; R += dx; T += dy; B += dy; }
+  void Translate(float dx, float dy) {
+    L += dx;
+    R += dx;
+    T += dy;
+    B += dy;
+  }
   IRECT GetTranslated(float dx, float dy) const { return {L + dx, T + dy, R + dx, B + dy}; }
   // Grows by p on every side (shrinks for negative p).
   IRECT GetPadded(float p) const { return {L - p, T - p, R + p, B + p}; }
@@ -35,25 +38,20 @@ struct IRECT
   IRECT GetFromRight(float w) const { return {R - w, T, R, B}; }
   IRECT GetReducedFromTop(float h) const { return {L, T + h, R, B}; }
   IRECT GetReducedFromBottom(float h) const { return {L, T, R, B - h}; }
-  IRECT GetCentredInside(float w, float h) const
-  {
+  IRECT GetCentredInside(float w, float h) const {
     return {MW() - 0.5f * w, MH() - 0.5f * h, MW() + 0.5f * w, MH() + 0.5f * h};
   }
-  IRECT Intersect(const IRECT& r) const
-  {
+  IRECT Intersect(const IRECT& r) const {
     IRECT out{std::max(L, r.L), std::max(T, r.T), std::min(R, r.R), std::min(B, r.B)};
     return out.Empty() ? IRECT{} : out;
   }
-  IRECT Union(const IRECT& r) const
-  {
-    if (Empty())
-      return r;
-    if (r.Empty())
-      return *this;
+  IRECT Union(const IRECT& r) const {
+    if (Empty()) return r;
+    if (r.Empty()) return *this;
     return {std::min(L, r.L), std::min(T, r.T), std::max(R, r.R), std::max(B, r.B)};
   }
 
   bool operator==(const IRECT&) const = default;
 };
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

@@ -3,8 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace iplug::igraphics
-{
+namespace iplug::igraphics {
 
 inline constexpr char32_t kReplacementChar = 0xFFFD;
 
@@ -13,4 +12,4 @@ inline constexpr char32_t kReplacementChar = 0xFFFD;
 std::u32string DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(std::u32string_view codePoints);
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

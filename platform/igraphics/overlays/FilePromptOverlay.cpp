@@ -1,15 +1,13 @@
 #include "platform/igraphics/overlays/FilePromptOverlay.h"
 
 #include "platform/igraphics/core/IGraphics.h"
-#include "platform/igraphics/overlays/OverlayStyle.h"
 #include "platform/igraphics/core/Utf8.h"
+#include "platform/igraphics/overlays/OverlayStyle.h"
 
 #include <algorithm>
 
-namespace iplug::igraphics
-{
-namespace
-{
+namespace iplug::igraphics {
+namespace {
 
 constexpr float kPanelWidth = 520.f;
 constexpr float kPanelHeight = 124.f;
@@ -28,28 +26,21 @@ constexpr IColor kShade(90, 0, 0, 0);
 constexpr IColor kButtonFace(255, 232, 230, 226);
 constexpr IColor kButtonPressed(255, 200, 198, 194);
 
-std::string JoinPath(const std::string& folder, const std::string& name)
-{
-  if (folder.empty())
-    return name;
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
   return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-bool EndsWith(const std::string& text, const std::string& tail)
-{
+bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-int CodePoints(const std::string& utf8)
-{
-  return static_cast<int>(DecodeUtf8(utf8).size());
-}
+int CodePoints(const std::string& utf8) { return static_cast<int>(DecodeUtf8(utf8).size()); }
 
-} // namespace
+}  // namespace
 
 void FilePromptOverlay::Open(IGraphics& g, EFileAction action, const std::string& folder, const std::string& name,
-                             const std::string& ext)
-{
+                             const std::string& ext) {
   mGraphics = &g;
   mAction = action;
   mFolder = folder;
@@ -69,8 +60,7 @@ void FilePromptOverlay::Open(IGraphics& g, EFileAction action, const std::string
   SelectName(field, action == EFileAction::Save ? name : std::string());
 }
 
-void FilePromptOverlay::SelectName(ITextEntryControl& field, const std::string& name)
-{
+void FilePromptOverlay::SelectName(ITextEntryControl& field, const std::string& name) {
   // Through the entry's own keys, as a user would select: the caret to the end, back over the
   // extension, then shift-left over the name.
   const std::string dotExt = "." + mExt;
@@ -78,46 +68,34 @@ void FilePromptOverlay::SelectName(ITextEntryControl& field, const std::string& 
   const int extLength = hasExt ? CodePoints(dotExt) : 0;
   const int stemLength = CodePoints(name) - extLength;
   field.OnKeyDown(0.f, 0.f, IKeyPress(kVK_END));
-  for (int i = 0; i < extLength; ++i)
-    field.OnKeyDown(0.f, 0.f, IKeyPress(kVK_LEFT));
-  for (int i = 0; i < stemLength; ++i)
-    field.OnKeyDown(0.f, 0.f, IKeyPress(kVK_LEFT, {}, true));
+  for (int i = 0; i < extLength; ++i) field.OnKeyDown(0.f, 0.f, IKeyPress(kVK_LEFT));
+  for (int i = 0; i < stemLength; ++i) field.OnKeyDown(0.f, 0.f, IKeyPress(kVK_LEFT, {}, true));
 }
 
-ITextEntryControl* FilePromptOverlay::Field() const
-{
+ITextEntryControl* FilePromptOverlay::Field() const {
   ITextEntryControl* field = mGraphics ? mGraphics->GetTextEntryControl() : nullptr;
   return field && field->EditInProgress() && field->GetOwner() == &mFieldOwner ? field : nullptr;
 }
 
-void FilePromptOverlay::Accept()
-{
+void FilePromptOverlay::Accept() {
   const ITextEntryControl* field = Field();
-  if (!field)
-  {
+  if (!field) {
     Cancel();
     return;
   }
   std::string path = field->GetUtf8();
-  if (path.empty() || path.back() == '/')
-    return; // a folder, not a file
-  if (path.front() != '/')
-    path = JoinPath(mFolder, path);
-  if (mAction == EFileAction::Save && !mExt.empty() && !EndsWith(path, "." + mExt))
-    path += "." + mExt;
+  if (path.empty() || path.back() == '/') return;  // a folder, not a file
+  if (path.front() != '/') path = JoinPath(mFolder, path);
+  if (mAction == EFileAction::Save && !mExt.empty() && !EndsWith(path, "." + mExt)) path += "." + mExt;
   Close(path);
 }
 
-void FilePromptOverlay::Cancel()
-{
-  if (IsOpen())
-    Close({});
+void FilePromptOverlay::Cancel() {
+  if (IsOpen()) Close({});
 }
 
-void FilePromptOverlay::Close(std::string result)
-{
-  if (ITextEntryControl* field = Field())
-    field->Cancel();
+void FilePromptOverlay::Close(std::string result) {
+  if (ITextEntryControl* field = Field()) field->Cancel();
   mResult = std::move(result);
   mGraphics = nullptr;
   mPressed = Button::None;
@@ -125,51 +103,38 @@ void FilePromptOverlay::Close(std::string result)
   mDirty = true;
 }
 
-std::string FilePromptOverlay::TakeResult()
-{
+std::string FilePromptOverlay::TakeResult() {
   std::string result;
   result.swap(mResult);
   return result;
 }
 
-IRECT FilePromptOverlay::GetFieldRect() const
-{
+IRECT FilePromptOverlay::GetFieldRect() const {
   const float top = mPanel.T + kPad + kTitleHeight + 8.f;
   return IRECT(mPanel.L + kPad, top, mPanel.R - kPad, top + kFieldHeight);
 }
 
-IRECT FilePromptOverlay::GetOKRect() const
-{
+IRECT FilePromptOverlay::GetOKRect() const {
   const float right = mPanel.R - kPad, bottom = mPanel.B - kPad;
   return IRECT(right - kButtonWidth, bottom - kButtonHeight, right, bottom);
 }
 
-IRECT FilePromptOverlay::GetCancelRect() const
-{
-  return GetOKRect().GetTranslated(-(kButtonWidth + kButtonGap), 0.f);
-}
+IRECT FilePromptOverlay::GetCancelRect() const { return GetOKRect().GetTranslated(-(kButtonWidth + kButtonGap), 0.f); }
 
-FilePromptOverlay::Button FilePromptOverlay::ButtonAt(float x, float y) const
-{
-  if (GetOKRect().Contains(x, y))
-    return Button::OK;
-  if (GetCancelRect().Contains(x, y))
-    return Button::Cancel;
+FilePromptOverlay::Button FilePromptOverlay::ButtonAt(float x, float y) const {
+  if (GetOKRect().Contains(x, y)) return Button::OK;
+  if (GetCancelRect().Contains(x, y)) return Button::Cancel;
   return Button::None;
 }
 
-void FilePromptOverlay::OnMouseDown(float x, float y, const IMouseMod& mod)
-{
+void FilePromptOverlay::OnMouseDown(float x, float y, const IMouseMod& mod) {
   ITextEntryControl* field = Field();
-  if (!field || !mPanel.Contains(x, y))
-  {
+  if (!field || !mPanel.Contains(x, y)) {
     Cancel();
     return;
   }
-  if (!mod.L)
-    return;
-  if (GetFieldRect().Contains(x, y))
-  {
+  if (!mod.L) return;
+  if (GetFieldRect().Contains(x, y)) {
     field->OnMouseDown(x, y, mod);
     mSelectingInField = true;
     return;
@@ -178,8 +143,7 @@ void FilePromptOverlay::OnMouseDown(float x, float y, const IMouseMod& mod)
   mDirty = true;
 }
 
-void FilePromptOverlay::OnMouseDblClick(float x, float y, const IMouseMod& mod)
-{
+void FilePromptOverlay::OnMouseDblClick(float x, float y, const IMouseMod& mod) {
   ITextEntryControl* field = Field();
   if (field && mod.L && GetFieldRect().Contains(x, y))
     field->OnMouseDblClick(x, y, mod);
@@ -187,60 +151,54 @@ void FilePromptOverlay::OnMouseDblClick(float x, float y, const IMouseMod& mod)
     OnMouseDown(x, y, mod);
 }
 
-void FilePromptOverlay::OnMouseDrag(float x, float y, const IMouseMod& mod)
-{
+void FilePromptOverlay::OnMouseDrag(float x, float y, const IMouseMod& mod) {
   ITextEntryControl* field = Field();
-  if (mSelectingInField && field)
-    field->OnMouseDrag(x, y, 0.f, 0.f, mod);
+  if (mSelectingInField && field) field->OnMouseDrag(x, y, 0.f, 0.f, mod);
 }
 
-void FilePromptOverlay::OnMouseUp(float x, float y, const IMouseMod&)
-{
+void FilePromptOverlay::OnMouseUp(float x, float y, const IMouseMod&) {
   const Button pressed = mPressed;
   mPressed = Button::None;
   mSelectingInField = false;
-  if (pressed == Button::None)
-    return;
+  if (pressed == Button::None) return;
   mDirty = true;
-  if (ButtonAt(x, y) != pressed)
-    return;
+  if (ButtonAt(x, y) != pressed) return;
   if (pressed == Button::OK)
     Accept();
   else
     Cancel();
 }
 
-void FilePromptOverlay::OnKeyDown(const IKeyPress& key)
-{
+void FilePromptOverlay::OnKeyDown(const IKeyPress& key) {
   ITextEntryControl* field = Field();
-  if (!field)
-  {
+  if (!field) {
     Cancel();
     return;
   }
-  switch (key.VK)
-  {
-  case kVK_RETURN: Accept(); break;
-  case kVK_ESCAPE: Cancel(); break;
-  case kVK_TAB: break;
-  default:
-    field->OnKeyDown(0.f, 0.f, key);
-    if (!Field())
+  switch (key.VK) {
+    case kVK_RETURN:
+      Accept();
+      break;
+    case kVK_ESCAPE:
       Cancel();
-    break;
+      break;
+    case kVK_TAB:
+      break;
+    default:
+      field->OnKeyDown(0.f, 0.f, key);
+      if (!Field()) Cancel();
+      break;
   }
 }
 
-void FilePromptOverlay::Draw(IGraphics& g)
-{
+void FilePromptOverlay::Draw(IGraphics& g) {
   g.FillRect(kShade, mWindow);
   g.DrawFastDropShadow(mPanel, mPanel.GetPadded(8.f), 2.f, 0.f, 6.f);
   g.FillRect(kOverlayPanel, mPanel);
   g.DrawRect(kOverlayBorder, mPanel.GetInset(0.5f));
   const IRECT title(mPanel.L + kPad, mPanel.T + kPad, mPanel.R - kPad, mPanel.T + kPad + kTitleHeight);
   g.DrawText(kTitleText, mTitle.c_str(), title);
-  if (ITextEntryControl* field = Field())
-  {
+  if (ITextEntryControl* field = Field()) {
     g.BeginClip(GetFieldRect());
     field->Draw(g);
     g.EndClip();
@@ -249,11 +207,10 @@ void FilePromptOverlay::Draw(IGraphics& g)
   DrawButton(g, GetOKRect(), "OK", mPressed == Button::OK);
 }
 
-void FilePromptOverlay::DrawButton(IGraphics& g, const IRECT& r, const char* label, bool pressed) const
-{
+void FilePromptOverlay::DrawButton(IGraphics& g, const IRECT& r, const char* label, bool pressed) const {
   g.FillRoundRect(pressed ? kButtonPressed : kButtonFace, r, 4.f);
   g.DrawRoundRect(kOverlayBorder, r.GetInset(0.5f), 4.f);
   g.DrawText(kButtonText, label, r);
 }
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

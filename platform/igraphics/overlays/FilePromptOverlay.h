@@ -6,25 +6,19 @@
 
 #include <string>
 
-namespace iplug::igraphics
-{
+namespace iplug::igraphics {
 
 class IGraphics;
 class ITextEntryControl;
 
-enum class EFileAction
-{
-  Open,
-  Save
-};
+enum class EFileAction { Open, Save };
 
 // The file prompt drawn over the editor: a panel titled with its action, one editable path field
 // (the context's text entry) and OK / Cancel. It takes every pointer and key event while open. It
 // runs no loop of its own: the context keeps main-loop passes going until it closes, then takes
 // the result, so nothing of the prompt outlives the call that asked for a file.
-class FilePromptOverlay
-{
-public:
+class FilePromptOverlay {
+ public:
   // The field starts as folder/name: open mode puts the caret after the folder's slash; save
   // mode selects the name without the extension, so typing replaces just the name.
   void Open(IGraphics& g, EFileAction action, const std::string& folder, const std::string& name,
@@ -54,21 +48,15 @@ public:
   bool IsDirty() const { return mDirty; }
   void SetClean() { mDirty = false; }
 
-private:
+ private:
   // The text entry needs an owner; this one is never attached, so a commit reaches nobody.
-  class FieldOwner : public IControl
-  {
-  public:
+  class FieldOwner : public IControl {
+   public:
     FieldOwner() : IControl(IRECT()) {}
     void Draw(IGraphics&) override {}
   };
 
-  enum class Button
-  {
-    None,
-    OK,
-    Cancel
-  };
+  enum class Button { None, OK, Cancel };
 
   // The field, or null when something else took the context's text entry (the prompt then
   // cancels: the text is no longer the path).
@@ -92,4 +80,4 @@ private:
   bool mDirty = false;
 };
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

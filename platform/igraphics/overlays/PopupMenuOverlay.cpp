@@ -6,10 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace iplug::igraphics
-{
-namespace
-{
+namespace iplug::igraphics {
+namespace {
 
 constexpr float kItemHeight = 22.f;
 constexpr float kSeparatorHeight = 9.f;
@@ -28,21 +26,14 @@ constexpr IColor kHighlightText(255, 255, 255, 255);
 constexpr IColor kDisabledText(255, 165, 165, 165);
 constexpr IColor kSeparator(255, 210, 208, 204);
 
-float ItemHeight(const IPopupMenu::Item& item)
-{
-  return item.GetIsSeparator() ? kSeparatorHeight : kItemHeight;
-}
+float ItemHeight(const IPopupMenu::Item& item) { return item.GetIsSeparator() ? kSeparatorHeight : kItemHeight; }
 
-bool Selectable(const IPopupMenu::Item& item)
-{
-  return item.GetChoosable();
-}
+bool Selectable(const IPopupMenu::Item& item) { return item.GetChoosable(); }
 
-} // namespace
+}  // namespace
 
 void PopupMenuOverlay::Open(CairoCanvas& canvas, IPopupMenu& menu, const IRECT& anchor, bool atPoint,
-                            const IRECT& window, CloseFunc onClose)
-{
+                            const IRECT& window, CloseFunc onClose) {
   Abandon();
   mCanvas = &canvas;
   mWindow = window;
@@ -53,11 +44,9 @@ void PopupMenuOverlay::Open(CairoCanvas& canvas, IPopupMenu& menu, const IRECT& 
   const int chosen = menu.GetChosenItemIdx();
   const bool chosenOverAnchor = !atPoint && chosen >= 0 && chosen < menu.NItems();
   float y = atPoint ? anchor.T : anchor.B + kBelowAnchorGap;
-  if (chosenOverAnchor)
-    y = anchor.T - panel.itemTops[static_cast<size_t>(chosen)];
+  if (chosenOverAnchor) y = anchor.T - panel.itemTops[static_cast<size_t>(chosen)];
   PlacePanel(panel, anchor.L, y);
-  if (chosenOverAnchor)
-  {
+  if (chosenOverAnchor) {
     // With the panel clamped or scrolling, bring the chosen item as close to the anchor as it goes.
     const float wanted = panel.itemTops[static_cast<size_t>(chosen)] - (anchor.T - ViewRect(panel).T);
     panel.scroll = std::clamp(wanted, 0.f, MaxScroll(panel));
@@ -67,33 +56,30 @@ void PopupMenuOverlay::Open(CairoCanvas& canvas, IPopupMenu& menu, const IRECT& 
   mDirty = true;
 }
 
-PopupMenuOverlay::Panel PopupMenuOverlay::MakePanel(IPopupMenu& menu) const
-{
+PopupMenuOverlay::Panel PopupMenuOverlay::MakePanel(IPopupMenu& menu) const {
   Panel panel;
   panel.menu = &menu;
   float top = 0.f, textWidth = 0.f;
   bool anySubmenu = false;
-  for (int i = 0; i < menu.NItems(); ++i)
-  {
+  for (int i = 0; i < menu.NItems(); ++i) {
     const IPopupMenu::Item& item = *menu.GetItem(i);
     panel.itemTops.push_back(top);
     top += ItemHeight(item);
     anySubmenu = anySubmenu || item.GetSubmenu();
-    if (!item.GetIsSeparator())
-    {
+    if (!item.GetIsSeparator()) {
       IRECT box(0, 0, 1000, kItemHeight);
-      textWidth = std::max(textWidth,
-                           mCanvas->MeasureText(item.GetIsTitle() ? kTitleText : kItemText, item.GetText().c_str(), box));
+      textWidth = std::max(
+          textWidth, mCanvas->MeasureText(item.GetIsTitle() ? kTitleText : kItemText, item.GetText().c_str(), box));
     }
   }
   panel.itemTops.push_back(top);
-  const float width = std::max(kMinWidth, std::ceil(textWidth) + kCheckWidth + 2.f * kPadX + (anySubmenu ? kArrowWidth : 0.f));
+  const float width =
+      std::max(kMinWidth, std::ceil(textWidth) + kCheckWidth + 2.f * kPadX + (anySubmenu ? kArrowWidth : 0.f));
   panel.rect = IRECT(0, 0, width, top);
   return panel;
 }
 
-void PopupMenuOverlay::PlacePanel(Panel& panel, float x, float y) const
-{
+void PopupMenuOverlay::PlacePanel(Panel& panel, float x, float y) const {
   const float contentHeight = panel.itemTops.back();
   const float maxHeight = std::max(kItemHeight, mWindow.H() - 2.f * kWindowMargin);
   const float maxWidth = std::max(kMinWidth, mWindow.W() - 2.f * kWindowMargin);
@@ -105,31 +91,23 @@ void PopupMenuOverlay::PlacePanel(Panel& panel, float x, float y) const
   panel.scroll = std::clamp(panel.scroll, 0.f, MaxScroll(panel));
 }
 
-bool PopupMenuOverlay::Scrollable(const Panel& panel) const
-{
-  return panel.itemTops.back() > panel.rect.H() + 0.5f;
-}
+bool PopupMenuOverlay::Scrollable(const Panel& panel) const { return panel.itemTops.back() > panel.rect.H() + 0.5f; }
 
-IRECT PopupMenuOverlay::ViewRect(const Panel& panel) const
-{
-  if (!Scrollable(panel))
-    return panel.rect;
+IRECT PopupMenuOverlay::ViewRect(const Panel& panel) const {
+  if (!Scrollable(panel)) return panel.rect;
   return IRECT(panel.rect.L, panel.rect.T + kScrollBand, panel.rect.R, panel.rect.B - kScrollBand);
 }
 
-float PopupMenuOverlay::MaxScroll(const Panel& panel) const
-{
+float PopupMenuOverlay::MaxScroll(const Panel& panel) const {
   return std::max(0.f, panel.itemTops.back() - ViewRect(panel).H());
 }
 
-void PopupMenuOverlay::ScrollBy(Panel& panel, float delta)
-{
+void PopupMenuOverlay::ScrollBy(Panel& panel, float delta) {
   panel.scroll = std::clamp(panel.scroll + delta, 0.f, MaxScroll(panel));
   mDirty = true;
 }
 
-void PopupMenuOverlay::ScrollToItem(Panel& panel, int index)
-{
+void PopupMenuOverlay::ScrollToItem(Panel& panel, int index) {
   const IRECT view = ViewRect(panel);
   const float top = panel.itemTops[static_cast<size_t>(index)];
   const float bottom = panel.itemTops[static_cast<size_t>(index) + 1];
@@ -140,74 +118,56 @@ void PopupMenuOverlay::ScrollToItem(Panel& panel, int index)
   panel.scroll = std::clamp(panel.scroll, 0.f, MaxScroll(panel));
 }
 
-void PopupMenuOverlay::Abandon()
-{
+void PopupMenuOverlay::Abandon() {
   mPanels.clear();
   mOnClose = nullptr;
   mPressInside = false;
   mDirty = true;
 }
 
-void PopupMenuOverlay::Cancel()
-{
-  if (IsOpen())
-    Finish(nullptr);
+void PopupMenuOverlay::Cancel() {
+  if (IsOpen()) Finish(nullptr);
 }
 
-void PopupMenuOverlay::Finish(IPopupMenu* chosen)
-{
+void PopupMenuOverlay::Finish(IPopupMenu* chosen) {
   CloseFunc onClose = std::move(mOnClose);
   Abandon();
-  if (onClose)
-    onClose(chosen);
+  if (onClose) onClose(chosen);
 }
 
-const IPopupMenu* PopupMenuOverlay::GetPanelMenu(int panel) const
-{
+const IPopupMenu* PopupMenuOverlay::GetPanelMenu(int panel) const {
   return panel >= 0 && panel < NPanels() ? mPanels[static_cast<size_t>(panel)].menu : nullptr;
 }
 
-IRECT PopupMenuOverlay::GetPanelRect(int panel) const
-{
+IRECT PopupMenuOverlay::GetPanelRect(int panel) const {
   return panel >= 0 && panel < NPanels() ? mPanels[static_cast<size_t>(panel)].rect : IRECT();
 }
 
-IRECT PopupMenuOverlay::GetItemRect(int panelIdx, int index) const
-{
-  if (panelIdx < 0 || panelIdx >= NPanels())
-    return {};
+IRECT PopupMenuOverlay::GetItemRect(int panelIdx, int index) const {
+  if (panelIdx < 0 || panelIdx >= NPanels()) return {};
   const Panel& panel = mPanels[static_cast<size_t>(panelIdx)];
-  if (index < 0 || index >= panel.menu->NItems())
-    return {};
+  if (index < 0 || index >= panel.menu->NItems()) return {};
   const IRECT view = ViewRect(panel);
   const float top = view.T + panel.itemTops[static_cast<size_t>(index)] - panel.scroll;
   const float bottom = view.T + panel.itemTops[static_cast<size_t>(index) + 1] - panel.scroll;
   return IRECT(view.L, top, view.R, bottom).Intersect(view);
 }
 
-int PopupMenuOverlay::GetHighlightedItem() const
-{
-  return IsOpen() ? mPanels.back().highlight : -1;
-}
+int PopupMenuOverlay::GetHighlightedItem() const { return IsOpen() ? mPanels.back().highlight : -1; }
 
-float PopupMenuOverlay::GetScroll(int panel) const
-{
+float PopupMenuOverlay::GetScroll(int panel) const {
   return panel >= 0 && panel < NPanels() ? mPanels[static_cast<size_t>(panel)].scroll : 0.f;
 }
 
-int PopupMenuOverlay::PanelAt(float x, float y) const
-{
+int PopupMenuOverlay::PanelAt(float x, float y) const {
   for (int p = NPanels() - 1; p >= 0; --p)
-    if (mPanels[static_cast<size_t>(p)].rect.Contains(x, y))
-      return p;
+    if (mPanels[static_cast<size_t>(p)].rect.Contains(x, y)) return p;
   return -1;
 }
 
-int PopupMenuOverlay::ItemAt(const Panel& panel, float x, float y) const
-{
+int PopupMenuOverlay::ItemAt(const Panel& panel, float x, float y) const {
   const IRECT view = ViewRect(panel);
-  if (!view.Contains(x, y))
-    return -1;
+  if (!view.Contains(x, y)) return -1;
   const float contentY = y - view.T + panel.scroll;
   for (int i = 0; i < panel.menu->NItems(); ++i)
     if (contentY >= panel.itemTops[static_cast<size_t>(i)] && contentY < panel.itemTops[static_cast<size_t>(i) + 1])
@@ -215,48 +175,39 @@ int PopupMenuOverlay::ItemAt(const Panel& panel, float x, float y) const
   return -1;
 }
 
-void PopupMenuOverlay::CloseAbove(int panel)
-{
-  if (NPanels() > panel + 1)
-  {
+void PopupMenuOverlay::CloseAbove(int panel) {
+  if (NPanels() > panel + 1) {
     mPanels.resize(static_cast<size_t>(panel) + 1);
     mDirty = true;
   }
 }
 
-void PopupMenuOverlay::OpenSubmenu(int panelIdx, int index)
-{
+void PopupMenuOverlay::OpenSubmenu(int panelIdx, int index) {
   CloseAbove(panelIdx);
   IPopupMenu* submenu = mPanels[static_cast<size_t>(panelIdx)].menu->GetItem(index)->GetSubmenu();
   const IRECT parent = mPanels[static_cast<size_t>(panelIdx)].rect;
   const IRECT item = GetItemRect(panelIdx, index);
   Panel panel = MakePanel(*submenu);
   float x = parent.R - 2.f;
-  if (x + panel.rect.W() > mWindow.R - kWindowMargin)
-    x = parent.L - panel.rect.W() + 2.f;
+  if (x + panel.rect.W() > mWindow.R - kWindowMargin) x = parent.L - panel.rect.W() + 2.f;
   PlacePanel(panel, x, item.T);
   mPanels.push_back(std::move(panel));
   mDirty = true;
 }
 
-void PopupMenuOverlay::Highlight(int panelIdx, int index)
-{
+void PopupMenuOverlay::Highlight(int panelIdx, int index) {
   Panel& panel = mPanels[static_cast<size_t>(panelIdx)];
-  if (panel.highlight != index)
-  {
+  if (panel.highlight != index) {
     panel.highlight = index;
     mDirty = true;
   }
 }
 
-void PopupMenuOverlay::Activate(int panelIdx, int index)
-{
+void PopupMenuOverlay::Activate(int panelIdx, int index) {
   IPopupMenu* menu = mPanels[static_cast<size_t>(panelIdx)].menu;
   const IPopupMenu::Item* item = menu->GetItem(index);
-  if (!item || !Selectable(*item))
-    return;
-  if (item->GetSubmenu())
-  {
+  if (!item || !Selectable(*item)) return;
+  if (item->GetSubmenu()) {
     Highlight(panelIdx, index);
     OpenSubmenu(panelIdx, index);
     return;
@@ -265,26 +216,20 @@ void PopupMenuOverlay::Activate(int panelIdx, int index)
   Finish(menu);
 }
 
-bool PopupMenuOverlay::ChooseItem(const IPopupMenu* menu, int index)
-{
-  for (int p = 0; p < NPanels(); ++p)
-  {
-    if (mPanels[static_cast<size_t>(p)].menu != menu)
-      continue;
+bool PopupMenuOverlay::ChooseItem(const IPopupMenu* menu, int index) {
+  for (int p = 0; p < NPanels(); ++p) {
+    if (mPanels[static_cast<size_t>(p)].menu != menu) continue;
     const IPopupMenu::Item* item = menu->GetItem(index);
-    if (!item || !Selectable(*item))
-      return false;
+    if (!item || !Selectable(*item)) return false;
     Activate(p, index);
     return true;
   }
   return false;
 }
 
-void PopupMenuOverlay::OnMouseDown(float x, float y)
-{
+void PopupMenuOverlay::OnMouseDown(float x, float y) {
   const int p = PanelAt(x, y);
-  if (p < 0)
-  {
+  if (p < 0) {
     Cancel();
     return;
   }
@@ -297,56 +242,41 @@ void PopupMenuOverlay::OnMouseDown(float x, float y)
     ScrollBy(panel, kItemHeight);
 }
 
-void PopupMenuOverlay::OnMouseUp(float x, float y)
-{
-  if (!mPressInside)
-    return; // the release of the press that opened the menu, or of a press outside it
+void PopupMenuOverlay::OnMouseUp(float x, float y) {
+  if (!mPressInside) return;  // the release of the press that opened the menu, or of a press outside it
   mPressInside = false;
   const int p = PanelAt(x, y);
-  if (p < 0)
-    return;
+  if (p < 0) return;
   const int index = ItemAt(mPanels[static_cast<size_t>(p)], x, y);
-  if (index >= 0)
-    Activate(p, index);
+  if (index >= 0) Activate(p, index);
 }
 
-void PopupMenuOverlay::OnMouseMove(float x, float y)
-{
+void PopupMenuOverlay::OnMouseMove(float x, float y) {
   const int p = PanelAt(x, y);
-  if (p < 0)
-    return;
+  if (p < 0) return;
   const int index = ItemAt(mPanels[static_cast<size_t>(p)], x, y);
   const IPopupMenu::Item* item = mPanels[static_cast<size_t>(p)].menu->GetItem(index);
   Highlight(p, item && Selectable(*item) ? index : -1);
-  if (item && Selectable(*item) && item->GetSubmenu())
-  {
+  if (item && Selectable(*item) && item->GetSubmenu()) {
     const bool alreadyOpen = NPanels() > p + 1 && mPanels[static_cast<size_t>(p) + 1].menu == item->GetSubmenu();
-    if (!alreadyOpen)
-      OpenSubmenu(p, index);
-  }
-  else
+    if (!alreadyOpen) OpenSubmenu(p, index);
+  } else
     CloseAbove(p);
 }
 
-void PopupMenuOverlay::OnMouseWheel(float x, float y, float lines)
-{
+void PopupMenuOverlay::OnMouseWheel(float x, float y, float lines) {
   const int p = PanelAt(x, y);
-  if (p >= 0)
-    ScrollBy(mPanels[static_cast<size_t>(p)], -lines * kItemHeight);
+  if (p >= 0) ScrollBy(mPanels[static_cast<size_t>(p)], -lines * kItemHeight);
 }
 
-void PopupMenuOverlay::MoveHighlight(int step)
-{
+void PopupMenuOverlay::MoveHighlight(int step) {
   Panel& panel = mPanels.back();
   const int n = panel.menu->NItems();
   int index = panel.highlight;
-  for (int tries = 0; tries < n; ++tries)
-  {
+  for (int tries = 0; tries < n; ++tries) {
     index = index < 0 ? (step > 0 ? 0 : n - 1) : index + step;
-    if (index < 0 || index >= n)
-      return;
-    if (Selectable(*panel.menu->GetItem(index)))
-    {
+    if (index < 0 || index >= n) return;
+    if (Selectable(*panel.menu->GetItem(index))) {
       Highlight(NPanels() - 1, index);
       ScrollToItem(panel, index);
       return;
@@ -354,59 +284,66 @@ void PopupMenuOverlay::MoveHighlight(int step)
   }
 }
 
-void PopupMenuOverlay::OnKeyDown(const IKeyPress& key)
-{
-  if (!IsOpen())
-    return;
+void PopupMenuOverlay::OnKeyDown(const IKeyPress& key) {
+  if (!IsOpen()) return;
   const int top = NPanels() - 1;
   const int highlighted = mPanels.back().highlight;
   const IPopupMenu::Item* item = mPanels.back().menu->GetItem(highlighted);
   const int page = std::max(1, static_cast<int>(ViewRect(mPanels.back()).H() / kItemHeight) - 1);
-  switch (key.VK)
-  {
-  case kVK_UP: MoveHighlight(-1); break;
-  case kVK_DOWN: MoveHighlight(1); break;
-  case kVK_PRIOR: for (int i = 0; i < page; ++i) MoveHighlight(-1); break;
-  case kVK_NEXT: for (int i = 0; i < page; ++i) MoveHighlight(1); break;
-  case kVK_HOME: Highlight(top, -1); MoveHighlight(1); break;
-  case kVK_END: Highlight(top, -1); MoveHighlight(-1); break;
-  case kVK_RIGHT:
-    if (item && item->GetSubmenu() && Selectable(*item))
-    {
-      OpenSubmenu(top, highlighted);
+  switch (key.VK) {
+    case kVK_UP:
+      MoveHighlight(-1);
+      break;
+    case kVK_DOWN:
       MoveHighlight(1);
-    }
-    break;
-  case kVK_LEFT:
-    if (top > 0)
-      CloseAbove(top - 1);
-    break;
-  case kVK_RETURN:
-  case kVK_SPACE:
-    if (item)
-    {
-      const bool opensSubmenu = item->GetSubmenu() != nullptr;
-      Activate(top, highlighted);
-      if (opensSubmenu && IsOpen())
+      break;
+    case kVK_PRIOR:
+      for (int i = 0; i < page; ++i) MoveHighlight(-1);
+      break;
+    case kVK_NEXT:
+      for (int i = 0; i < page; ++i) MoveHighlight(1);
+      break;
+    case kVK_HOME:
+      Highlight(top, -1);
+      MoveHighlight(1);
+      break;
+    case kVK_END:
+      Highlight(top, -1);
+      MoveHighlight(-1);
+      break;
+    case kVK_RIGHT:
+      if (item && item->GetSubmenu() && Selectable(*item)) {
+        OpenSubmenu(top, highlighted);
         MoveHighlight(1);
-    }
-    break;
-  case kVK_ESCAPE: Cancel(); break;
-  default: break;
+      }
+      break;
+    case kVK_LEFT:
+      if (top > 0) CloseAbove(top - 1);
+      break;
+    case kVK_RETURN:
+    case kVK_SPACE:
+      if (item) {
+        const bool opensSubmenu = item->GetSubmenu() != nullptr;
+        Activate(top, highlighted);
+        if (opensSubmenu && IsOpen()) MoveHighlight(1);
+      }
+      break;
+    case kVK_ESCAPE:
+      Cancel();
+      break;
+    default:
+      break;
   }
 }
 
-void PopupMenuOverlay::Draw(IGraphics& g)
-{
-  for (size_t p = 0; p < mPanels.size(); ++p)
-  {
+void PopupMenuOverlay::Draw(IGraphics& g) {
+  for (size_t p = 0; p < mPanels.size(); ++p) {
     const Panel& panel = mPanels[p];
     g.DrawFastDropShadow(panel.rect, panel.rect.GetPadded(8.f), 2.f, 0.f, 6.f);
     g.FillRect(kOverlayPanel, panel.rect);
     g.DrawRect(kOverlayBorder, panel.rect.GetInset(0.5f));
     const IRECT view = ViewRect(panel);
-    if (Scrollable(panel))
-    {
+    if (Scrollable(panel)) {
       const float cx = view.MW();
       if (panel.scroll > 0.f)
         g.FillTriangle(kOverlayBorder, cx - 5, panel.rect.T + 10, cx + 5, panel.rect.T + 10, cx, panel.rect.T + 4);
@@ -414,26 +351,20 @@ void PopupMenuOverlay::Draw(IGraphics& g)
         g.FillTriangle(kOverlayBorder, cx - 5, panel.rect.B - 10, cx + 5, panel.rect.B - 10, cx, panel.rect.B - 4);
     }
     g.BeginClip(view);
-    for (int i = 0; i < panel.menu->NItems(); ++i)
-    {
+    for (int i = 0; i < panel.menu->NItems(); ++i) {
       const IPopupMenu::Item& item = *panel.menu->GetItem(i);
       const float top = view.T + panel.itemTops[static_cast<size_t>(i)] - panel.scroll;
       const IRECT row(view.L, top, view.R, top + ItemHeight(item));
-      if (!row.Intersects(view))
-        continue;
-      if (item.GetIsSeparator())
-      {
+      if (!row.Intersects(view)) continue;
+      if (item.GetIsSeparator()) {
         g.DrawLine(kSeparator, row.L + 6, row.MH(), row.R - 6, row.MH());
         continue;
       }
       const bool lit = i == panel.highlight && Selectable(item);
-      if (lit)
-        g.FillRect(kHighlight, row.GetInset(1.f));
+      if (lit) g.FillRect(kHighlight, row.GetInset(1.f));
       IColor ink = item.GetIsTitle() ? kTitleText.mFGColor : (item.GetEnabled() ? kItemText.mFGColor : kDisabledText);
-      if (lit)
-        ink = kHighlightText;
-      if (item.GetChecked())
-      {
+      if (lit) ink = kHighlightText;
+      if (item.GetChecked()) {
         const float x = row.L + kPadX, y = row.MH();
         g.DrawLine(ink, x, y, x + 4, y + 4, nullptr, 1.8f);
         g.DrawLine(ink, x + 3, y + 4, x + 10, y - 5, nullptr, 1.8f);
@@ -447,4 +378,4 @@ void PopupMenuOverlay::Draw(IGraphics& g)
   }
 }
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

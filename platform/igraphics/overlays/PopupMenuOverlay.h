@@ -7,8 +7,7 @@
 #include <functional>
 #include <vector>
 
-namespace iplug::igraphics
-{
+namespace iplug::igraphics {
 
 class CairoCanvas;
 class IGraphics;
@@ -17,9 +16,8 @@ class IGraphics;
 // blocks: the outcome arrives later through the close callback. A menu taller than the window
 // scrolls; every panel is kept inside the window. Only a full click inside the menu chooses an
 // item, so the release of the press that opened it never does.
-class PopupMenuOverlay
-{
-public:
+class PopupMenuOverlay {
+ public:
   // chosen: the (sub)menu whose item was chosen (its chosen index set), or null when dismissed.
   using CloseFunc = std::function<void(IPopupMenu* chosen)>;
 
@@ -56,12 +54,11 @@ public:
   bool IsDirty() const { return mDirty; }
   void SetClean() { mDirty = false; }
 
-private:
-  struct Panel
-  {
+ private:
+  struct Panel {
     IPopupMenu* menu = nullptr;
     IRECT rect;
-    std::vector<float> itemTops; // content coordinates; one more entry: the content height
+    std::vector<float> itemTops;  // content coordinates; one more entry: the content height
     float scroll = 0.f;
     int highlight = -1;
   };
@@ -91,4 +88,4 @@ private:
   bool mDirty = false;
 };
 
-} // namespace iplug::igraphics
+}  // namespace iplug::igraphics

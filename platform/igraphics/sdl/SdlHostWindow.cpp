@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <thread>
 
-#include "platform/igraphics/core/IGraphics.h"
 #include "platform/igraphics/core/EditorLog.h"
+#include "platform/igraphics/core/IGraphics.h"
 #include "platform/igraphics/sdl/EditorRenderPass.h"
 #include "platform/igraphics/sdl/NestedMainLoop.h"
 #include "platform/igraphics/sdl/SdlClipboard.h"
@@ -133,26 +133,42 @@ void SdlHostWindow::Dispatch(const SDL_Event& event) {
   igraphics::IGraphics* graphics = Graphics();
   if (graphics && mPointer.Handle(event, *graphics, WindowSize())) return;
   switch (event.type) {
-    case SDL_QUIT: mLoop->RequestQuit(); break;
-    case SDL_WINDOWEVENT: OnWindowEvent(event.window); break;
-    case SDL_KEYDOWN: OnKey(event.key); break;
-    case SDL_TEXTINPUT: OnText(event.text); break;
-    default: break;
+    case SDL_QUIT:
+      mLoop->RequestQuit();
+      break;
+    case SDL_WINDOWEVENT:
+      OnWindowEvent(event.window);
+      break;
+    case SDL_KEYDOWN:
+      OnKey(event.key);
+      break;
+    case SDL_TEXTINPUT:
+      OnText(event.text);
+      break;
+    default:
+      break;
   }
 }
 
 void SdlHostWindow::OnWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
-    case SDL_WINDOWEVENT_SHOWN: OnShown(); break;
+    case SDL_WINDOWEVENT_SHOWN:
+      OnShown();
+      break;
     // Without a compositor an expose has lost the window's content.
-    case SDL_WINDOWEVENT_EXPOSED: RedrawAll(); break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      RedrawAll();
+      break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       // SDL drops the window's surface on a resize: the texture is made again at the next present.
       DropTexture();
       RedrawAll();
       break;
-    case SDL_WINDOWEVENT_CLOSE: mLoop->RequestQuit(); break;
-    default: break;
+    case SDL_WINDOWEVENT_CLOSE:
+      mLoop->RequestQuit();
+      break;
+    default:
+      break;
   }
 }
 

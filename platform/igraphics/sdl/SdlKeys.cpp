@@ -5,21 +5,35 @@ namespace {
 
 int VirtualKey(SDL_Keycode key) {
   switch (key) {
-    case SDLK_BACKSPACE: return kVK_BACK;
-    case SDLK_TAB: return kVK_TAB;
+    case SDLK_BACKSPACE:
+      return kVK_BACK;
+    case SDLK_TAB:
+      return kVK_TAB;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return kVK_RETURN;
-    case SDLK_ESCAPE: return kVK_ESCAPE;
-    case SDLK_PAGEUP: return kVK_PRIOR;
-    case SDLK_PAGEDOWN: return kVK_NEXT;
-    case SDLK_END: return kVK_END;
-    case SDLK_HOME: return kVK_HOME;
-    case SDLK_LEFT: return kVK_LEFT;
-    case SDLK_UP: return kVK_UP;
-    case SDLK_RIGHT: return kVK_RIGHT;
-    case SDLK_DOWN: return kVK_DOWN;
-    case SDLK_DELETE: return kVK_DELETE;
-    default: break;
+    case SDLK_KP_ENTER:
+      return kVK_RETURN;
+    case SDLK_ESCAPE:
+      return kVK_ESCAPE;
+    case SDLK_PAGEUP:
+      return kVK_PRIOR;
+    case SDLK_PAGEDOWN:
+      return kVK_NEXT;
+    case SDLK_END:
+      return kVK_END;
+    case SDLK_HOME:
+      return kVK_HOME;
+    case SDLK_LEFT:
+      return kVK_LEFT;
+    case SDLK_UP:
+      return kVK_UP;
+    case SDLK_RIGHT:
+      return kVK_RIGHT;
+    case SDLK_DOWN:
+      return kVK_DOWN;
+    case SDLK_DELETE:
+      return kVK_DELETE;
+    default:
+      break;
   }
   if (key >= 'a' && key <= 'z') return key - 'a' + 'A';
   if (key >= '0' && key <= '9') return key;

@@ -17,14 +17,24 @@ IMouseMod Mod(bool left, bool right, uint64_t touchID = 0) {
 bool SdlPointerInput::Handle(const SDL_Event& event, IGraphics& graphics, SDL_Point windowSize) {
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: OnButton(event.button, graphics); return true;
-    case SDL_MOUSEMOTION: OnMotion(event.motion, graphics); return true;
-    case SDL_MOUSEWHEEL: OnWheel(event.wheel, graphics); return true;
+    case SDL_MOUSEBUTTONUP:
+      OnButton(event.button, graphics);
+      return true;
+    case SDL_MOUSEMOTION:
+      OnMotion(event.motion, graphics);
+      return true;
+    case SDL_MOUSEWHEEL:
+      OnWheel(event.wheel, graphics);
+      return true;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: OnFinger(event.tfinger, graphics, windowSize); return true;
-    case SDL_WINDOWEVENT: return OnCrossing(event.window, graphics);
-    default: return false;
+    case SDL_FINGERUP:
+      OnFinger(event.tfinger, graphics, windowSize);
+      return true;
+    case SDL_WINDOWEVENT:
+      return OnCrossing(event.window, graphics);
+    default:
+      return false;
   }
 }
 
@@ -110,7 +120,9 @@ void SdlPointerInput::OnFinger(const SDL_TouchFingerEvent& event, IGraphics& gra
 
 bool SdlPointerInput::OnCrossing(const SDL_WindowEvent& event, IGraphics& graphics) {
   switch (event.event) {
-    case SDL_WINDOWEVENT_ENTER: mMouseOutDuringDrag = false; return true;
+    case SDL_WINDOWEVENT_ENTER:
+      mMouseOutDuringDrag = false;
+      return true;
     case SDL_WINDOWEVENT_LEAVE:
       // Whether X reports the leave during a grabbed drag or only after the release varies;
       // either way the held control's hover ends after its release.
@@ -119,7 +131,8 @@ bool SdlPointerInput::OnCrossing(const SDL_WindowEvent& event, IGraphics& graphi
       else
         graphics.OnMouseOut();
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
