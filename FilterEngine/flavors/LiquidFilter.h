@@ -1,27 +1,49 @@
 #pragma once
+#include <tuple>
+
 #include "FilterEngine/Flavor.h"
 
 namespace fe {
 
+// LIQUID's coefficients at one control point, shared by both channels.
+struct LiquidCoeffs {
+  double g;
+  double k;
+  double mix0, mix1, mix2, mix3, mix4;
+};
+
+// LIQUID's state and ramped coefficients for one channel (T = double) or both side by side
+// (T = LanePair).
+template <class T>
+struct LiquidVoice {
+  T s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0;
+  T fbRatio = 1.0;
+  T g = 0.0, gInc = 0.0;
+  T k = 0.0, kInc = 0.0;
+  T mix0 = 0.0, mix1 = 0.0, mix2 = 0.0, mix3 = 0.0, mix4 = 1.0;
+
+  void Retarget(const LiquidCoeffs& c, int interval);
+  void SetMixWeights(const LiquidCoeffs& c);
+  T Step(T x);
+  auto Fields() { return std::tie(s1, s2, s3, s4, fbRatio, g, gInc, k, kInc, mix0, mix1, mix2, mix3, mix4); }
+};
+
 // LIQUID: a clean ladder of four linear one-poles with a saturating resonance feedback and
 // an input gain that rises with the resonance. TYPE morphs the four-pole low-pass through
 // a two-pole band-pass to a two-pole high-pass.
-class LiquidFilter final : public Flavor {
+class LiquidFilter final : public Flavor, public LiquidVoice<double> {
  public:
+  using PairVoice = LiquidVoice<LanePair>;
+
   void Reset() override;
-  double Process(double x) override;
-  void UpdateCoeffs() override;
+  double Process(double x) override { return Step(x); }
+  void UpdateCoeffs() override { Retarget(Coeffs(), coeffInterval); }
   const char* Name() const override { return "LIQUID"; }
 
-  double s1 = 0, s2 = 0, s3 = 0, s4 = 0;
-  double fbRatio = 1;
-  double g = 0, gInc = 0;
-  double k = 0, kInc = 0;
-  double mix0 = 0, mix1 = 0, mix2 = 0, mix3 = 0, mix4 = 1;
+  LiquidCoeffs Coeffs() const;
 
  private:
   double KTarget() const;
-  void SetMixWeights();
 };
 
 }  // namespace fe
