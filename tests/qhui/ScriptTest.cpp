@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <string>
 
 #include "qhui/QHUIScript.h"
 
@@ -221,13 +222,17 @@ TEST(Script, OpenNeedsTheSurfaceInTheVocabulary)
 
 TEST(Script, NumbersIgnoreTheProcessLocale)
 {
-  // A comma-decimal locale must neither reject "0.5" nor accept "0,5".
+  // A comma-decimal locale must neither reject "0.5" nor accept "0,5". Without one the test
+  // would prove nothing, so it fails.
   const char* locale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
   if (!locale)
     locale = std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+  ASSERT_NE(locale, nullptr) << "no comma-decimal locale (scripts/setup generates de_DE.UTF-8)";
+  const std::string decimalPoint = std::localeconv()->decimal_point;
   const auto point = qhui::parse("wait 0.5", kVocabulary);
   const auto comma = qhui::parse("wait 0,5", kVocabulary);
   std::setlocale(LC_NUMERIC, "C");
+  ASSERT_EQ(decimalPoint, ",");
   ASSERT_TRUE(point.ok);
   EXPECT_EQ(point.steps[0].value, 0.5);
   EXPECT_FALSE(comma.ok);
