@@ -42,7 +42,9 @@ int ThemeFlavorOf(double flavorValue) {
   return static_cast<int>(std::clamp(std::trunc(flavorValue), 0.0, static_cast<double>(fe::kNumFlavors - 1)));
 }
 
-int ThemeFlavor(const Vantrel* plug) { return plug ? ThemeFlavorOf(plug->GetParam(fe::kFlavor)->Value()) : fe::kFlavorCream; }
+int ThemeFlavor(const Vantrel* plug) {
+  return plug ? ThemeFlavorOf(plug->GetParam(fe::kFlavor)->Value()) : fe::kFlavorCream;
+}
 
 int ThemeFlavor(const iplug::igraphics::IControl& control) {
   return ThemeFlavor(dynamic_cast<const Vantrel*>(control.GetDelegate()));

@@ -35,7 +35,8 @@ IRECT DrawLitCap(IGraphics& g, const IRECT& r, const char* text, bool lit, bool 
   const float sink = pressed ? 1.f : 0.f;
   const IRECT face(r.L + 2.f, r.T + 2.f + sink, r.R - 2.f, r.B - 2.f + sink);
   g.FillRoundRect(lit ? kFaceLit : kFaceDark, face, 3.f);
-  g.DrawLine(lit ? kHighlightLit : kHighlightDark, face.L + 3.f, face.T + 1.f, face.R - 3.f, face.T + 1.f, nullptr, 1.f);
+  g.DrawLine(lit ? kHighlightLit : kHighlightDark, face.L + 3.f, face.T + 1.f, face.R - 3.f, face.T + 1.f, nullptr,
+             1.f);
 
   const IRECT textRect(face.L, face.T, face.R, face.B - 5.f);
   const IText style(fontSize, kTextDark, "Jost-Regular");

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "FilterEngine/Params.h"
-#include "platform/igraphics/core/IGraphics.h"
 #include "platform/igraphics/controls/ITextControl.h"
 #include "platform/igraphics/controls/IVSliderControl.h"
+#include "platform/igraphics/core/IGraphics.h"
 #include "plugin/FlavorPanel.h"
 #include "plugin/FlavorTheme.h"
 #include "plugin/LitButtons.h"
@@ -130,8 +130,8 @@ void AttachBackPanel(IGraphics& g, Vantrel* plug) {
                   kNoTag, "quality");
   g.AttachControl(new ITextControl(IRECT(228, 565, 337, 585), "Processing", IText(14.f, ink, "Jost-Regular")), kNoTag,
                   "chaosQuality");
-  g.AttachControl(new ITextControl(IRECT(228, 586, 337, 616), "High (fixed)", IText(13.f, ink, "Jost-Regular")),
-                  kNoTag, "chaosQuality");
+  g.AttachControl(new ITextControl(IRECT(228, 586, 337, 616), "High (fixed)", IText(13.f, ink, "Jost-Regular")), kNoTag,
+                  "chaosQuality");
 }
 
 void AttachSharedRow(IGraphics& g, Vantrel* plug) {
@@ -147,10 +147,14 @@ void AttachSharedRow(IGraphics& g, Vantrel* plug) {
 
 SurfaceRects WideSurface(float width) {
   const float r = width - 10.f, c = (width - 494.f) / 3.f;
-  return {IRECT(470, 14, 540, 40),          IRECT(548, 14, 604, 40),
-          IRECT(r - 86.f, 14, r, 40),       IRECT(470, 48, r - 94.f, 462),
-          IRECT(r - 86.f, 48, r, 462),      IRECT(470, 472, 470 + c, 546),
-          IRECT(477 + c, 472, 477 + 2 * c, 546), IRECT(484 + 2 * c, 472, r, 546),
+  return {IRECT(470, 14, 540, 40),
+          IRECT(548, 14, 604, 40),
+          IRECT(r - 86.f, 14, r, 40),
+          IRECT(470, 48, r - 94.f, 462),
+          IRECT(r - 86.f, 48, r, 462),
+          IRECT(470, 472, 470 + c, 546),
+          IRECT(477 + c, 472, 477 + 2 * c, 546),
+          IRECT(484 + 2 * c, 472, r, 546),
           IRECT(470, 554, r, 638)};
 }
 
@@ -264,7 +268,8 @@ void MakeVantrelLayout(IGraphics* graphics, Vantrel* plug) {
   AttachBackPanel(g, plug);
   AttachSharedRow(g, plug);
   g.GetControlWithTag(kTagFlip)->SetValue(plug->mShowBack ? 1.0 : 0.0);
-  for (int i = firstPanelControl; i < g.NControls(); ++i) MoveControl(*g.GetControl(i), 0.f, VerticalShiftOf(*g.GetControl(i)));
+  for (int i = firstPanelControl; i < g.NControls(); ++i)
+    MoveControl(*g.GetControl(i), 0.f, VerticalShiftOf(*g.GetControl(i)));
 
   const bool wide = geometry.IsWide();
   const SurfaceRects surface = wide ? WideSurface(width) : CompactSurface(g, geometry);

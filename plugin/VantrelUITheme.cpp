@@ -2,9 +2,9 @@
 #include <string>
 
 #include "FilterEngine/Params.h"
-#include "platform/igraphics/core/IGraphics.h"
 #include "platform/igraphics/controls/ITextControl.h"
 #include "platform/igraphics/controls/IVectorBase.h"
+#include "platform/igraphics/core/IGraphics.h"
 #include "plugin/FlavorTheme.h"
 #include "plugin/ModularKnob.h"
 #include "plugin/PerformUI.h"

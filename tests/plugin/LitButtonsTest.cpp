@@ -119,9 +119,9 @@ TEST_F(LitButtonsTest, GesturesThroughTheRouter) {
     int tag, param;  // the control by tag, else by parameter
     int begins, sends, ends;
   };
-  for (const Case& c : {Case{"SOURCE", fe::kFlavorCream, kTagSource, 0, 1, 1, 1},
-                        Case{"flip", fe::kFlavorCream, kTagFlip, 0, 0, 0, 0},
-                        Case{"STRIKE", fe::kFlavorGate, kNoTag, fe::kPing, 1, 2, 1}}) {
+  for (const Case& c :
+       {Case{"SOURCE", fe::kFlavorCream, kTagSource, 0, 1, 1, 1}, Case{"flip", fe::kFlavorCream, kTagFlip, 0, 0, 0, 0},
+        Case{"STRIKE", fe::kFlavorGate, kNoTag, fe::kPing, 1, 2, 1}}) {
     SCOPED_TRACE(c.name);
     GesturePlug fresh;
     fresh.GetParam(fe::kFlavor)->Set(c.flavor);

@@ -57,8 +57,8 @@ IControl* ButtonsFor(IGraphics& g, int param) {
 
 struct GeometryCase {
   int width, height;
-  float offX, offY;   // where the design panel lands
-  float strikeLeft;   // the performance surface's edges, offsets included
+  float offX, offY;  // where the design panel lands
+  float strikeLeft;  // the performance surface's edges, offsets included
   float strikeRight;
 };
 
@@ -99,8 +99,8 @@ TEST_P(LayoutGeometry, ControlsLandWhereThePanelAndSurfacePutThem) {
     EXPECT_EQ(ChipLabelled(g, "EXPAND"), nullptr);
     EXPECT_EQ(g.GetControlWithTag(kTagPerform), nullptr);
   } else {
-    EXPECT_TRUE(SameRect(ChipLabelled(g, "EXPAND")->GetRECT(), IRECT(c.strikeLeft + 142, 58, c.strikeLeft + 226, 84)
-                                                                   .GetTranslated(0, c.offY)));
+    EXPECT_TRUE(SameRect(ChipLabelled(g, "EXPAND")->GetRECT(),
+                         IRECT(c.strikeLeft + 142, 58, c.strikeLeft + 226, 84).GetTranslated(0, c.offY)));
     EXPECT_TRUE(SameRect(g.GetControlWithTag(kTagPerform)->GetRECT(), shifted(374, 5, 458, 31)));
     EXPECT_NEAR(strike.T, 549.972839 + c.offY, 1e-4);
     EXPECT_NEAR(ControlsOf<PerfXYPad>(g).at(0)->GetRECT().B, 466.705078 + c.offY, 1e-4);

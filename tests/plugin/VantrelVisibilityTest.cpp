@@ -22,9 +22,9 @@ using plugin_test::GesturePlug;
 using plugin_test::OpenRealEditor;
 using Groups = std::set<std::string>;
 
-const char* const kAllGroups[] = {"front",    "simple",    "twin",     "scream",   "twinMode", "screamMode",
-                                  "gateFront", "back",     "dualBack", "twinBack", "gateBack", "chaosBack",
-                                  "keytrack",  "sense",    "quality",  "chaosQuality", "perform"};
+const char* const kAllGroups[] = {"front",     "simple", "twin",     "scream",       "twinMode", "screamMode",
+                                  "gateFront", "back",   "dualBack", "twinBack",     "gateBack", "chaosBack",
+                                  "keytrack",  "sense",  "quality",  "chaosQuality", "perform"};
 
 // The groups whose controls all show; a group shown in part is reported as such.
 Groups VisibleGroups(IGraphics& g) {
@@ -94,6 +94,7 @@ constexpr int kWide = 869, kCompact = 460, kHeight = 652;
 constexpr fe::FlavorId kCream = fe::kFlavorCream, kScream = fe::kFlavorScream, kTwin = fe::kFlavorTwin,
                        kGate = fe::kFlavorGate, kChaos = fe::kFlavorChaos;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, Visibility,
     testing::Values(
@@ -150,6 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         VisibilityCase{"compact_500x700_CHAOS_back", kChaos, 0, 0, kPlay, kBack, false, 500, 700,
                        {"back", "chaosBack", "keytrack", "chaosQuality"}, 160, 152, false}),
     [](const testing::TestParamInfo<VisibilityCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // The state a refresh leaves on every control: hidden flags and both rectangles.
 struct ControlState {

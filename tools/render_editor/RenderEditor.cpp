@@ -182,7 +182,9 @@ int main(int argc, char** argv) {
     else if (arg == "--view" && value)
       index = IndexOf(value, kViewNames, 3);
     else if (arg == "--side" && value)
-      index = std::strcmp(value, "front") == 0 ? std::optional(0) : std::strcmp(value, "back") == 0 ? std::optional(1) : std::nullopt;
+      index = std::strcmp(value, "front") == 0  ? std::optional(0)
+              : std::strcmp(value, "back") == 0 ? std::optional(1)
+                                                : std::nullopt;
     else if (arg == "--source" && value)
       index = IndexOf(value, kSourceNames, fe::kNumSources);
     else if (arg.rfind("--", 0) != 0 && out.empty()) {
