@@ -1,21 +1,24 @@
-// Hands untrusted bytes to the editor as a user preset file, with the editor open: whatever the
-// bytes, the file is either refused with nothing changed, or it has a preset file's framing and
-// every parameter ends within its range.
+// Hands untrusted bytes to the preset bar of an open editor as a user preset file: whatever the
+// bytes, the file is either refused with nothing changed, or it has a preset file's framing,
+// every parameter ends within its range and the bar shows the file's name.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/igraphics/core/IGraphics.h"
+#include "plugin/PresetBar.h"
 #include "plugin/PresetFiles.h"
 #include "plugin/Vantrel.h"
 
 namespace {
+
+constexpr const char* kStem = "input";
 
 void Require(bool condition) {
   if (!condition) std::abort();
@@ -27,49 +30,64 @@ std::array<double, fe::kNumParams> Values(const Vantrel& plug) {
   return values;
 }
 
-// One file, rewritten for every input, in a folder of its own.
-const std::string& ScratchFile() {
-  static const std::string path = [] {
+// One file, rewritten for every input, in a folder of its own that goes when the run ends.
+class ScratchFile {
+ public:
+  ScratchFile() {
     std::string folder = "/tmp/tl-fuzz-preset-XXXXXX";
     Require(mkdtemp(folder.data()) != nullptr);
-    return folder + "/input.tlpreset";
-  }();
-  return path;
-}
+    mFolder = folder;
+    mPath = mFolder + "/" + kStem + kPresetExtension;
+  }
+  ~ScratchFile() {
+    std::error_code ignored;
+    std::filesystem::remove_all(mFolder, ignored);
+  }
+  const std::string& Path() const { return mPath; }
 
-Vantrel& PlugWithOpenEditor() {
-  static Vantrel plug{iplug::InstanceInfo{}};
-  static const bool opened = (plug.OpenWindow(nullptr), true);
-  Require(opened && plug.GetUI() != nullptr);
-  return plug;
-}
+ private:
+  std::string mFolder, mPath;
+};
+
+struct OpenEditor {
+  Vantrel plug{iplug::InstanceInfo{}};
+  PresetBar* bar = nullptr;
+
+  OpenEditor() {
+    plug.OpenWindow(nullptr);
+    iplug::igraphics::IGraphics* g = plug.GetUI();
+    Require(g != nullptr);
+    for (int i = 0; i < g->NControls() && !bar; ++i) bar = dynamic_cast<PresetBar*>(g->GetControl(i));
+    Require(bar != nullptr);
+  }
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Vantrel& plug = PlugWithOpenEditor();
-  const std::string& path = ScratchFile();
+  static OpenEditor editor;
+  Vantrel& plug = editor.plug;
+  static const ScratchFile scratch;
+  const std::string& path = scratch.Path();
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
-  const std::array<double, fe::kNumParams> before = Values(plug);
-  const uint64_t generation = plug.mStateGeneration.load();
   iplug::IByteChunk chunk;
   const bool framed = ReadPresetFile(path, chunk);
   Require(framed == IsPresetFileFraming(data, size));
-  if (!framed) {
-    Require(chunk.Size() == 0);
-    return 0;
-  }
-  Require(chunk.Size() == static_cast<int>(size) && std::memcmp(chunk.GetData(), data, size) == 0);
-  if (plug.UnserializeState(chunk, 0) < 0) {
+
+  const std::array<double, fe::kNumParams> before = Values(plug);
+  const std::string shownBefore = editor.bar->Identity();
+  const uint64_t generation = plug.mStateGeneration.load();
+  editor.bar->LoadUserPresetFile(path);
+  if (plug.mStateGeneration.load() == generation) {
     const std::array<double, fe::kNumParams> after = Values(plug);
     Require(std::memcmp(before.data(), after.data(), sizeof before) == 0);
-    Require(plug.mStateGeneration.load() == generation);
+    Require(editor.bar->Identity() == shownBefore);
     return 0;
   }
-  plug.OnRestoreState();
-  plug.GetUI()->DrawIfDirty();
+  Require(framed && plug.mStateGeneration.load() == generation + 1);
+  Require(editor.bar->Identity() == kStem);
   for (int i = 0; i < fe::kNumParams; ++i) {
     const iplug::IParam& param = *plug.GetParam(i);
     Require(param.Value() >= param.GetMin() && param.Value() <= param.GetMax());
