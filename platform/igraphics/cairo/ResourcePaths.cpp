@@ -10,10 +10,13 @@ namespace fs = std::filesystem;
 std::vector<std::string> ResourceRoots() {
   std::vector<std::string> roots;
   if (const char* env = std::getenv(kResourceDirEnv); env && *env) roots.emplace_back(env);
+  // Relative to the running program, so a copied or installed tree keeps its resources.
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) roots.push_back((exe.parent_path() / "resources").string());
-  roots.emplace_back(VANTREL_BUILD_RESOURCE_DIR);
+  if (!ec) {
+    roots.push_back((exe.parent_path() / "resources").string());  // the build tree
+    roots.push_back((exe.parent_path() / VANTREL_INSTALLED_RESOURCE_DIR).lexically_normal().string());
+  }
   roots.emplace_back(VANTREL_SOURCE_RESOURCE_DIR);
   return roots;
 }
