@@ -15,8 +15,40 @@ inline constexpr int32_t kSmoothedParams[kNumSmoothed] = {
     kPeak,     kTwinCutoffA,    kTwinCutoffB,    kTwinResA,    kTwinResB,    kTwinBalance, kStereoSpread,
     kScreamHpCutoff, kScreamLpCutoff, kScreamHpRes, kScreamLpRes, kGateTail, kGateShape};
 
+// The smoothing slot of a parameter in kSmoothedParams (a parameter not listed fails to compile
+// where a constant is asked for).
+constexpr int32_t SmoothedSlotOf(PParam param) {
+  for (int32_t slot = 0; slot < kNumSmoothed; ++slot) {
+    if (kSmoothedParams[slot] == param) return slot;
+  }
+  throw "not a smoothed parameter";
+}
+
+inline constexpr int32_t kPeakSlot = SmoothedSlotOf(kPeak);
+// PEAK leads the table; the slots after it reach the flavours as extras.
+static_assert(kPeakSlot == 0);
+inline constexpr int32_t kFirstExtraSlot = kPeakSlot + 1;
+inline constexpr int32_t kTwinCutoffASlot = SmoothedSlotOf(kTwinCutoffA);
+inline constexpr int32_t kScreamLpCutoffSlot = SmoothedSlotOf(kScreamLpCutoff);
+// The section cutoffs, smoothed in log2 Hz.
+inline constexpr int32_t kCutoffSlots[] = {kTwinCutoffASlot, SmoothedSlotOf(kTwinCutoffB),
+                                           SmoothedSlotOf(kScreamHpCutoff), kScreamLpCutoffSlot};
+// The section resonances, which the performance layer moves like PEAK.
+inline constexpr int32_t kResonanceSlots[] = {SmoothedSlotOf(kTwinResA), SmoothedSlotOf(kTwinResB),
+                                              SmoothedSlotOf(kScreamHpRes), SmoothedSlotOf(kScreamLpRes)};
+
 // Frequencies glide in log2 Hz, so that a sweep sounds even across octaves.
-constexpr bool IsLog2Smoothed(int slot) { return slot == 1 || slot == 2 || slot == 7 || slot == 8; }
+constexpr bool IsLog2Smoothed(int slot) {
+  for (int32_t cutoffSlot : kCutoffSlots) {
+    if (slot == cutoffSlot) return true;
+  }
+  return false;
+}
+
+// Samples between coefficient updates of the running flavours, and the shorter interval that
+// keeps a fast LFO's sweep smooth.
+inline constexpr int32_t kCoeffInterval = 8;
+inline constexpr int32_t kFastLfoCoeffInterval = 2;
 
 constexpr bool IsValidFlavor(int flavor) { return flavor >= 0 && flavor < kNumFlavors; }
 

@@ -37,7 +37,7 @@ std::unique_ptr<Flavor> FilterEngine::Make(int id) {
   std::unique_ptr<Flavor> inst = WithFlavorClass(id, []<class F>() -> std::unique_ptr<Flavor> {
     return std::make_unique<F>();
   });
-  inst->coeffInterval = 8;
+  inst->coeffInterval = kCoeffInterval;
   inst->fs = 96000.0;
   inst->cutoff = 1000.0;
   inst->peak = 0.0;
@@ -68,7 +68,7 @@ void FilterEngine::Init(double sampleRate, int newMaxBlock) {
   for (int i = 0; i < kNumParams; ++i) p[i] = kPSpecs[i].def;
   lastStrike = 0.0;
   pingHigh = false;
-  interval = 8;
+  interval = kCoeffInterval;
 
   oversample = p[kProcessing] > 0.5 ? 4 : 2;
   if (IsValidFlavor(flavor)) oversample = std::max(oversample, kMinOversample[flavor]);
@@ -192,7 +192,7 @@ void FilterEngine::Reset() {
   if (HasInstances()) {
     for (int c = 0; c < 2; ++c) {
       Flavor& inst = *active[c];
-      inst.peak = std::clamp(smoothed[0], 0.0, 1.0);
+      inst.peak = std::clamp(smoothed[kPeakSlot], 0.0, 1.0);
       PushSmoothedControls(inst);
       inst.cutoff = cutoff;
       inst.type = std::clamp(typeState, 0.0, 1.0);
@@ -225,7 +225,7 @@ void FilterEngine::SelectFlavor(int id) {
     inst.cutoff = std::exp2(cutoffLog2);
     inst.type = std::clamp(typeState, 0.0, 1.0);
     PushAllParams(inst);
-    inst.peak = std::clamp(smoothed[0], 0.0, 1.0);
+    inst.peak = std::clamp(smoothed[kPeakSlot], 0.0, 1.0);
     PushSmoothedControls(inst);
     inst.SetExtra(kTwinTypeA, twinTypeA);
     inst.SetExtra(kTwinTypeB, twinTypeB);
@@ -241,7 +241,7 @@ void FilterEngine::PushAllParams(Flavor& inst) const {
 
 // The per-sample-smoothed extras and the knob cutoff, from the smoothing states.
 void FilterEngine::PushSmoothedControls(Flavor& inst) const {
-  for (int k = 1; k < kNumSmoothed; ++k) {
+  for (int k = kFirstExtraSlot; k < kNumSmoothed; ++k) {
     const double v = IsLog2Smoothed(k) ? std::exp2(smoothed[k]) : smoothed[k];
     inst.SetExtra(static_cast<PParam>(kSmoothedParams[k]), v);
   }

@@ -128,9 +128,9 @@ void FilterEngine::CommitXY() {
   perf.xyPeak = perf.xyPeakTarget;
 
   cutoffLog2 = CutoffTargetLog2();
-  for (int k : {1, 2, 7, 8}) smoothed[k] = std::log2(std::max(1.0, p[kSmoothedParams[k]]));
+  for (int k : kCutoffSlots) smoothed[k] = std::log2(std::max(1.0, p[kSmoothedParams[k]]));
 
-  for (int k : {0, 3, 4, 9, 10}) {
+  for (int k : {kPeakSlot, kResonanceSlots[0], kResonanceSlots[1], kResonanceSlots[2], kResonanceSlots[3]}) {
     const double v = p[kSmoothedParams[k]];
     const double h1 = v + (perf.xyPeak - v) * perf.xyAmt;
     const double h2 = h1 + (std::max(h1, 0.7) - h1) * perf.wahAmt;

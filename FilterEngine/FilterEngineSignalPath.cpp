@@ -33,7 +33,7 @@ struct Extras {
 
 Extras ExtrasOf(const double* row) {
   Extras extras{};
-  for (int i = 1; i < kNumSmoothed; ++i) extras.value[i] = IsLog2Smoothed(i) ? std::exp2(row[i]) : row[i];
+  for (int i = kFirstExtraSlot; i < kNumSmoothed; ++i) extras.value[i] = IsLog2Smoothed(i) ? std::exp2(row[i]) : row[i];
   extras.value[kNumSmoothed] = std::exp2(row[kNumSmoothed]);
   return extras;
 }
@@ -41,7 +41,7 @@ Extras ExtrasOf(const double* row) {
 // The extras in order, then the knob cutoff.
 template <class SetExtraFn>
 void ForEachExtra(const Extras& extras, SetExtraFn&& setExtra) {
-  for (int i = 1; i < kNumSmoothed; ++i) setExtra(static_cast<PParam>(kSmoothedParams[i]), extras.value[i]);
+  for (int i = kFirstExtraSlot; i < kNumSmoothed; ++i) setExtra(static_cast<PParam>(kSmoothedParams[i]), extras.value[i]);
   setExtra(kCutoff, extras.value[kNumSmoothed]);
 }
 
@@ -77,7 +77,8 @@ void FilterEngine::ProcessImpl(float* left, float* right, int frames, const floa
   wasMono = !stereo;
 
   // A fast LFO needs the coefficients refreshed more often to stay smooth.
-  const int wantedInterval = (mod.mode == 1 && mod.lfoInc * mod.fs > kLfoRateForFastUpdates) ? 2 : 8;
+  const bool fastLfo = mod.mode == Modulator::kWave && mod.lfoInc * mod.fs > kLfoRateForFastUpdates;
+  const int wantedInterval = fastLfo ? kFastLfoCoeffInterval : kCoeffInterval;
   if (wantedInterval != interval) {
     interval = wantedInterval;
     for (int c = 0; c < 2; ++c) {
@@ -99,7 +100,7 @@ void FilterEngine::ProcessImpl(float* left, float* right, int frames, const floa
   const double cutoffTarget = CutoffTargetLog2();
   const bool perfIdle = perf.Idle();
   const double gateStrike = p[kGateStrike];
-  const bool pingsOnTrigger = !(flavor == kFlavorComb && mod.mode == 1);
+  const bool pingsOnTrigger = !(flavor == kFlavorComb && mod.mode == Modulator::kWave);
   const double maxCutoffHz = kMaxCutoffShare * fs;
 
   // Pass 1: controls, performance layer and modulation for every base-rate sample, so that
@@ -113,12 +114,12 @@ void FilterEngine::ProcessImpl(float* left, float* right, int frames, const floa
     double perfOctaves = 0.0;
     if (!perfIdle) {
       double base = cutoffLog2;
-      if (flavor == kFlavorScream && p[kScreamDual] > 0.5) base = smoothed[8];
-      if (flavor == kFlavorTwin && p[kTwinDual] > 0.5) base = smoothed[1];
+      if (flavor == kFlavorScream && p[kScreamDual] > 0.5) base = smoothed[kScreamLpCutoffSlot];
+      if (flavor == kFlavorTwin && p[kTwinDual] > 0.5) base = smoothed[kTwinCutoffASlot];
       double peakOut = p[kPeak];
       perfOctaves = perf.Next(base, p[kPeak], peakOut, modScale);
-      targets[0] = peakOut;
-      for (int slot : {3, 4, 9, 10}) {
+      targets[kPeakSlot] = peakOut;
+      for (int slot : kResonanceSlots) {
         const double v = blockTargets[slot];
         const double h1 = v + (perf.xyPeak - v) * perf.xyAmt;
         const double h2 = h1 + (std::max(h1, 0.7) - h1) * perf.wahAmt;
@@ -211,7 +212,7 @@ void FilterEngine::ProcessImpl(float* left, float* right, int frames, const floa
       }
 
       if (counter == 0) {
-        const double instPeak = std::clamp(row[0], 0.0, 1.0);
+        const double instPeak = std::clamp(row[kPeakSlot], 0.0, 1.0);
         const Extras extras = kTakesExtras<F> || crossfading ? ExtrasOf(row) : Extras{};
         for (int c = 0; c < channels; ++c) {
           F& model = *inst[c];
