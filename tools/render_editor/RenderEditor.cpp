@@ -6,9 +6,9 @@
 //                              and DIR/contact-sheet.png of them all
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -70,6 +70,14 @@ void Configure(Vantrel& plug, const View& view) {
   plug.mShowBack = view.back;
 }
 
+// Processor time of this thread: on a busy machine it stays close to what the draw costs, where
+// the wall clock adds every wait for a core.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec * 1e-6;
+}
+
 // Draws the view into path; when drawTimesMs is given, also times further whole-frame draws.
 bool Render(const View& view, const std::string& path, std::vector<double>* drawTimesMs = nullptr) {
   Vantrel plug(iplug::InstanceInfo{});
@@ -82,10 +90,9 @@ bool Render(const View& view, const std::string& path, std::vector<double>* draw
   }
   g->Draw();
   for (int i = 0; drawTimesMs && i < kTimedDraws; ++i) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadCpuMs();
     g->Draw();
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    drawTimesMs->push_back(took.count());
+    drawTimesMs->push_back(ThreadCpuMs() - start);
   }
   const bool written = g->WritePNG(path);
   plug.CloseWindow();
@@ -144,8 +151,9 @@ int RenderAll(const std::filesystem::path& dir) {
   }
   const std::string sheetPath = (dir / "contact-sheet.png").string();
   ok = WriteContactSheet(sheet, sheetPath) && ok;
-  std::fprintf(stderr, "render_editor: %zu views and %s; expanded front drawn in %.2f ms (median of %zu)\n", views,
-               sheetPath.c_str(), Median(expandedFrontMs), expandedFrontMs.size());
+  std::fprintf(stderr,
+               "render_editor: %zu views and %s; expanded front drawn in %.2f ms of processor time (median of %zu)\n",
+               views, sheetPath.c_str(), Median(expandedFrontMs), expandedFrontMs.size());
   return ok ? 0 : 1;
 }
 
