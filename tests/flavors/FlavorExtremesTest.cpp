@@ -1,16 +1,11 @@
-// Every flavour from CHAOS to CHIP at the edges of what the engine can ask of it: the lowest
+// Every flavour at the edges of what the engine can ask of it: the lowest
 // cutoff at x4 on a 192 kHz base rate, the highest on 44.1 kHz, a loud noise input, and no
 // allocation anywhere on the audio path.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "FilterEngine/flavors/ChaosFilter.h"
-#include "FilterEngine/flavors/ChipFilter.h"
-#include "FilterEngine/flavors/CombFilter.h"
-#include "FilterEngine/flavors/GateFilter.h"
-#include "FilterEngine/flavors/TwinFilter.h"
-#include "FilterEngine/flavors/WahFilter.h"
+#include "FilterEngine/FlavorDispatch.h"
 #include "tests/flavors/PreparedFlavor.h"
 #include "tests/support/AllocationTrap.h"
 
@@ -19,15 +14,21 @@ namespace {
 template <class F>
 class Extremes : public testing::Test {};
 
-using Models = testing::Types<fe::ChaosFilter, fe::GateFilter, fe::TwinFilter, fe::CombFilter, fe::WahFilter,
+using Models = testing::Types<fe::CreamFilter, fe::AcidFilter, fe::SandFilter, fe::ScreamFilter, fe::LiquidFilter,
+                              fe::ChaosFilter, fe::GateFilter, fe::TwinFilter, fe::CombFilter, fe::WahFilter,
                               fe::ChipFilter>;
 TYPED_TEST_SUITE(Extremes, Models);
 
-// Resonant settings with every extra at its loudest, in both TWIN modes.
+// Resonant settings with every extra at its loudest, in both TWIN and SCREAM modes.
 void Loudest(fe::Flavor& f, double dual) {
   f.SetChannel(1);
   f.SetExtra(fe::kChaosBite, 1.0);
   f.SetExtra(fe::kTwinDual, dual);
+  f.SetExtra(fe::kScreamDual, dual);
+  f.SetExtra(fe::kScreamHpRes, 1.0);
+  f.SetExtra(fe::kScreamLpRes, 1.0);
+  f.SetExtra(fe::kScreamHpCutoff, 20.0);
+  f.SetExtra(fe::kScreamLpCutoff, 20000.0);
   f.SetExtra(fe::kTwinResA, 1.0);
   f.SetExtra(fe::kTwinResB, 1.0);
   f.SetExtra(fe::kTwinCutoffA, 20000.0);
