@@ -4,6 +4,7 @@
 
 #include "FilterEngine/FilterEngine.h"
 #include "FilterEngine/FlavorDispatch.h"
+#include "FilterEngine/Noise.h"
 #include "FilterEngine/PairedVoice.h"
 
 namespace fe {
@@ -14,7 +15,6 @@ constexpr double kLfoRateForFastUpdates = 200.0;  // Hz
 constexpr double kMaxModOctaves = 10.0;
 constexpr double kMinCutoffHz = 10.0;
 constexpr double kMaxCutoffShare = 0.45;          // of the base rate
-constexpr double kDitherScale = 1.0 / 8388608.0;  // 2^-23
 constexpr double kDitherLevel = 1e-5;
 
 // Only TWIN smooths its two TYPE controls per sub-sample.
@@ -46,8 +46,7 @@ void ForEachExtra(const Extras& extras, SetExtraFn&& setExtra) {
 }
 
 double NextDither(uint32_t& seed) {
-  seed = seed * 1664525u + 1013904223u;
-  return (static_cast<double>(seed >> 8) * kDitherScale - 1.0) * kDitherLevel;
+  return NextUniform(seed) * kDitherLevel;
 }
 
 double Interpolated(const double* gains, double driveState) {

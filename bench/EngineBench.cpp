@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FilterEngine/FilterEngine.h"
+#include "FilterEngine/Noise.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ const std::vector<float>& Input() {
     std::vector<float> x(kInputFrames);
     std::uint32_t seed = 2024;
     for (int n = 0; n < kInputFrames; ++n) {
-      seed = seed * 1664525u + 1013904223u;
-      const double noise = static_cast<double>(seed >> 8) / (1 << 24) - 0.5;
+      const double noise = 0.5 * fe::NextUniform(seed);
       const double saw = 2.0 * std::fmod(110.0 * n / kRate, 1.0) - 1.0;
       x[n] = static_cast<float>(0.4 * saw + 0.2 * noise);
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FilterEngine/FilterEngine.h"
+#include "FilterEngine/Noise.h"
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -54,8 +55,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 void FillInput(float* left, float* right, int frames, std::int64_t& n, std::uint32_t& seed) {
   for (int i = 0; i < frames; ++i, ++n) {
     const double phase = static_cast<double>(n % 436) / 436.0;  // 110.09 Hz
-    seed = seed * 1664525u + 1013904223u;
-    const double noise = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
+    const double noise = fe::NextUniform(seed);
     left[i] = static_cast<float>(0.35 * (2.0 * phase - 1.0) + 0.15 * noise);
     right[i] = static_cast<float>(0.35 * (1.0 - 2.0 * phase) - 0.15 * noise);
   }

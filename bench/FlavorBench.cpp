@@ -10,6 +10,7 @@
 
 #include <xmmintrin.h>
 
+#include "FilterEngine/Noise.h"
 #include "FilterEngine/flavors/AcidFilter.h"
 #include "FilterEngine/flavors/ChaosFilter.h"
 #include "FilterEngine/flavors/ChipFilter.h"
@@ -30,10 +31,7 @@ constexpr double kBaseRate = 48000.0;
 std::vector<double> Noise(int count, double level) {
   std::vector<double> x(count);
   std::uint32_t seed = 12345;
-  for (double& v : x) {
-    seed = seed * 1664525u + 1013904223u;
-    v = level * (static_cast<double>(seed >> 8) / (1 << 24) - 0.5);
-  }
+  for (double& v : x) v = level * (0.5 * fe::NextUniform(seed));
   return x;
 }
 

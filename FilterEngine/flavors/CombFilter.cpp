@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "FilterEngine/Noise.h"
 namespace fe {
 namespace {
 
@@ -103,11 +104,6 @@ void CombFilter::Ping(double amount) {
   burstAmp = 0.6 * std::clamp(amount, 0.0, 1.0);
 }
 
-double CombFilter::NextNoise() {
-  rng = rng * 1664525u + 1013904223u;
-  return (rng >> 8) * 0x1p-23 - 1;
-}
-
 double CombFilter::Phaser(double x) {
   double u = x + 0.85 * peak * PadeTanh(phaserOut);
   u = AllPass(u, apG, ap1);
@@ -129,7 +125,7 @@ double CombFilter::Process(double x) {
   apG += apGInc;
 
   if (burstLeft > 0) {
-    x += NextNoise() * burstAmp;
+    x += NextUniform(rng) * burstAmp;
     --burstLeft;
   }
   // Fading the input in after a reset keeps a pluck or a loud input from clicking.

@@ -47,7 +47,6 @@ class CombFilter final : public Flavor {
   uint32_t rng = 0x1234567;
 
  private:
-  double NextNoise();
   double Phaser(double x);
 };
 

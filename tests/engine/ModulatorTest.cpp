@@ -1,4 +1,5 @@
 #include "FilterEngine/Modulator.h"
+#include "FilterEngine/Noise.h"
 
 #include <gtest/gtest.h>
 
@@ -91,8 +92,7 @@ std::vector<float> DrumLoop(double fs, int hits) {
       if (kind == 0) {
         v = std::sin(2 * std::numbers::pi * (55 + 60 * std::exp(-t / 0.02)) * t) * std::exp(-t / 0.12);
       } else {
-        seed = seed * 1664525u + 1013904223u;
-        const double noise = (seed >> 8) * (2.0 / 16777216.0) - 1.0;
+        const double noise = fe::NextUniform(seed);
         v = (0.6 * noise + 0.4 * std::sin(2 * std::numbers::pi * 190 * t)) *
             std::exp(-t / (kind == 1 ? 0.09 : 0.04));
       }

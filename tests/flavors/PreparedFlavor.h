@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "FilterEngine/Noise.h"
 #include "tests/support/AudioProbe.h"
 #include "tests/support/FlavorHarness.h"
 
@@ -28,10 +29,7 @@ struct Prepared {
 // Reproducible white noise, uniform in -amplitude..amplitude.
 inline std::vector<double> Noise(std::size_t count, double amplitude, std::uint32_t seed = 12345u) {
   std::vector<double> out(count);
-  for (double& v : out) {
-    seed = seed * 1664525u + 1013904223u;
-    v = ((seed >> 8) * 0x1p-23 - 1.0) * amplitude;
-  }
+  for (double& v : out) v = fe::NextUniform(seed) * amplitude;
   return out;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FilterEngine/FilterEngine.h"
+#include "FilterEngine/Noise.h"
 
 namespace {
 
@@ -62,8 +63,7 @@ struct Script {
 void FillInput(std::vector<float>& left, std::vector<float>& right, int64_t block, uint32_t& seed) {
   for (int i = 0; i < kBlock; ++i) {
     const int64_t n = block * kBlock + i;
-    seed = seed * 1664525u + 1013904223u;
-    const double noise = static_cast<double>(seed >> 8) / (1 << 24) - 0.5;
+    const double noise = 0.5 * fe::NextUniform(seed);
     const double saw = 2.0 * std::fmod(110.0 * static_cast<double>(n) / kRate, 1.0) - 1.0;
     left[i] = static_cast<float>(0.4 * saw + 0.2 * noise);
     right[i] = static_cast<float>(0.4 * saw - 0.2 * noise);
