@@ -76,6 +76,7 @@ CairoCanvas::CairoCanvas(int width, int height, float scale) { ResizeSurface(wid
 
 CairoCanvas::~CairoCanvas() {
   if (mCtx) cairo_destroy(mCtx);
+  if (mShadowMask) cairo_surface_destroy(mShadowMask);
   cairo_surface_destroy(mSurface);
 }
 
@@ -409,30 +410,18 @@ void CairoCanvas::DrawFittedBitmap(const IBitmap& bitmap, const IRECT& r, const 
 void CairoCanvas::DrawFastDropShadow(const IRECT& inner, const IRECT& outer, float xyDrop, float, float blur,
                                      const IBlend* blend) {
   if (!CanDraw() || outer.Empty()) return;
-  const int w = static_cast<int>(std::ceil(outer.W()));
-  const int h = static_cast<int>(std::ceil(outer.H()));
   const IRECT shadow = inner.GetTranslated(xyDrop, xyDrop);
-  const float fade = std::max(blur, 1e-3f);
-  // Coverage along one axis at a pixel centre: 1 inside [lo, hi], linear to 0 over fade outside.
-  const auto along = [fade](float v, float lo, float hi) {
-    const float outside = v < lo ? lo - v : (v > hi ? v - hi : 0.f);
-    return std::clamp(1.f - outside / fade, 0.f, 1.f);
-  };
-  std::vector<float> fx(static_cast<size_t>(w)), fy(static_cast<size_t>(h));
-  for (int x = 0; x < w; ++x) fx[static_cast<size_t>(x)] = along(outer.L + x + 0.5f, shadow.L, shadow.R);
-  for (int y = 0; y < h; ++y) fy[static_cast<size_t>(y)] = along(outer.T + y + 0.5f, shadow.T, shadow.B);
-
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-  cairo_surface_flush(mask);
-  unsigned char* data = cairo_image_surface_get_data(mask);
-  const int stride = cairo_image_surface_get_stride(mask);
-  const float peak = 128.f * BlendWeight(blend);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      data[y * stride + x] =
-          static_cast<unsigned char>(peak * fx[static_cast<size_t>(x)] * fy[static_cast<size_t>(y)] + 0.5f);
-  cairo_surface_mark_dirty(mask);
-
+  // The shadow's edges relative to the outer rectangle, so a moved shadow reuses its mask.
+  const ShadowKey key{static_cast<int>(std::ceil(outer.W())),
+                      static_cast<int>(std::ceil(outer.H())),
+                      shadow.L - outer.L,
+                      shadow.T - outer.T,
+                      shadow.R - outer.L,
+                      shadow.B - outer.T,
+                      std::max(blur, 1e-3f),
+                      128.f * BlendWeight(blend)};
+  cairo_surface_t* mask = ShadowMask(key);
+  if (!mask) return;
   cairo_save(mCtx);
   cairo_new_path(mCtx);
   cairo_rectangle(mCtx, outer.L, outer.T, outer.W(), outer.H());
@@ -440,7 +429,37 @@ void CairoCanvas::DrawFastDropShadow(const IRECT& inner, const IRECT& outer, flo
   cairo_set_source_rgb(mCtx, 0, 0, 0);
   cairo_mask_surface(mCtx, mask, outer.L, outer.T);
   cairo_restore(mCtx);
-  cairo_surface_destroy(mask);
+}
+
+cairo_surface_t* CairoCanvas::ShadowMask(const ShadowKey& key) {
+  if (mShadowMask && key == mShadowKey) return mShadowMask;
+  if (mShadowMask) cairo_surface_destroy(mShadowMask);
+  mShadowMask = nullptr;
+  // Coverage along one axis at a pixel centre: 1 inside [lo, hi], linear to 0 over fade outside.
+  const auto along = [fade = key.fade](float v, float lo, float hi) {
+    const float outside = v < lo ? lo - v : (v > hi ? v - hi : 0.f);
+    return std::clamp(1.f - outside / fade, 0.f, 1.f);
+  };
+  std::vector<float> fx(static_cast<size_t>(key.width)), fy(static_cast<size_t>(key.height));
+  for (int x = 0; x < key.width; ++x) fx[static_cast<size_t>(x)] = along(x + 0.5f, key.left, key.right);
+  for (int y = 0; y < key.height; ++y) fy[static_cast<size_t>(y)] = along(y + 0.5f, key.top, key.bottom);
+
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, key.width, key.height);
+  if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(mask);
+    return nullptr;
+  }
+  cairo_surface_flush(mask);
+  unsigned char* data = cairo_image_surface_get_data(mask);
+  const int stride = cairo_image_surface_get_stride(mask);
+  for (int y = 0; y < key.height; ++y)
+    for (int x = 0; x < key.width; ++x)
+      data[y * stride + x] =
+          static_cast<unsigned char>(key.peak * fx[static_cast<size_t>(x)] * fy[static_cast<size_t>(y)] + 0.5f);
+  cairo_surface_mark_dirty(mask);
+  mShadowMask = mask;
+  mShadowKey = key;
+  return mask;
 }
 
 // --- text --------------------------------------------------------------------------------------

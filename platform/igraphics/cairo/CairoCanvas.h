@@ -121,6 +121,17 @@ class CairoCanvas {
   // One flag per open transform save: whether the transform is still usable.
   std::vector<bool> mTransformStack;
   bool mTransformValid = true;
+
+  // The last drop shadow's mask, kept while the next one asks for the same: the editor draws the
+  // same shadow under its panel every frame, and building the mask is most of its cost.
+  struct ShadowKey {
+    int width = 0, height = 0;
+    float left = 0.f, top = 0.f, right = 0.f, bottom = 0.f, fade = 0.f, peak = 0.f;
+    bool operator==(const ShadowKey&) const = default;
+  };
+  cairo_surface_t* ShadowMask(const ShadowKey& key);
+  ShadowKey mShadowKey;
+  cairo_surface_t* mShadowMask = nullptr;
 };
 
 }  // namespace iplug::igraphics
