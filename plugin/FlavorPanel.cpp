@@ -141,7 +141,8 @@ void FlavorPanel::DrawDarkening(IGraphics& g, float ox, float oy) {
 
 void FlavorPanel::DrawGrain(IGraphics& g, int f, float ox, float oy, bool back) {
   IBitmap& grain = mGrains[static_cast<size_t>(f)];
-  if (!grain.IsValid()) grain = g.LoadBitmap(std::string(vantrel_ui::kPalettes[static_cast<size_t>(f)].slug) + "-grain.png", 1, false, 1.f);
+  if (!grain.IsValid())
+    grain = g.LoadBitmap(std::string(vantrel_ui::kPalettes[static_cast<size_t>(f)].slug) + "-grain.png", 1, false, 1.f);
   if (!grain.IsValid()) return;
   const float tile = vantrel_ui::kGrainTileSize;
   const IBlend blend(EBlend::Default, back ? kBackGrainWeight : kFrontGrainWeight);

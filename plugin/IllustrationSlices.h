@@ -16,9 +16,9 @@ inline constexpr std::array<int, 11> kArtIndex{0, 1, 3, 4, 5, 6, 7, 2, 8, 9, 10}
 
 // The artwork file of each art slot.
 inline constexpr std::array<const char*, kNumArtSlots> kArtworkFiles{
-    "cream-printed-v1.png",  "acid-printed-v1.png",  "twin-printed-v1.png", "sand-printed-v1.png",
+    "cream-printed-v1.png",  "acid-printed-v1.png",   "twin-printed-v1.png",  "sand-printed-v1.png",
     "scream-printed-v1.png", "liquid-printed-v1.png", "chaos-printed-v1.png", "gate-printed-v1.png",
-    "comb-printed-v1.png",   "wah-printed-v1.png",   "chip-printed-v1.png"};
+    "comb-printed-v1.png",   "wah-printed-v1.png",    "chip-printed-v1.png"};
 inline constexpr const char* kTwinDualArtworkFile = "twin-dual-printed-v1.png";
 inline constexpr int kTwinArtSlot = 2;
 

@@ -28,8 +28,8 @@ bool IsCutoffKnob(int p) {
          p == fe::kScreamLpCutoff;
 }
 bool IsPercentKnob(int p) {
-  return p == fe::kPeak || p == fe::kTwinResA || p == fe::kTwinResB || p == fe::kScreamHpRes ||
-         p == fe::kScreamLpRes || p == fe::kDrive || p == fe::kMove || p == fe::kMix;
+  return p == fe::kPeak || p == fe::kTwinResA || p == fe::kTwinResB || p == fe::kScreamHpRes || p == fe::kScreamLpRes ||
+         p == fe::kDrive || p == fe::kMove || p == fe::kMix;
 }
 
 std::string Format(const char* format, ...) {
@@ -56,10 +56,14 @@ void DrawWithHalo(IGraphics& g, const IText& text, const char* str, const IRECT&
 
 IColor LabelHalo(int f) {
   switch (f) {
-    case fe::kFlavorCream: return {255, 239, 227, 204};
-    case fe::kFlavorTwin: return {255, 216, 220, 222};
-    case fe::kFlavorAcid: return {255, 239, 240, 234};
-    default: return vantrel_ui::themes[static_cast<size_t>(f)].paper;
+    case fe::kFlavorCream:
+      return {255, 239, 227, 204};
+    case fe::kFlavorTwin:
+      return {255, 216, 220, 222};
+    case fe::kFlavorAcid:
+      return {255, 239, 240, 234};
+    default:
+      return vantrel_ui::themes[static_cast<size_t>(f)].paper;
   }
 }
 

@@ -15,8 +15,7 @@ constexpr double kDualOn = 0.5;
 
 }  // namespace
 
-PersonalityIllustration::PersonalityIllustration(Vantrel* plug, const IRECT& bounds)
-    : IControl(bounds), mPlug(plug) {
+PersonalityIllustration::PersonalityIllustration(Vantrel* plug, const IRECT& bounds) : IControl(bounds), mPlug(plug) {
   SetIgnoreMouse(true);
 }
 
@@ -36,8 +35,8 @@ void PersonalityIllustration::Draw(IGraphics& g) {
   const int f = vantrel_ui::ThemeFlavor(mPlug);
   const int slot = kArtIndex[static_cast<size_t>(f)];
   if (!mArt[static_cast<size_t>(slot)].IsValid()) return;  // no artwork: no title either
-  const bool dual = f == fe::kFlavorTwin && mPlug && mPlug->GetParam(fe::kTwinDual)->Value() >= kDualOn &&
-                    mTwinDualArt.IsValid();
+  const bool dual =
+      f == fe::kFlavorTwin && mPlug && mPlug->GetParam(fe::kTwinDual)->Value() >= kDualOn && mTwinDualArt.IsValid();
   const EditorGeometry geometry{g.Width(), g.Height()};
   g.PathTransformSave();
   g.PathTransformTranslate(geometry.OffsetX(), geometry.OffsetY());
@@ -49,8 +48,12 @@ void PersonalityIllustration::Draw(IGraphics& g) {
 
 void PersonalityIllustration::DrawSlices(IGraphics& g, const IBitmap& art, const vantrel_ui::SliceStops& stops) {
   const float bw = static_cast<float>(art.W()), bh = static_cast<float>(art.H());
-  const auto sourceX = [&](int c) { return std::lroundf(stops.srcX[static_cast<size_t>(c)] * bw / vantrel_ui::kArtworkWidth); };
-  const auto sourceY = [&](int r) { return std::lroundf(stops.srcY[static_cast<size_t>(r)] * bh / vantrel_ui::kArtworkHeight); };
+  const auto sourceX = [&](int c) {
+    return std::lroundf(stops.srcX[static_cast<size_t>(c)] * bw / vantrel_ui::kArtworkWidth);
+  };
+  const auto sourceY = [&](int r) {
+    return std::lroundf(stops.srcY[static_cast<size_t>(r)] * bh / vantrel_ui::kArtworkHeight);
+  };
   for (int r = 0; r < kSlicesPerAxis; ++r)
     for (int c = 0; c < kSlicesPerAxis; ++c) {
       const long x0 = sourceX(c), x1 = sourceX(c + 1), y0 = sourceY(r), y1 = sourceY(r + 1);

@@ -18,9 +18,8 @@ TEST(GrainTiles, HashWrapsForNegativeIndices) {
     bool mirrorX, mirrorY;
   };
   const Case cases[] = {
-      {-1, 0, 0, 4221111203u, true, false}, {0, -1, 0, 4275617633u, false, true},
-      {-1, -1, 2, 213011372u, true, false},  {-1, 2, 3, 4147803576u, true, true},
-      {1, 0, 0, 73856093u, false, true},     {2, 2, 7, 676763525u, true, false},
+      {-1, 0, 0, 4221111203u, true, false}, {0, -1, 0, 4275617633u, false, true}, {-1, -1, 2, 213011372u, true, false},
+      {-1, 2, 3, 4147803576u, true, true},  {1, 0, 0, 73856093u, false, true},    {2, 2, 7, 676763525u, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.i << "," << c.j << " f" << c.f);

@@ -155,8 +155,8 @@ TEST_F(KnobTest, ReadoutTextsFollowTheParameterFlavourAndSource) {
     Set(fe::kSource, c.source);
     ModularKnob& knob = Knob(c.param);
     knob.SetValue(c.normalized);
-    EXPECT_EQ(knob.ReadoutText(), c.text) << "flavour " << c.flavour << ", parameter " << c.param << " at "
-                                          << c.normalized;
+    EXPECT_EQ(knob.ReadoutText(), c.text)
+        << "flavour " << c.flavour << ", parameter " << c.param << " at " << c.normalized;
   }
   Set(fe::kCutoff, 1234.4);
   EXPECT_EQ(Knob(fe::kCutoff).ReadoutText(), "1234 Hz");

@@ -20,7 +20,9 @@ inline Colour Mix(const Colour& a, const Colour& b, double t) {
 }
 inline constexpr Colour kBlack{0, 0, 0};
 inline constexpr Colour kWhite{1, 1, 1};
-inline void Source(cairo_t* cr, const Colour& c, double alpha = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+inline void Source(cairo_t* cr, const Colour& c, double alpha = 1.0) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 // The same noise on every machine and every build.
 inline uint32_t Hash(uint32_t x) {

@@ -82,8 +82,8 @@ cairo_surface_t* DrawKnobBase(const vantrel_ui::FlavorPalette& palette, int cell
   cairo_stroke(cr);
 
   // The cap's shadow, falling a little down and right.
-  cairo_pattern_t* shadow = cairo_pattern_create_radial(c + cell * 0.015, c + cell * 0.03, cell * 0.27, c + cell * 0.015,
-                                                        c + cell * 0.03, cell * 0.37);
+  cairo_pattern_t* shadow = cairo_pattern_create_radial(c + cell * 0.015, c + cell * 0.03, cell * 0.27,
+                                                        c + cell * 0.015, c + cell * 0.03, cell * 0.37);
   cairo_pattern_add_color_stop_rgba(shadow, 0, 0, 0, 0, 0.45);
   cairo_pattern_add_color_stop_rgba(shadow, 1, 0, 0, 0, 0);
   cairo_arc(cr, c + cell * 0.015, c + cell * 0.03, cell * 0.37, 0, 2 * std::numbers::pi);

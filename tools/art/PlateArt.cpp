@@ -72,7 +72,8 @@ void FillField(cairo_surface_t* s, int f) {
       const Field c = PatchAt(f, cx / w, cy / h);
       const double keep = 1.0 - CornerDarkness(RimDarkness(std::min(cx, w - cx)), RimDarkness(std::min(cy, h - cy)));
       const auto byte = [keep](double v) { return static_cast<uint32_t>(std::lround(v * keep)); };
-      reinterpret_cast<uint32_t*>(data + y * stride)[x] = 0xFF000000u | (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
+      reinterpret_cast<uint32_t*>(data + y * stride)[x] =
+          0xFF000000u | (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
     }
   cairo_surface_mark_dirty(s);
 }
@@ -128,7 +129,8 @@ cairo_surface_t* DrawGrain(int f) {
 }
 
 cairo_surface_t* DrawPlate(int f, cairo_surface_t* grain) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, vantrel_ui::kPanelWidth, vantrel_ui::kPanelHeight);
+  cairo_surface_t* s =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, vantrel_ui::kPanelWidth, vantrel_ui::kPanelHeight);
   FillField(s, f);
   cairo_t* cr = cairo_create(s);
   LayGrain(cr, f, grain);

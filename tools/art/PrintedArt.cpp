@@ -22,7 +22,7 @@ struct Box {
   double l, t, r, b;
 };
 constexpr Box kPlotBox{252, 156, 440, 276};
-constexpr Box kGatePlotBox{244, 160, 296, 284};   // GATE's TAIL knob takes the rest of the field
+constexpr Box kGatePlotBox{244, 160, 296, 284};      // GATE's TAIL knob takes the rest of the field
 constexpr Box kTwinDualPlotBox{142, 104, 284, 164};  // between LINK and the selector, over the grid
 
 enum Flavour { kCream, kAcid, kSand, kScream, kLiquid, kChaos, kGate, kTwin, kComb, kWah, kChip };
@@ -30,19 +30,32 @@ enum Flavour { kCream, kAcid, kSand, kScream, kLiquid, kChaos, kGate, kTwin, kCo
 // The response sketched for each flavour, x and the result in 0..1 (1 is loud).
 double Response(int f, double x) {
   const auto peak = [](double x, double at, double width) { return std::exp(-(x - at) * (x - at) / (width * width)); };
-  const auto lowpass = [](double x, double corner) { return 1.0 / (1.0 + std::pow(std::max(0.0, x - corner) * 9.0, 2.0)); };
+  const auto lowpass = [](double x, double corner) {
+    return 1.0 / (1.0 + std::pow(std::max(0.0, x - corner) * 9.0, 2.0));
+  };
   switch (f) {
-    case kCream: return 0.62 * lowpass(x, 0.5) + 0.3 * peak(x, 0.55, 0.05);
-    case kAcid: return 0.5 * lowpass(x, 0.45) + 0.48 * peak(x, 0.5, 0.025);
-    case kSand: return 0.7 - 0.62 * peak(x, 0.5, 0.07);
-    case kScream: return 0.12 + 0.75 * peak(x, 0.5, 0.12) + 0.05 * std::sin(x * 90.0) * peak(x, 0.5, 0.2);
-    case kLiquid: return 0.5 + 0.28 * std::sin(x * 5 * 2 * kPi) * (0.4 + 0.6 * x);
-    case kChaos: return 0.15 + 0.6 * peak(x, 0.45, 0.16) + 0.12 * std::sin(x * 37.0) * std::sin(x * 11.0);
-    case kGate: return std::exp(-3.2 * x) * (0.9 - 0.06 * std::floor(x * 8.0));
-    case kTwin: return 0.08 + 0.62 * peak(x, 0.32, 0.05) + 0.62 * peak(x, 0.68, 0.05);
-    case kComb: return 0.15 + 0.7 * std::pow(std::abs(std::cos(x * 6 * kPi)), 3.0);
-    case kWah: return 0.1 + 0.82 * peak(x, 0.6, 0.08);
-    default: return std::floor((0.85 * lowpass(x, 0.55) + 0.08) * 8.0) / 8.0;
+    case kCream:
+      return 0.62 * lowpass(x, 0.5) + 0.3 * peak(x, 0.55, 0.05);
+    case kAcid:
+      return 0.5 * lowpass(x, 0.45) + 0.48 * peak(x, 0.5, 0.025);
+    case kSand:
+      return 0.7 - 0.62 * peak(x, 0.5, 0.07);
+    case kScream:
+      return 0.12 + 0.75 * peak(x, 0.5, 0.12) + 0.05 * std::sin(x * 90.0) * peak(x, 0.5, 0.2);
+    case kLiquid:
+      return 0.5 + 0.28 * std::sin(x * 5 * 2 * kPi) * (0.4 + 0.6 * x);
+    case kChaos:
+      return 0.15 + 0.6 * peak(x, 0.45, 0.16) + 0.12 * std::sin(x * 37.0) * std::sin(x * 11.0);
+    case kGate:
+      return std::exp(-3.2 * x) * (0.9 - 0.06 * std::floor(x * 8.0));
+    case kTwin:
+      return 0.08 + 0.62 * peak(x, 0.32, 0.05) + 0.62 * peak(x, 0.68, 0.05);
+    case kComb:
+      return 0.15 + 0.7 * std::pow(std::abs(std::cos(x * 6 * kPi)), 3.0);
+    case kWah:
+      return 0.1 + 0.82 * peak(x, 0.6, 0.08);
+    default:
+      return std::floor((0.85 * lowpass(x, 0.55) + 0.08) * 8.0) / 8.0;
   }
 }
 
@@ -114,7 +127,8 @@ void DrawRules(cairo_t* cr, const Colour& ink) {
 
 // The print as it should appear on the panel, in panel points.
 cairo_surface_t* DrawOnPanel(int f, bool twinDual) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, vantrel_ui::kPanelWidth, vantrel_ui::kPanelHeight);
+  cairo_surface_t* s =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, vantrel_ui::kPanelWidth, vantrel_ui::kPanelHeight);
   cairo_t* cr = cairo_create(s);
   const Colour ink = FromRgb(vantrel_ui::kPalettes[static_cast<size_t>(f)].ink);
   if (twinDual) {
