@@ -118,14 +118,18 @@ void IPlugAPPHost::OpenAudio(const AppSettings& settings) {
     ContinueOnNullDevice();
     return;
   }
-  StartAudio();
+  if (!StartAudio()) {
+    mDevice->Close();
+    ContinueOnNullDevice();
+    return;
+  }
   // The null device never goes away; a real one can.
   mAudioLastSeen = MainLoop::Clock::now();
   mAudioWatch = mLoop.AddTimer(kAudioWatchPeriod, [this] { WatchAudio(); });
 }
 
 // Main thread, with no stream running.
-void IPlugAPPHost::StartAudio() {
+bool IPlugAPPHost::StartAudio() {
   const AudioStreamInfo info = mStream = mDevice->Info();
   mPlug->SetSampleRate(info.sampleRate);
   mPlug->SetBlockSize(kBlockSize);
@@ -133,7 +137,9 @@ void IPlugAPPHost::StartAudio() {
   mPlug->SetChannelConnections(kOutput, info.outputs);
   mPlug->OnReset();
   std::string error;
-  if (!mDevice->Start(error)) std::fprintf(stderr, "audio: %s\n", error.c_str());
+  if (mDevice->Start(error)) return true;
+  std::fprintf(stderr, "audio: %s\n", error.c_str());
+  return false;
 }
 
 void IPlugAPPHost::ContinueOnNullDevice() {

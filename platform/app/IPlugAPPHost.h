@@ -61,7 +61,7 @@ class IPlugAPPHost : private AudioBlockClient {
   bool ApplyStateFile(const std::string& path);
   void OpenMidi(const AppSettings& settings);
   void OpenAudio(const AppSettings& settings);
-  void StartAudio();
+  bool StartAudio();
   void WatchAudio();
   void ContinueOnNullDevice();
   void Stop();

@@ -60,7 +60,7 @@ class RecordingPlug : public iplug::IPlugAPP {
 // thread would between the host's polls.
 class FakeDevice : public iplug::AudioDevice {
  public:
-  explicit FakeDevice(bool opens) : mOpens(opens) {}
+  explicit FakeDevice(bool opens, bool starts = true) : mOpens(opens), mStarts(starts) {}
   bool Open(const iplug::AudioRequest& request, iplug::AudioCallback callback, std::string& error) override {
     gTrace.push_back(mOpens ? "open" : "open-fails");
     if (!mOpens) return error = "no such device", false;
@@ -68,7 +68,10 @@ class FakeDevice : public iplug::AudioDevice {
     mInfo = {44100, request.bufferFrames, 1, 2};
     return true;
   }
-  bool Start(std::string&) override { return gTrace.push_back("start"), mRunning = true; }
+  bool Start(std::string& error) override {
+    if (!mStarts) return gTrace.push_back("start-fails"), error = "device busy", false;
+    return gTrace.push_back("start"), mRunning = true;
+  }
   void Abort() override {
     if (mRunning) gTrace.push_back("abort");
     mRunning = false;
@@ -89,6 +92,7 @@ class FakeDevice : public iplug::AudioDevice {
 
  private:
   bool mOpens;
+  bool mStarts;
   bool mRunning = false;
   iplug::AudioCallback mCallback;
   iplug::AudioStreamInfo mInfo;
@@ -113,18 +117,28 @@ TEST(AppHost, StartsAndStopsInTheOrderThePlugInReliesOn) {
   EXPECT_EQ(FakeDevice::lastOut[127], 0.0) << "the last buffer before the stop is faded to silence";
 }
 
-TEST(AppHost, FallsBackToTheNullDeviceWhenNoDeviceOpens) {
-  gTrace.clear();
-  IPlugAPPHost host([](const iplug::InstanceInfo& info) { return new RecordingPlug(info); },
-                    [](const std::string&) { return std::make_unique<FakeDevice>(false); });
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(host.Run(QuickRun()), 0);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("no such device"), std::string::npos) << err;
-  EXPECT_NE(err.find("null device"), std::string::npos) << err;
-  EXPECT_EQ(gTrace[3], "open-fails");
-  EXPECT_EQ(gTrace[4], "reset@48000/64/in2");
-  EXPECT_EQ(gTrace.back(), "delete");
+TEST(AppHost, FallsBackToTheNullDeviceWhenNoDeviceOpensOrStarts) {
+  const struct {
+    bool opens, starts;
+    const char* failure;
+    std::vector<std::string> trace;  // from the open on
+  } cases[] = {
+      {false, true, "audio: no such device\n", {"open-fails", "reset@48000/64/in2", "idle"}},
+      {true, false, "audio: device busy\n", {"open", "reset@44100/64/in1", "start-fails", "reset@48000/64/in2", "idle"}},
+  };
+  for (const auto& c : cases) {
+    gTrace.clear();
+    IPlugAPPHost host([](const iplug::InstanceInfo& info) { return new RecordingPlug(info); },
+                      [&](const std::string&) { return std::make_unique<FakeDevice>(c.opens, c.starts); });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(host.Run(QuickRun()), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, std::string(c.failure) +
+                       "playing through the silent null device at 48000 Hz, 128-frame buffer; Ctrl+C quits\n");
+    ASSERT_GE(gTrace.size(), 3 + c.trace.size());
+    EXPECT_EQ(std::vector<std::string>(gTrace.begin() + 3, gTrace.begin() + 3 + c.trace.size()), c.trace);
+    EXPECT_EQ(gTrace.back(), "delete");
+  }
 }
 
 // Delivers buffers from a thread of its own for a while, then no more, as a device does when its
