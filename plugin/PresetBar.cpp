@@ -212,10 +212,6 @@ void PresetBar::TakeUserIdentity(const std::string& path) {
   SetDirty(false);
 }
 
-bool PresetBar::MatchesUserSnapshot() const {
-  return mHasUserSnapshot && SettingsEqual(*mPlug, mUserSnapshot.data());
-}
+bool PresetBar::MatchesUserSnapshot() const { return mHasUserSnapshot && SettingsEqual(*mPlug, mUserSnapshot.data()); }
 
-bool PresetBar::UnchangedSincePreset() const {
-  return mPlug->mPresetGeneration == mPlug->mStateGeneration.load();
-}
+bool PresetBar::UnchangedSincePreset() const { return mPlug->mPresetGeneration == mPlug->mStateGeneration.load(); }

@@ -23,8 +23,7 @@ constexpr size_t kValueBytes = sizeof(double);
 constexpr size_t kMinPresetFileBytes = kTagBytes + kValueBytes;
 
 bool KeptInFileName(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
-         c == '_';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' || c == '_';
 }
 
 // The listing and PresetStem judge a name by the same rule, so whatever is listed has a stem.
@@ -59,8 +58,8 @@ std::string PresetStem(const char* path) {
 
 std::string PresetFileName(const std::string& name) {
   std::string fileName = name;
-  std::replace_if(fileName.begin(), fileName.end(), [](char c) { return !KeptInFileName(static_cast<unsigned char>(c)); },
-                  '-');
+  std::replace_if(
+      fileName.begin(), fileName.end(), [](char c) { return !KeptInFileName(static_cast<unsigned char>(c)); }, '-');
   return fileName + kPresetExtension;
 }
 

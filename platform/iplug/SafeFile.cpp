@@ -92,11 +92,16 @@ FileReadResult ReadRegularFile(const std::string& path, size_t maxBytes) {
 
 const char* DescribeFileRead(FileReadStatus status) {
   switch (status) {
-    case FileReadStatus::kOk: return "was read";
-    case FileReadStatus::kCannotOpen: return "cannot be opened";
-    case FileReadStatus::kNotRegularFile: return "is not a regular file";
-    case FileReadStatus::kTooLarge: return "is too large";
-    case FileReadStatus::kReadError: return "cannot be read";
+    case FileReadStatus::kOk:
+      return "was read";
+    case FileReadStatus::kCannotOpen:
+      return "cannot be opened";
+    case FileReadStatus::kNotRegularFile:
+      return "is not a regular file";
+    case FileReadStatus::kTooLarge:
+      return "is too large";
+    case FileReadStatus::kReadError:
+      return "cannot be read";
   }
   return "cannot be read";
 }

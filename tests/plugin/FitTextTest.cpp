@@ -21,9 +21,9 @@ TEST(FitText, DropsWholeCharactersFromTheEndAndAddsAnEllipsis) {
     float width;
     const char* shown;
   } cases[] = {
-      {"Velvet Ladder", 130.f, "Velvet Ladder"},           // fits as it is
-      {"Velvet Ladder", 90.f, "Velvet..."},                // 6 characters and "..."
-      {"Caf\xC3\xA9 au lait", 60.f, "Caf..."},             // never half of the two-byte character
+      {"Velvet Ladder", 130.f, "Velvet Ladder"},  // fits as it is
+      {"Velvet Ladder", 90.f, "Velvet..."},       // 6 characters and "..."
+      {"Caf\xC3\xA9 au lait", 60.f, "Caf..."},    // never half of the two-byte character
       {"Caf\xC3\xA9 au lait", 70.f, "Caf\xC3\xA9..."},
       {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 25.f, "\xE6\x97\xA5"},  // down to one character: no "..."
       {"\xF0\x9F\x8E\xB9\xF0\x9F\x8E\xB8", 5.f, "\xF0\x9F\x8E\xB9"},

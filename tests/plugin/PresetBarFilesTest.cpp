@@ -18,9 +18,7 @@ namespace fs = std::filesystem;
 constexpr const char* kSaveFailedNote = "Preset not saved";
 constexpr size_t kStateBytes = 340;
 
-std::vector<uint8_t> Bytes(const iplug::IByteChunk& chunk) {
-  return {chunk.GetData(), chunk.GetData() + chunk.Size()};
-}
+std::vector<uint8_t> Bytes(const iplug::IByteChunk& chunk) { return {chunk.GetData(), chunk.GetData() + chunk.Size()}; }
 
 // A state as SerializeState writes it, from a plug-in with CUTOFF and FLAVOR set.
 std::vector<uint8_t> SavedState(double cutoff, double flavor) {
@@ -231,10 +229,12 @@ TEST_F(PresetBarTest, OnlyFilesThatPassEveryAcceptanceRuleAreLoaded) {
       {"NaN as value 5", [&](const std::string& p) { WriteBytes(p, withNaN); }, false},
       {"a folder", [](const std::string& p) { fs::create_directory(p); }, false},
       {"a FIFO", [](const std::string& p) { test_support::MakeFifo(p); }, false},
-      {"a link to a FIFO", [&](const std::string& p) {
+      {"a link to a FIFO",
+       [&](const std::string& p) {
          test_support::MakeFifo(p + ".fifo");
          fs::create_symlink(p + ".fifo", p);
-       }, false},
+       },
+       false},
   };
   for (const auto& c : cases) {
     const std::string path = dir + "/" + c.name + ".tlpreset";

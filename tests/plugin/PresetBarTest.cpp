@@ -35,15 +35,19 @@ TEST_F(PresetBarTest, ShowsTheUserPresetTheMatchingFactoryPresetTheEditedOneOrCu
       {"then a knob turned", [&] { Turn(fe::kCutoff, ladderCutoff * 1.01); }, "Edited: " + ladder},
       {"turned back within a millionth", [&] { Turn(fe::kCutoff, ladderCutoff * (1 + 5e-7)); }, ladder},
       {"turned just past it", [&] { Turn(fe::kCutoff, ladderCutoff * (1 + 3e-6)); }, "Edited: " + ladder},
-      {"back, then PING and a performance value", [&] {
+      {"back, then PING and a performance value",
+       [&] {
          Turn(fe::kCutoff, ladderCutoff);
          Turn(fe::kPing, 1.0);
          Turn(fe::kPerfX, 0.9);
-       }, ladder},
-      {"edited, then a state applied from outside", [&] {
+       },
+       ladder},
+      {"edited, then a state applied from outside",
+       [&] {
          Turn(fe::kCutoff, 300.0);
          ApplyStateFromOutside(plug);
-       }, "Current settings"},
+       },
+       "Current settings"},
       {"back at the preset's values", [&] { Turn(fe::kCutoff, ladderCutoff); }, ladder},
   };
   for (const auto& c : cases) {
@@ -64,26 +68,36 @@ TEST_F(PresetBarTest, ArrowsAndKeysStepFromTheMatchOrTheEditedPresetElseLoadInit
       {"next from the defaults", [] {}, [&] { ClickNext(); }, 1},
       {"previous from the defaults", [] {}, [&] { ClickPrevious(); }, kLastPreset},
       {"next wraps after the last", [&] { bar.Load(kLastPreset); }, [&] { ClickNext(); }, 0},
-      {"right key over the bar", [&] { bar.Load(4); }, [&] { g.OnKeyDown(overBarX, overBarY, IKeyPress(iplug::igraphics::kVK_RIGHT)); }, 5},
-      {"left key over the bar", [&] { bar.Load(4); }, [&] { g.OnKeyDown(overBarX, overBarY, IKeyPress(iplug::igraphics::kVK_LEFT)); }, 3},
-      {"next from an edited preset", [&] {
+      {"right key over the bar", [&] { bar.Load(4); },
+       [&] { g.OnKeyDown(overBarX, overBarY, IKeyPress(iplug::igraphics::kVK_RIGHT)); }, 5},
+      {"left key over the bar", [&] { bar.Load(4); },
+       [&] { g.OnKeyDown(overBarX, overBarY, IKeyPress(iplug::igraphics::kVK_LEFT)); }, 3},
+      {"next from an edited preset",
+       [&] {
          bar.Load(5);
          Turn(fe::kCutoff, 333.0);
-       }, [&] { ClickNext(); }, 6},
-      {"previous from an edited preset", [&] {
+       },
+       [&] { ClickNext(); }, 6},
+      {"previous from an edited preset",
+       [&] {
          bar.Load(5);
          Turn(fe::kCutoff, 333.0);
-       }, [&] { ClickPrevious(); }, 4},
-      {"next once the edit was replaced by a state", [&] {
+       },
+       [&] { ClickPrevious(); }, 4},
+      {"next once the edit was replaced by a state",
+       [&] {
          bar.Load(5);
          Turn(fe::kCutoff, 333.0);
          ApplyStateFromOutside(plug);
-       }, [&] { ClickNext(); }, 0},
-      {"previous once the edit was replaced by a state", [&] {
+       },
+       [&] { ClickNext(); }, 0},
+      {"previous once the edit was replaced by a state",
+       [&] {
          bar.Load(5);
          Turn(fe::kCutoff, 333.0);
          ApplyStateFromOutside(plug);
-       }, [&] { ClickPrevious(); }, 0},
+       },
+       [&] { ClickPrevious(); }, 0},
   };
   for (const auto& c : cases) {
     bar.Load(0);

@@ -41,7 +41,8 @@ TEST(PresetFolder, LiesUnderHomeAndIsNeitherMadeNorListedWithoutIt) {
   }
   // CI runs as root, where a folder under "" would really be made at the root of the disk.
   const bool existedAtRoot = fs::exists("/Library/Application Support/Quill Harbor");
-  for (const std::optional<std::string>& unsetOrEmpty : {std::optional<std::string>(), std::optional<std::string>("")}) {
+  for (const std::optional<std::string>& unsetOrEmpty :
+       {std::optional<std::string>(), std::optional<std::string>("")}) {
     ScopedHome scoped(unsetOrEmpty);
     EXPECT_EQ(UserPresetDir(), "");
     EXPECT_FALSE(CreateUserPresetDir());
@@ -68,8 +69,12 @@ TEST(PresetNames, FileNamesKeepOnlyPlainCharactersAndStemsDropFolderAndExtension
     const char* path;
     const char* stem;
   } stems[] = {
-      {"/p/Init.tlpreset", "Init"},        {"/p/a.b.tlpreset", "a.b"}, {"Bare.tlpreset", "Bare"},
-      {"/p/.tlpreset", ".tlpreset"},       {"/p/noext", "noext"},      {"", ""},
+      {"/p/Init.tlpreset", "Init"},
+      {"/p/a.b.tlpreset", "a.b"},
+      {"Bare.tlpreset", "Bare"},
+      {"/p/.tlpreset", ".tlpreset"},
+      {"/p/noext", "noext"},
+      {"", ""},
       {"/p/Caf\xC3\xA9.tlpreset", "Caf\xC3\xA9"},
   };
   for (const auto& s : stems) EXPECT_EQ(PresetStem(s.path), s.stem) << s.path;
