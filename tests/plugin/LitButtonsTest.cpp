@@ -4,9 +4,12 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 
+#include "plugin/FlavorTheme.h"
 #include "plugin/LitButtons.h"
 #include "plugin/PerformUI.h"
 #include "plugin/PersonalitySelector.h"
@@ -161,14 +164,18 @@ TEST_F(LitButtonsTest, FlipTurnsThePanelWithoutSendingAndLeavesPerformMode) {
 struct Rgb {
   int r, g, b;
 };
-Rgb FaceColourOf(IGraphics& g, const IRECT& cell) {
-  g.Draw();
+// A pixel of the last frame drawn (the editor's surface is opaque where the panel is).
+Rgb PixelAt(IGraphics& g, int x, int y) {
   cairo_surface_t* surface = g.GetSurface();
   cairo_surface_flush(surface);
-  const int x = static_cast<int>(cell.L + 6), y = static_cast<int>(cell.T + 12);
   const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
   const uint32_t argb = reinterpret_cast<const uint32_t*>(row)[x];
   return {static_cast<int>((argb >> 16) & 0xff), static_cast<int>((argb >> 8) & 0xff), static_cast<int>(argb & 0xff)};
+}
+
+Rgb FaceColourOf(IGraphics& g, const IRECT& cell) {
+  g.Draw();
+  return PixelAt(g, static_cast<int>(cell.L + 6), static_cast<int>(cell.T + 12));
 }
 
 TEST_F(LitButtonsTest, OnlyTheChosenCapIsDrawnLit) {
@@ -196,6 +203,19 @@ TEST_F(LitButtonsTest, SelectorOpensTheFlavourListAndAChoiceSetsFlavor) {
   plugin_test::Click(g, chip.MW(), chip.MH());
   EXPECT_FALSE(g.IsMenuOpen());
   EXPECT_EQ(plug.GetParam(fe::kFlavor)->Value(), fe::kFlavorChip);
+
+  // The name is written in CHIP's ink: its strokes' cores reach that colour.
+  g.Draw();
+  const IRECT text = selector.GetTargetRECT();
+  const iplug::igraphics::IColor ink = vantrel_ui::themes[fe::kFlavorChip].ink;
+  int nearest = 3 * 255;
+  for (int y = static_cast<int>(text.T) + 2; y < static_cast<int>(text.B) - 2; ++y) {
+    for (int x = static_cast<int>(text.L) + 12; x < static_cast<int>(text.R) - 30; ++x) {
+      const Rgb p = PixelAt(g, x, y);
+      nearest = std::min(nearest, std::abs(p.r - ink.R) + std::abs(p.g - ink.G) + std::abs(p.b - ink.B));
+    }
+  }
+  EXPECT_LT(nearest, 30);
 }
 
 }  // namespace
