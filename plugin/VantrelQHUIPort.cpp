@@ -34,9 +34,7 @@ bool VantrelQHUIPort::resolve(const qhui::Selector&, qhui::Rect&, std::string& d
   return false;
 }
 
-std::string VantrelQHUIPort::surface(const std::string&, bool) {
-  return mPlug->GetUI() ? "unsupported" : "no editor";
-}
+std::string VantrelQHUIPort::surface(const std::string&, bool) { return mPlug->GetUI() ? "unsupported" : "no editor"; }
 
 std::int32_t VantrelQHUIPort::paramCount() { return mPlug->NParams(); }
 

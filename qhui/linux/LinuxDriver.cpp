@@ -28,10 +28,11 @@ struct LinuxDriver::State {
 LinuxDriver::LinuxDriver(iplug::igraphics::IGraphics& graphics, iplug::MainLoop& mainLoop, std::unique_ptr<Port> port,
                          Request request, EngineOptions options, std::function<WindowFacts()> windowFacts, Clock clock)
     : loop(mainLoop), state(new State(graphics, mainLoop, std::move(port), std::move(windowFacts), std::move(clock))) {
-  state->engine = std::make_unique<Engine>(*state->port, state->input, std::move(request), std::move(options),
-                                           state->clock());
+  state->engine =
+      std::make_unique<Engine>(*state->port, state->input, std::move(request), std::move(options), state->clock());
   State* shared = state;
-  timer = loop.AddTimer(kTickPeriod, [shared] { tick(*shared); }, /*runsWhenNested=*/true);
+  timer = loop.AddTimer(
+      kTickPeriod, [shared] { tick(*shared); }, /*runsWhenNested=*/true);
 }
 
 LinuxDriver::~LinuxDriver() {

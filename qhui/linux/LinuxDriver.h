@@ -27,9 +27,10 @@ class LinuxDriver : public Driver {
   static constexpr auto kTickPeriod = std::chrono::milliseconds(16);
 
   // Starts ticking at once; the first tick comes one period later. clock must be the loop's.
-  LinuxDriver(iplug::igraphics::IGraphics& graphics, iplug::MainLoop& loop, std::unique_ptr<Port> port,
-              Request request, EngineOptions options, std::function<WindowFacts()> windowFacts,
-              Clock clock = [] { return std::chrono::steady_clock::now(); });
+  LinuxDriver(
+      iplug::igraphics::IGraphics& graphics, iplug::MainLoop& loop, std::unique_ptr<Port> port, Request request,
+      EngineOptions options, std::function<WindowFacts()> windowFacts,
+      Clock clock = [] { return std::chrono::steady_clock::now(); });
   ~LinuxDriver() override;
   LinuxDriver(const LinuxDriver&) = delete;
   LinuxDriver& operator=(const LinuxDriver&) = delete;

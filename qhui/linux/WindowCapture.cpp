@@ -33,7 +33,7 @@ bool oneColour(cairo_surface_t* surface) {
 
 cairo_status_t writeToFile(void* file, const unsigned char* data, unsigned int length) {
   return std::fwrite(data, 1, length, static_cast<std::FILE*>(file)) == length ? CAIRO_STATUS_SUCCESS
-                                                                                : CAIRO_STATUS_WRITE_ERROR;
+                                                                               : CAIRO_STATUS_WRITE_ERROR;
 }
 
 // The whole PNG goes to path + ".writing" first; only a complete, closed file replaces path.
@@ -54,11 +54,11 @@ bool writePngAtomically(cairo_surface_t* surface, const std::string& path) {
 
 }  // namespace
 
-bool captureEditor(iplug::igraphics::IGraphics& graphics, const std::string& path,
-                   const std::function<bool()>& renderFrame) {
+bool captureEditor(iplug::igraphics::IGraphics& graphics, const std::string& path) {
   if (graphics.IsUIOpenDeferred() || !graphics.SurfaceReady()) return false;
-  if (renderFrame)
-    renderFrame();
+  // Drawn but not presented, the window would go on showing the old picture.
+  if (iplug::igraphics::PlatformView* view = graphics.GetPlatformView())
+    view->RenderNow();
   else
     graphics.DrawIfDirty();
   cairo_surface_t* surface = graphics.GetSurface();

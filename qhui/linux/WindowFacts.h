@@ -13,7 +13,8 @@ struct WindowFacts {
   bool focused = false;   // has the input focus
 };
 
-// Asks the editor's window each time it is called; all false while the editor has none.
+// Asks the editor's window each time it is called; all false while the editor has none. The
+// context must outlive the function.
 std::function<WindowFacts()> windowFactsOf(iplug::igraphics::IGraphics& graphics);
 
 }  // namespace qhui

@@ -6,6 +6,7 @@
 #include "platform/igraphics/core/IControl.h"
 #include "platform/igraphics/core/IInput.h"
 #include "platform/igraphics/core/IPopupMenu.h"
+#include "platform/igraphics/core/PlatformView.h"
 #include "platform/igraphics/overlays/FilePromptOverlay.h"
 #include "platform/igraphics/overlays/PopupMenuOverlay.h"
 #include "platform/iplug/IGEditorDelegate.h"
@@ -35,7 +36,8 @@ class IGraphics : public iplug::IGraphicsSeam, public CairoCanvas {
   void Resize(int width, int height, float scale, bool needsPlatformResize = true) override;
   float GetDrawScale() const override { return mDrawScale; }
   float GetScreenScale() const override { return mScreenScale; }
-  void* GetWindow() override { return nullptr; }
+  // The window showing the editor (a PlatformView), null while it has none.
+  void* GetWindow() override { return mPlatformView; }
   void* OpenWindow(void* parent) override;
   void CloseWindow() override;
   // The drawing surface exists, is usable, and the last attempt to make it did not fail.
@@ -50,6 +52,9 @@ class IGraphics : public iplug::IGraphicsSeam, public CairoCanvas {
   int FPS() const { return mFPS; }
   void SetScreenScale(float scale) { mScreenScale = scale; }
   IGEditorDelegate* GetDelegate() const { return &mDelegate; }
+  // Set by the window layer while a window shows this editor.
+  void SetPlatformView(PlatformView* view) { mPlatformView = view; }
+  PlatformView* GetPlatformView() const { return mPlatformView; }
 
   // --- controls ---
   // Takes ownership, appends, registers tag and group, then runs the control's OnInit.
@@ -223,6 +228,7 @@ class IGraphics : public iplug::IGraphicsSeam, public CairoCanvas {
   ModalLoop mModalLoop;
   FilePromptOverlay mFilePrompt;
   std::unique_ptr<IClipboard> mClipboard = std::make_unique<MemoryClipboard>();
+  PlatformView* mPlatformView = nullptr;
 };
 
 }  // namespace iplug::igraphics

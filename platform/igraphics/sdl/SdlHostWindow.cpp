@@ -47,6 +47,7 @@ bool SdlHostWindow::Open(IPlugAPP& plug, MainLoop& loop, std::string& reason) {
     return false;
   }
   graphics->SetClipboard(std::make_unique<igraphics::SdlClipboard>());
+  graphics->SetPlatformView(this);
   loop.SetWaiter([this](MainLoop::Clock::time_point deadline) { WaitForEvents(deadline); });
   graphics->SetModalLoop(igraphics::NestedMainLoop(loop));
   // SDL_PushEvent is safe from any thread: a post from a worker ends the wait at once.
@@ -106,6 +107,7 @@ void SdlHostWindow::Close() {
     mLoop->SetWaker(nullptr);
     mLoop->SetWaiter([](MainLoop::Clock::time_point deadline) { std::this_thread::sleep_until(deadline); });
   }
+  if (Graphics()) Graphics()->SetPlatformView(nullptr);
   if (mPlug) mPlug->CloseWindow();
   DropTexture();
   if (mRenderer) SDL_DestroyRenderer(mRenderer);
@@ -207,6 +209,16 @@ void SdlHostWindow::RedrawAll() {
   mFrameTimer->Start();
   mFrameTimer->Tick();
 }
+
+bool SdlHostWindow::Shown() const {
+  return mWindow && (SDL_GetWindowFlags(mWindow) & (SDL_WINDOW_SHOWN | SDL_WINDOW_HIDDEN)) == SDL_WINDOW_SHOWN;
+}
+
+bool SdlHostWindow::Minimized() const { return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) != 0; }
+
+bool SdlHostWindow::HasFocus() const { return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+
+bool SdlHostWindow::RenderNow() { return Render(); }
 
 bool SdlHostWindow::Render() {
   igraphics::IGraphics* graphics = Graphics();

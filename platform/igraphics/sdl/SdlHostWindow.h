@@ -5,6 +5,7 @@
 
 #include "platform/app/HostWindow.h"
 #include "platform/igraphics/core/IInput.h"
+#include "platform/igraphics/core/PlatformView.h"
 #include "platform/igraphics/sdl/EditorFrameTimer.h"
 #include "platform/igraphics/sdl/SdlKeys.h"
 #include "platform/igraphics/sdl/SdlPointerInput.h"
@@ -18,13 +19,18 @@ class IGraphics;
 // The app's main window on SDL2: it opens the plug-in's editor, presents the editor's Cairo
 // surface through a streaming texture, and feeds SDL's input to the editor. The main loop waits
 // for SDL events, so frames, idle and the driver all run on the main thread.
-class SdlHostWindow : public HostWindow {
+class SdlHostWindow : public HostWindow, public igraphics::PlatformView {
  public:
   SdlHostWindow() = default;
   ~SdlHostWindow() override;
 
   bool Open(IPlugAPP& plug, MainLoop& loop, std::string& reason) override;
   void Close() override;
+
+  bool Shown() const override;
+  bool Minimized() const override;
+  bool HasFocus() const override;
+  bool RenderNow() override;
 
  private:
   bool StartVideo(std::string& reason);

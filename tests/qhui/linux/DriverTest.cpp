@@ -19,9 +19,7 @@ using test_qhui_linux::LinuxFixture;
 // A port that tells when it is destroyed.
 class ObservedPort : public test_qhui::FakePort {
  public:
-  explicit ObservedPort(bool& destroyed) : mDestroyed(destroyed) {
-    targets["knob:BOX"] = {100.f, 100.f, 200.f, 200.f};
-  }
+  explicit ObservedPort(bool& destroyed) : mDestroyed(destroyed) { targets["knob:BOX"] = {100.f, 100.f, 200.f, 200.f}; }
   ~ObservedPort() override { mDestroyed = true; }
 
  private:

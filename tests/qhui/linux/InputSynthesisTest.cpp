@@ -20,8 +20,7 @@ TEST_F(InputSynthesis, DragCarriesItsButtonAndTheMovementSinceTheLastPoint) {
   input.dragTo(qhui::MouseButton::Right, 110, 125);
   input.up(qhui::MouseButton::Right, 110, 125, 1);
   EXPECT_EQ(log, (std::vector<std::string>{"down L 150,150", "drag L 160,140 d10,-10", "drag L 180,100 d20,-40",
-                                           "up L 180,100", "down R 120,120", "drag R 110,125 d-10,5",
-                                           "up R 110,125"}));
+                                           "up L 180,100", "down R 120,120", "drag R 110,125 d-10,5", "up R 110,125"}));
 }
 
 TEST_F(InputSynthesis, AnEvenClickCountIsADoubleClick) {
@@ -30,8 +29,7 @@ TEST_F(InputSynthesis, AnEvenClickCountIsADoubleClick) {
     input.up(qhui::MouseButton::Left, 150, 150, clicks);
   }
   EXPECT_EQ(log, (std::vector<std::string>{"down L 150,150", "up L 150,150", "dblclick L 150,150", "up L 150,150",
-                                           "down L 150,150", "up L 150,150", "dblclick L 150,150",
-                                           "up L 150,150"}));
+                                           "down L 150,150", "up L 150,150", "dblclick L 150,150", "up L 150,150"}));
 }
 
 TEST_F(InputSynthesis, WheelLinesRoundHalvesAwayFromZeroAndZeroIsDelivered) {
@@ -61,9 +59,9 @@ TEST_F(InputSynthesis, KeysArriveAsTheWindowDeliversThem) {
       {"return", "key 13 ''"},
       {"backspace", "key 8 ''"},
       {"left", "key 37 ''"},
-      {"\xC3\x89", "key 0 '\xC3\x89' S"},               // É
-      {"\xC3\xA9", "key 0 '\xC3\xA9'"},                 // é
-      {"shift+\xC3\xA9", "key 0 '\xC3\x89' S"},         // shift+é types É
+      {"\xC3\x89", "key 0 '\xC3\x89' S"},        // É
+      {"\xC3\xA9", "key 0 '\xC3\xA9'"},          // é
+      {"shift+\xC3\xA9", "key 0 '\xC3\x89' S"},  // shift+é types É
       {"cmd+z", "key 90 '' C"},
       {"ctrl+shift+z", "key 90 '' S C"},
       {"alt+x", "key 88 'x' A"},
@@ -102,8 +100,8 @@ TEST_F(InputSynthesis, TextTypesOnePressPerCharacterASeenByTheUser) {
   const std::string flag = "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA";
   const std::string thumb = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";
   input.text(combined + family + flag + thumb + "x");
-  EXPECT_EQ(log, (std::vector<std::string>{"key 0 '" + combined + "'", "key 0 '" + family + "'",
-                                           "key 0 '" + flag + "'", "key 0 '" + thumb + "'", "key 88 'x'"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"key 0 '" + combined + "'", "key 0 '" + family + "'", "key 0 '" + flag + "'",
+                                           "key 0 '" + thumb + "'", "key 88 'x'"}));
 }
 
 TEST_F(InputSynthesis, InvalidTextTypesNothing) {
@@ -124,10 +122,27 @@ TEST_F(InputSynthesis, NothingIsDeliveredOnceTheDriverIsTornDown) {
 }
 
 TEST_F(InputSynthesis, TheInfoMembersComeFromTheWindow) {
-  qhui::LinuxInput withWindow(*graphics, loop, dead, [] { return qhui::WindowFacts{true, true, false}; });
-  EXPECT_EQ(withWindow.infoJson(),
-            "\"screenLocked\":false,\"windowVisible\":true,\"windowOnScreen\":true,\"keyWindow\":false,"
-            "\"delivery\":\"view-responder\"");
+  qhui::LinuxInput withWindow(*graphics, loop, dead, qhui::windowFactsOf(*graphics));
+  const std::string noWindow = withWindow.infoJson();
+  test_qhui_linux::FakeView view(*graphics);
+  graphics->SetPlatformView(&view);
+  view.focused = true;
+  const std::string focused = withWindow.infoJson();
+  view.focused = false;
+  view.minimized = true;
+  const std::string minimized = withWindow.infoJson();
+  view.shown = false;
+  const std::string hidden = withWindow.infoJson();
+  graphics->SetPlatformView(nullptr);
+
+  const auto info = [](const char* visible, const char* onScreen, const char* key) {
+    return std::string("\"screenLocked\":false,\"windowVisible\":") + visible + ",\"windowOnScreen\":" + onScreen +
+           ",\"keyWindow\":" + key + ",\"delivery\":\"view-responder\"";
+  };
+  EXPECT_EQ(noWindow, info("false", "false", "false"));
+  EXPECT_EQ(focused, info("true", "true", "true"));
+  EXPECT_EQ(minimized, info("true", "false", "false"));
+  EXPECT_EQ(hidden, info("false", "false", "false"));
 }
 
 TEST_F(InputSynthesis, QuitAsksTheMainLoopToEnd) {

@@ -68,12 +68,31 @@ class LoggingControl : public IControl {
   std::vector<std::string>& mLog;
 };
 
+// A window whose state the test sets; its frame draws what is dirty.
+class FakeView : public PlatformView {
+ public:
+  explicit FakeView(IGraphics& graphics) : mGraphics(graphics) {}
+  bool Shown() const override { return shown; }
+  bool Minimized() const override { return minimized; }
+  bool HasFocus() const override { return focused; }
+  bool RenderNow() override {
+    ++frames;
+    return mGraphics.DrawIfDirty();
+  }
+  bool shown = true;
+  bool minimized = false;
+  bool focused = false;
+  int frames = 0;
+
+ private:
+  IGraphics& mGraphics;
+};
+
 class LinuxFixture : public testing::Test {
  protected:
   using Clock = iplug::MainLoop::Clock;
 
-  LinuxFixture()
-      : loop([this] { return now; }, [this](Clock::time_point deadline) { now = std::max(now, deadline); }) {
+  LinuxFixture() : loop([this] { return now; }, [this](Clock::time_point deadline) { now = std::max(now, deadline); }) {
     delegate.mMakeGraphicsFunc = [this]() -> iplug::IGraphicsSeam* { return new IGraphics(delegate, 400, 300); };
     delegate.OpenWindow(nullptr);
     graphics = delegate.GetUI();

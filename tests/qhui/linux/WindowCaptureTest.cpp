@@ -90,14 +90,13 @@ TEST_F(WindowCapture, DrawsOnlyWhatIsPendingAsAFrameWould) {
   EXPECT_EQ(readPng(at("changed.png"), 10, 10).pixel, 0xFF00FF00u);
 }
 
-TEST_F(WindowCapture, AWindowsFrameRendersInsteadOfTheContext) {
-  int frames = 0;
-  ASSERT_TRUE(qhui::captureEditor(*graphics, at("s.png"), [&] {
-    ++frames;
-    return graphics->DrawIfDirty();
-  }));
-  EXPECT_EQ(frames, 1);
+TEST_F(WindowCapture, TheWindowDrawsAndPresentsWhenThereIsOne) {
+  test_qhui_linux::FakeView view(*graphics);
+  graphics->SetPlatformView(&view);
+  ASSERT_TRUE(qhui::captureEditor(*graphics, at("s.png")));
+  EXPECT_EQ(view.frames, 1);
   EXPECT_FALSE(graphics->IsDirty());
+  graphics->SetPlatformView(nullptr);
 }
 
 TEST_F(WindowCapture, OneColourIsRefusedAndOnePixelOffIsNot) {
