@@ -1,3 +1,4 @@
+#include <cairo.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -9,7 +10,9 @@
 namespace {
 
 using iplug::igraphics::IControl;
+using plugin_test::IGraphics;
 using plugin_test::IPopupMenu;
+using plugin_test::IRECT;
 using plugin_test::PresetBarTest;
 using test_support::ReadBytes;
 using test_support::WriteBytes;
@@ -193,6 +196,48 @@ TEST_F(PresetBarTest, WithoutHomeNothingIsMadeAtTheRootAndNoFilesAreListed) {
   const IPopupMenu& menu = bar.GetMenu();
   EXPECT_EQ(menu.GetItem(menu.NItems() - 4)->GetText(), "(none saved yet)");
   g.GetPopupMenu().Cancel();
+}
+
+// The bar's pixels in the rows of its text, from column x0 up to x1, as drawn now.
+std::vector<uint32_t> BarPixels(IGraphics& g, const IRECT& bar, float x0, float x1) {
+  g.Draw();
+  cairo_surface_t* surface = g.GetSurface();
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  std::vector<uint32_t> pixels;
+  for (int y = static_cast<int>(bar.T) + 4; y < static_cast<int>(bar.B) - 4; ++y)
+    for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x) {
+      uint32_t value;
+      std::memcpy(&value, data + y * stride + x * 4, sizeof value);
+      pixels.push_back(value);
+    }
+  return pixels;
+}
+
+// A name too long for the bar is cut to fit between the arrows: the strips between the text box
+// and the dividers look as they do under a one-letter name, while the text itself changed.
+TEST_F(PresetBarTest, ALongNameIsDrawnOnlyBetweenTheArrows) {
+  const IRECT r = Bar();
+  const auto strips = [&] {
+    std::vector<uint32_t> both = BarPixels(g, r, r.L + 31.f, r.L + 35.f);
+    const std::vector<uint32_t> right = BarPixels(g, r, r.R - 35.f, r.R - 31.f);
+    both.insert(both.end(), right.begin(), right.end());
+    return both;
+  };
+  AnswerWith(UserPresetDir() + "/A.tlpreset");
+  ASSERT_TRUE(Choose("Save preset..."));
+  ASSERT_EQ(Shown(), "A");
+  const std::vector<uint32_t> stripsUnderShortName = strips();
+  const std::vector<uint32_t> middleUnderShortName = BarPixels(g, r, r.L + 40.f, r.R - 40.f);
+
+  std::string longName;
+  for (int i = 0; i < 12; ++i) longName += "Wide Velvet ";
+  AnswerWith(UserPresetDir() + "/" + longName + ".tlpreset");
+  ASSERT_TRUE(Choose("Save preset..."));
+  ASSERT_EQ(Shown(), longName);
+  EXPECT_EQ(strips(), stripsUnderShortName);
+  EXPECT_NE(BarPixels(g, r, r.L + 40.f, r.R - 40.f), middleUnderShortName);
 }
 
 TEST_F(PresetBarTest, OnlyFilesThatPassEveryAcceptanceRuleAreLoaded) {
