@@ -1,7 +1,12 @@
-// The plug-in's port as the UI-script driver sees it, with no editor open.
+// The plug-in's port as the UI-script driver sees it, with and without an editor open.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "plugin/VantrelQHUIPort.h"
+#include "tests/plugin/EditorFixture.h"
 #include "tests/plugin/TestPlug.h"
 
 namespace {
@@ -47,6 +52,37 @@ TEST(VantrelQHUIPort, WithoutAnEditorEveryEditorQuestionSaysSo) {
   EXPECT_FALSE(port.menuOpen());
   EXPECT_TRUE(port.standalone());
   EXPECT_EQ(port.settleMs(), 50.0);
+}
+
+TEST(VantrelQHUIPort, TheOpenTextEntryIsReadWithSurrogatePairsAsOneCharacter) {
+  plugin_test::TestPlug plug;
+  iplug::igraphics::IGraphics& editor =
+      plugin_test::OpenRealEditor(plug, Vantrel::kExpandedWidth, Vantrel::kEditorHeight);
+  VantrelQHUIPort port(&plug, &plug.mGestureLog);
+  qhui::Rect rect;
+  std::string text;
+  EXPECT_FALSE(port.textEntry(rect, text));
+
+  ASSERT_GT(editor.NControls(), 0);
+  editor.AttachTextEntryControl();
+  const std::string typed = "a\xC3\xA9\xF0\x9F\x98\x80";  // a, e acute, a face beyond the 16-bit range
+  editor.CreateTextEntry(*editor.GetControl(0), iplug::igraphics::IText(), iplug::igraphics::IRECT(10, 20, 110, 40),
+                         typed.c_str());
+  ASSERT_TRUE(port.textEntry(rect, text));
+  EXPECT_EQ(text, typed);
+  EXPECT_EQ(rect.left, 10.f);
+  EXPECT_EQ(rect.bottom, 40.f);
+}
+
+TEST(VantrelQHUIPort, AShotIsThePngOfTheOpenEditor) {
+  plugin_test::TestPlug plug;
+  plugin_test::OpenRealEditor(plug, Vantrel::kExpandedWidth, Vantrel::kEditorHeight);
+  VantrelQHUIPort port(&plug, &plug.mGestureLog);
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("vantrel-port-shot-" + std::to_string(getpid()) + ".png");
+  ASSERT_TRUE(port.shot(path.string()));
+  EXPECT_GT(std::filesystem::file_size(path), 0u);
+  std::filesystem::remove(path);
 }
 
 TEST(VantrelQHUIPort, CodePointsBecomeStandardUtf8) {
