@@ -122,6 +122,11 @@ AppSettings LoadSettings(const std::string& path, std::string& warnings) {
     case ReadResult::kNotRegular: warnings += "settings.ini: not a regular file, skipped\n"; return s;
     case ReadResult::kFailed: warnings += "settings.ini: cannot read it: " + error + "\n"; return s;
   }
+  return ParseSettings(text, warnings);
+}
+
+AppSettings ParseSettings(const std::string& text, std::string& warnings) {
+  AppSettings s;
   std::istringstream in(text);
   Warnings warn(warnings);
   std::string section, line;

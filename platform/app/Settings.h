@@ -26,6 +26,8 @@ std::optional<std::string> SettingsPath(const char* home);
 // out-of-range value keeps its default and adds one warning line to `warnings`, echoing the line
 // in printable form and cut short; past 20 such lines one last line counts the rest.
 AppSettings LoadSettings(const std::string& path, std::string& warnings);
+// The same for the file's text.
+AppSettings ParseSettings(const std::string& text, std::string& warnings);
 
 // Writes through a temporary file renamed over the target, creating the folder if needed.
 // False, with the reason in `error`, when any step fails.
