@@ -15,8 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int lines = 0;
   for (const char c : warnings) {
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '\n') ++lines;
-    else if (byte < 0x20 || byte == 0x7F) std::abort();
+    if (c == '\n')
+      ++lines;
+    else if (byte < 0x20 || byte == 0x7F)
+      std::abort();
   }
   if (lines > 21 || (!warnings.empty() && warnings.back() != '\n')) std::abort();
   return 0;

@@ -26,7 +26,8 @@ int IPlugAPPHost::Run(const Options& options) {
     mPlug.reset();
     return 2;
   }
-  mLoop.AddTimer(kIdlePeriod, [this] { mPlug->OnIdle(); }, /*runsWhenNested=*/false);
+  mLoop.AddTimer(
+      kIdlePeriod, [this] { mPlug->OnIdle(); }, /*runsWhenNested=*/false);
   if (options.quitAfterMs > 0)
     mLoop.AddTimer(std::chrono::milliseconds(options.quitAfterMs), [this] { mLoop.RequestQuit(); });
   mLoop.Run();

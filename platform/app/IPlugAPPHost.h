@@ -26,8 +26,8 @@ class IPlugAPPHost : private AudioBlockClient {
   using WindowFactory = std::function<std::unique_ptr<HostWindow>()>;
 
   struct Options {
-    AppSettings settings;                     // this run's, after the command line
-    std::optional<std::string> settingsPath;  // none without HOME
+    AppSettings settings;                       // this run's, after the command line
+    std::optional<std::string> settingsPath;    // none without HOME
     std::optional<AppSettings> settingsToSave;  // written to settingsPath at the end
     bool settingsSaveAsked = false;             // --save-settings: a failed save fails the run
     bool headless = false;
@@ -82,7 +82,7 @@ class IPlugAPPHost : private AudioBlockClient {
   std::unique_ptr<AudioDevice> mDevice;
   AudioRequest mRequest;
   AudioCallback mCallback;
-  AudioStreamInfo mStream;  // the running device's
+  AudioStreamInfo mStream;                          // the running device's
   std::atomic<std::uint64_t> mBuffersDelivered{0};  // counted by the audio callback
   std::uint64_t mBuffersSeen = 0;                   // main thread, by the audio watch
   MainLoop::Clock::time_point mAudioLastSeen;

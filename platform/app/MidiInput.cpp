@@ -11,7 +11,8 @@ namespace {
 
 // Runs on RtMidi's thread or inside its calls; only failures worth a line reach the terminal.
 void OnMidiError(RtMidiError::Type type, const std::string& text, void*) {
-  if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING) std::fprintf(stderr, "midi: %s\n", text.c_str());
+  if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING)
+    std::fprintf(stderr, "midi: %s\n", text.c_str());
 }
 
 // Why an API offers no MIDI input, or empty when it can be tried. RtMidi's JACK side does not

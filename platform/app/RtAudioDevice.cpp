@@ -89,17 +89,18 @@ bool RtAudioDevice::Open(const AudioRequest& request, AudioCallback callback, st
     mAudio = std::make_unique<RtAudio>(api);
     const auto out = FindDevice(*mAudio, request.outputDevice, false);
     if (out < 0) {
-      error = mAudio->getDeviceCount() == 0 ? NoDeviceReason(mApiName)
-                                             : ApiTitle(mApiName) + " has no output device" +
-                                                   (request.outputDevice.empty() ? std::string()
-                                                                                 : " named \"" + request.outputDevice + "\"");
+      error = mAudio->getDeviceCount() == 0
+                  ? NoDeviceReason(mApiName)
+                  : ApiTitle(mApiName) + " has no output device" +
+                        (request.outputDevice.empty() ? std::string() : " named \"" + request.outputDevice + "\"");
       mAudio.reset();
       return false;
     }
     const int in = request.inputs > 0 ? FindDevice(*mAudio, request.inputDevice, true) : -1;
     const RtAudio::DeviceInfo outInfo = mAudio->getDeviceInfo(out);
     mDeviceName = outInfo.name;
-    RtAudio::StreamParameters outParams{static_cast<unsigned>(out), std::min<unsigned>(request.outputs, outInfo.outputChannels),
+    RtAudio::StreamParameters outParams{static_cast<unsigned>(out),
+                                        std::min<unsigned>(request.outputs, outInfo.outputChannels),
                                         static_cast<unsigned>(request.outputFirstChannel)};
     RtAudio::StreamOptions options;
     options.flags = RTAUDIO_NONINTERLEAVED;
@@ -113,7 +114,8 @@ bool RtAudioDevice::Open(const AudioRequest& request, AudioCallback callback, st
     if (in >= 0) {
       try {
         const RtAudio::DeviceInfo inInfo = mAudio->getDeviceInfo(static_cast<unsigned>(in));
-        RtAudio::StreamParameters inParams{static_cast<unsigned>(in), std::min<unsigned>(request.inputs, inInfo.inputChannels),
+        RtAudio::StreamParameters inParams{static_cast<unsigned>(in),
+                                           std::min<unsigned>(request.inputs, inInfo.inputChannels),
                                            static_cast<unsigned>(request.inputFirstChannel)};
         mAudio->openStream(&outParams, &inParams, RTAUDIO_FLOAT64, rate, &frames, &RtAudioDevice::OnAudio, this,
                            &options, &OnStreamError);
@@ -125,8 +127,8 @@ bool RtAudioDevice::Open(const AudioRequest& request, AudioCallback callback, st
     }
     if (!opened) {
       frames = static_cast<unsigned>(request.bufferFrames);
-      mAudio->openStream(&outParams, nullptr, RTAUDIO_FLOAT64, rate, &frames, &RtAudioDevice::OnAudio, this,
-                         &options, &OnStreamError);
+      mAudio->openStream(&outParams, nullptr, RTAUDIO_FLOAT64, rate, &frames, &RtAudioDevice::OnAudio, this, &options,
+                         &OnStreamError);
       mInfo.inputs = 0;
     }
     mInfo.outputs = static_cast<int>(outParams.nChannels);
@@ -170,7 +172,8 @@ void RtAudioDevice::Close() {
   }
   mAudio.reset();
   // Counted on the audio thread, reported here: the audio thread does no I/O.
-  if (const int xruns = mXruns.exchange(0)) std::fprintf(stderr, "audio: %d xruns (buffer over- or underflows)\n", xruns);
+  if (const int xruns = mXruns.exchange(0))
+    std::fprintf(stderr, "audio: %d xruns (buffer over- or underflows)\n", xruns);
 }
 
 std::string RtAudioDevice::Name() const { return ApiTitle(mApiName) + " \"" + mDeviceName + "\""; }

@@ -117,10 +117,16 @@ AppSettings LoadSettings(const std::string& path, std::string& warnings) {
   AppSettings s;
   std::string text, error;
   switch (ReadRegularFile(path, text, error)) {
-    case ReadResult::kRead: break;
-    case ReadResult::kMissing: return s;
-    case ReadResult::kNotRegular: warnings += "settings.ini: not a regular file, skipped\n"; return s;
-    case ReadResult::kFailed: warnings += "settings.ini: cannot read it: " + error + "\n"; return s;
+    case ReadResult::kRead:
+      break;
+    case ReadResult::kMissing:
+      return s;
+    case ReadResult::kNotRegular:
+      warnings += "settings.ini: not a regular file, skipped\n";
+      return s;
+    case ReadResult::kFailed:
+      warnings += "settings.ini: cannot read it: " + error + "\n";
+      return s;
   }
   return ParseSettings(text, warnings);
 }
@@ -161,8 +167,7 @@ bool SaveSettings(const std::string& path, const AppSettings& s, std::string& er
   std::ostringstream text;
   text << "[audio]\ndriver=" << s.audioDriver << "\nindev=" << s.inputDevice << "\noutdev=" << s.outputDevice
        << "\ninfirst=" << s.inputFirstChannel << "\noutfirst=" << s.outputFirstChannel << "\nsr=" << s.sampleRate
-       << "\nbuffer=" << s.bufferFrames << "\n\n[midi]\nindev=" << s.midiInput << "\noutdev=" << s.midiOutput
-       << "\n";
+       << "\nbuffer=" << s.bufferFrames << "\n\n[midi]\nindev=" << s.midiInput << "\noutdev=" << s.midiOutput << "\n";
   const std::string bytes = text.str();
   const std::string temp = path + ".writing";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

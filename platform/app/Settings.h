@@ -8,7 +8,7 @@ namespace iplug {
 // name: device indices shift whenever something is plugged in.
 struct AppSettings {
   std::string audioDriver = "pulse";  // alsa, pulse, jack or null
-  std::string inputDevice;           // empty: the API's default
+  std::string inputDevice;            // empty: the API's default
   std::string outputDevice;
   int inputFirstChannel = 0;
   int outputFirstChannel = 0;

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "platform/app/CommandLine.h"
-#include "platform/app/MidiInput.h"
 #include "platform/app/LibraryMessages.h"
+#include "platform/app/MidiInput.h"
 #include "platform/app/RtAudioDevice.h"
 #include "platform/iplug/Verbosity.h"
 

@@ -111,8 +111,8 @@ TEST(AppHost, StartsAndStopsInTheOrderThePlugInReliesOn) {
   IPlugAPPHost host([](const iplug::InstanceInfo& info) { return new RecordingPlug(info); },
                     [](const std::string&) { return std::make_unique<FakeDevice>(true); });
   EXPECT_EQ(host.Run(QuickRun()), 0);
-  EXPECT_EQ(gTrace, (std::vector<std::string>{"make", "param-reset", "activate", "open", "reset@44100/64/in1",
-                                              "start", "idle", "abort", "delete"}));
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"make", "param-reset", "activate", "open", "reset@44100/64/in1", "start",
+                                              "idle", "abort", "delete"}));
   ASSERT_EQ(FakeDevice::lastOut.size(), 256u);
   EXPECT_EQ(FakeDevice::lastOut[127], 0.0) << "the last buffer before the stop is faded to silence";
 }
@@ -124,7 +124,10 @@ TEST(AppHost, FallsBackToTheNullDeviceWhenNoDeviceOpensOrStarts) {
     std::vector<std::string> trace;  // from the open on
   } cases[] = {
       {false, true, "audio: no such device\n", {"open-fails", "reset@48000/64/in2", "idle"}},
-      {true, false, "audio: device busy\n", {"open", "reset@44100/64/in1", "start-fails", "reset@48000/64/in2", "idle"}},
+      {true,
+       false,
+       "audio: device busy\n",
+       {"open", "reset@44100/64/in1", "start-fails", "reset@48000/64/in2", "idle"}},
   };
   for (const auto& c : cases) {
     gTrace.clear();
@@ -202,8 +205,7 @@ TEST(AppHost, ALostDeviceIsSaidOnceAndTheNullDeviceTakesOver) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(host.Run(options), 0);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err,
-              "playing through dying at 44100 Hz, 64-frame buffer; Ctrl+C quits\n" + std::string(c.line));
+    EXPECT_EQ(err, "playing through dying at 44100 Hz, 64-frame buffer; Ctrl+C quits\n" + std::string(c.line));
     const auto lost = std::find(gTrace.begin(), gTrace.end(), "close-after-loss");
     ASSERT_NE(lost, gTrace.end()) << err;
     // The plug-in is reset for the null device, which then plays until the quit.
@@ -237,8 +239,8 @@ TEST(AppHost, SaysWhyThereIsNoWindowAndRunsOnWithoutOne) {
   EXPECT_EQ(err,
             "running without a window: no display here\n"
             "playing through fake at 44100 Hz, 128-frame buffer; Ctrl+C quits\n");
-  EXPECT_EQ(gTrace, (std::vector<std::string>{"make", "param-reset", "activate", "open", "reset@44100/64/in1",
-                                              "start", "window-fails", "idle", "abort", "delete"}));
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"make", "param-reset", "activate", "open", "reset@44100/64/in1", "start",
+                                              "window-fails", "idle", "abort", "delete"}));
 }
 
 TEST(AppHost, ASaveTheUserAskedForThatFailsFailsTheRun) {

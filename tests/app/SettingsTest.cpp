@@ -96,8 +96,8 @@ TEST(Settings, WarningsArePrintableShortAndNeverCutByANul) {
   const fs::path path = home.dir / "settings.ini";
   const std::string bad[] = {
       std::string("\x1b[2J\x1b]0;owned\x07 title"),  // clears the screen and sets the title if echoed raw
-      std::string("before\0after", 12),                 // a NUL used to end the whole warning text
-      "\xff\xfe binary \x80\xc2\x9b",                    // invalid UTF-8 and an 8-bit CSI
+      std::string("before\0after", 12),              // a NUL used to end the whole warning text
+      "\xff\xfe binary \x80\xc2\x9b",                // invalid UTF-8 and an 8-bit CSI
       std::string(300, 'y'),
       "Mikrofon \xc3\xa4",  // valid UTF-8 stays as it is
   };
