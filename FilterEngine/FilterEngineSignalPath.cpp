@@ -251,7 +251,13 @@ void FilterEngine::ProcessImpl(float* left, float* right, int frames, const floa
           const LanePair x = LanePair(up[0][s], up[1][s]) * preGain * 0.5;
           const double ditherLeft = NextDither(seed[0]);
           const double ditherRight = NextDither(seed[1]);
-          const LanePair y = pair.Step(2.0 * PairDriveShape(*inst[0], *inst[1], x) * g + LanePair(ditherLeft, ditherRight));
+          const LanePair in = 2.0 * PairDriveShape(*inst[0], *inst[1], x) * g + LanePair(ditherLeft, ditherRight);
+          LanePair y;
+          if constexpr (requires { pair.Step(in, instType); }) {
+            y = pair.Step(in, instType);
+          } else {
+            y = pair.Step(in);
+          }
           up[0][s] = dcBlockers[0].Process(y.Left());
           up[1][s] = dcBlockers[1].Process(y.Right());
           if (crossfading) {

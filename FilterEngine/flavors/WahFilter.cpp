@@ -5,7 +5,7 @@
 
 namespace fe {
 
-WahFilter::Targets WahFilter::ComputeTargets() const {
+WahCoeffs WahFilter::Coeffs() const {
   const double d = 1.0 / (12.5 * std::pow(peak, 1.3) + 1.5);
   // The band-pass peak is 1/D; the quarter power keeps loud resonances from jumping out.
   return {Prewarp(cutoff, fs), d, std::pow(d, -0.25)};
@@ -13,7 +13,7 @@ WahFilter::Targets WahFilter::ComputeTargets() const {
 
 void WahFilter::Reset() {
   s1 = s2 = 0;
-  const Targets t = ComputeTargets();
+  const WahCoeffs t = Coeffs();
   g = t.g;
   damp = t.damp;
   gain = t.gain;
@@ -21,34 +21,44 @@ void WahFilter::Reset() {
   level = 0;
 }
 
-void WahFilter::UpdateCoeffs() {
-  const Targets t = ComputeTargets();
-  gInc = RampIncrement(g, t.g, coeffInterval);
-  dampInc = RampIncrement(damp, t.damp, coeffInterval);
-  gainInc = RampIncrement(gain, t.gain, coeffInterval);
+template <class T>
+void WahVoice<T>::Retarget(const WahCoeffs& c, int interval) {
+  gInc = RampIncrement(g, c.g, interval);
+  dampInc = RampIncrement(damp, c.damp, interval);
+  gainInc = RampIncrement(gain, c.gain, interval);
 }
 
-double WahFilter::Process(double x) {
+template <class T>
+T WahVoice<T>::Step(T x, double type) {
   g += gInc;
   damp += dampInc;
-  const double loud = std::min(4.0, level * level);
-  const double gLoud = g * (1 + 0.15 * loud);
-  const double dLoud = damp * (1 + 0.6 * loud);
-  const SvfOutputs o = ModulatedSvfStep(x, gLoud, dLoud, s1, s2);
-  const double r = damp * o.bp;
-  level = 0.999 * level + std::abs(r) * 0.001 * 1.6;
+  const T loud = Min(T(4.0), level * level);
+  const T gLoud = g * (1 + 0.15 * loud);
+  const T dLoud = damp * (1 + 0.6 * loud);
+  const SvfOutputsOf<T> o = ModulatedSvfStep(x, gLoud, dLoud, s1, s2);
+  const T r = damp * o.bp;
+  level = 0.999 * level + Abs(r) * 0.001 * 1.6;
   gain += gainInc;
-  const double band = r * gain;
+  const T band = r * gain;
   if (type < 0.5) return o.lp * (1 - 2 * type) * 0.45 + band;
   return (2 * type - 1) * 0.5 * o.hp + band;
 }
 
-double WahFilter::DriveShape(double x) const {
-  // A small bias before the tanh makes the shaper asymmetric (even harmonics);
-  // subtracting its offset and dividing by its slope keeps 0 -> 0 at unit gain.
-  static const double kOffset = PadeTanh(0.08);
-  static const double kNorm = 1 - kOffset * kOffset;
-  return (PadeTanh(x + 0.08) - kOffset) / kNorm;
-}
+template struct WahVoice<double>;
+template struct WahVoice<LanePair>;
+
+namespace {
+
+// A small bias before the tanh makes the shaper asymmetric (even harmonics); subtracting its
+// offset and dividing by its slope keeps 0 -> 0 at unit gain.
+constexpr double kWahBias = 0.08;
+constexpr double kWahOffset = PadeTanh(kWahBias);
+constexpr double kWahNorm = 1 - kWahOffset * kWahOffset;
+
+}  // namespace
+
+double WahFilter::DriveShape(double x) const { return (PadeTanh(x + kWahBias) - kWahOffset) / kWahNorm; }
+
+LanePair WahFilter::DriveShapeOf(LanePair x) { return (PadeTanh(x + kWahBias) - kWahOffset) / kWahNorm; }
 
 }  // namespace fe

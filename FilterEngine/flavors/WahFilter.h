@@ -1,30 +1,45 @@
 #pragma once
+#include <tuple>
+
 #include "FilterEngine/Flavor.h"
 
 namespace fe {
 
+// WAH's coefficients at one control point, shared by both channels.
+struct WahCoeffs {
+  double g, damp, gain;
+};
+
+// WAH's state, ramps and level follower for one channel (T = double) or both side by side
+// (T = LanePair). TYPE comes in per sample, as the engine glides it.
+template <class T>
+struct WahVoice {
+  T s1 = 0.0, s2 = 0.0;
+  T g = 0.0, gInc = 0.0;
+  T damp = 0.0, dampInc = 0.0;
+  T gain = 0.0, gainInc = 0.0;
+  T level = 0.0;  // envelope of the normalised band-pass output
+
+  void Retarget(const WahCoeffs& c, int interval);
+  T Step(T x, double type);
+  auto Fields() { return std::tie(s1, s2, g, gInc, damp, dampInc, gain, gainInc, level); }
+};
+
 // WAH: a resonant band-pass whose frequency and width follow its own output level,
 // blended with its low-pass (TYPE below 0.5) or high-pass (above 0.5).
-class WahFilter final : public Flavor {
+class WahFilter final : public Flavor, public WahVoice<double> {
  public:
+  using PairVoice = WahVoice<LanePair>;
+
   void Reset() override;
-  double Process(double x) override;
-  void UpdateCoeffs() override;
+  double Process(double x) override { return Step(x, type); }
+  void UpdateCoeffs() override { Retarget(Coeffs(), coeffInterval); }
   const char* Name() const override { return "WAH"; }
   double DriveShape(double x) const override;
+  static LanePair DriveShapeOf(LanePair x);
   bool CanSelfOscillate() const override { return false; }
 
-  double s1 = 0, s2 = 0;
-  double g = 0, gInc = 0;
-  double damp = 0, dampInc = 0;
-  double gain = 0, gainInc = 0;
-  double level = 0;  // envelope of the normalised band-pass output
-
- private:
-  struct Targets {
-    double g, damp, gain;
-  };
-  Targets ComputeTargets() const;
+  WahCoeffs Coeffs() const;
 };
 
 }  // namespace fe
