@@ -61,7 +61,13 @@ cairo_surface_t* ImageData::Cell(int x, int y, int w, int h) {
   cairo_set_source_surface(cr, mSurface, -x0, -y0);
   cairo_paint(cr);
   cairo_destroy(cr);
+  if (mCells.size() >= kMaxCells) {
+    cairo_surface_destroy(mCells.at(mCellOrder.front()));
+    mCells.erase(mCellOrder.front());
+    mCellOrder.pop_front();
+  }
   mCells.emplace(key, cell);
+  mCellOrder.push_back(key);
   return cell;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,7 +12,8 @@ namespace iplug::igraphics {
 
 // Decoded pixels of one image file as a premultiplied Cairo ARGB32 surface, plus copies of the
 // sprite cells drawn from it. A cell is drawn from its own copy so that filtering at its edges
-// can never pick up the neighbouring frame.
+// can never pick up the neighbouring frame. Only the most recently made copies are kept, so a
+// sprite sheet swept through all its frames costs a few cells, not a second sheet.
 class ImageData {
  public:
   // Reads a PNG (or any format stb_image knows); null when the file is missing or unreadable.
@@ -27,7 +29,11 @@ class ImageData {
   int Height() const { return mHeight; }
   cairo_surface_t* Surface() const { return mSurface; }
   // The pixels of (x, y, w, h), clipped to the image, as a surface of their own; null when empty.
+  // Valid until the next call: callers draw it at once and keep no pointer.
   cairo_surface_t* Cell(int x, int y, int w, int h);
+
+  // More copies than the frames of every knob one flavour shows at once.
+  static constexpr size_t kMaxCells = 32;
 
  private:
   ImageData(cairo_surface_t* surface, int width, int height);
@@ -35,7 +41,9 @@ class ImageData {
   cairo_surface_t* mSurface;
   int mWidth;
   int mHeight;
-  std::map<std::tuple<int, int, int, int>, cairo_surface_t*> mCells;
+  using CellKey = std::tuple<int, int, int, int>;
+  std::map<CellKey, cairo_surface_t*> mCells;
+  std::deque<CellKey> mCellOrder;  // oldest first
 };
 
 }  // namespace iplug::igraphics
