@@ -22,11 +22,24 @@ constexpr double SoftenedTanh(double z) {
 // function, so it cancels to the last bit.
 constexpr double kShaperZero = SoftenedTanh(1.5 * 0.0125);
 
-double OffsetShaper(double u) { return SoftenedTanh(1.5 * (u + 0.0125)) - kShaperZero; }
+// The same on a channel pair: the rational on both lanes, then the rails where they apply.
+LanePair SoftenedTanh(LanePair z) {
+  const LanePair b = z * z;
+  const LanePair b2 = b * b;
+  const LanePair num = (17325.0 * b + 135135.0) + (378.0 + b) * b2;
+  const LanePair den = (62370.0 * b + 135135.0) + (28.0 * b + 3150.0) * b2;
+  const LanePair inside = (num * z) / (den * 1.5);
+  return Select(z < -4.97, LanePair(-1.0 / 1.5), Select(z > 4.97, LanePair(1.0 / 1.5), inside));
+}
+
+template <class T>
+T OffsetShaper(T u) {
+  return SoftenedTanh(1.5 * (u + 0.0125)) - kShaperZero;
+}
 
 }  // namespace
 
-SandFilter::Targets SandFilter::ComputeTargets() const {
+SandCoeffs SandFilter::Coeffs() const {
   const double f = std::pow(peak, 1.8);
   return {Prewarp(cutoff, fs), 1.4 * (1.0 - f) + 0.035 * f};
 }
@@ -34,35 +47,41 @@ SandFilter::Targets SandFilter::ComputeTargets() const {
 void SandFilter::Reset() {
   s1 = s2 = 0;
   r1 = r2 = 1;
-  const Targets t = ComputeTargets();
+  const SandCoeffs t = Coeffs();
   g = t.g;
   damp = t.damp;
   gInc = dampInc = 0;
 }
 
-void SandFilter::UpdateCoeffs() {
-  const Targets t = ComputeTargets();
-  gInc = RampIncrement(g, t.g, coeffInterval);
-  dampInc = RampIncrement(damp, t.damp, coeffInterval);
+template <class T>
+void SandVoice<T>::Retarget(const SandCoeffs& c, int interval) {
+  gInc = RampIncrement(g, c.g, interval);
+  dampInc = RampIncrement(damp, c.damp, interval);
 }
 
-double SandFilter::Process(double x) {
+template <class T>
+T SandVoice<T>::Step(T x, double type) {
   g += gInc;
   damp += dampInc;
-  const double hp =
+  const T hp =
       (x - (damp + r2 * g) * s1 - s2) / (1.0 + damp * r1 * g + r1 * g * r2 * g);
-  const double a = OffsetShaper(hp);
-  const double bp = g * a + s1;
+  const T a = OffsetShaper(hp);
+  const T bp = g * a + s1;
   s1 = 2.0 * bp - s1;
-  const double c = OffsetShaper(bp);
-  const double lp = g * c + s2;
+  const T c = OffsetShaper(bp);
+  const T lp = g * c + s2;
   s2 = 2.0 * lp - s2;
   r1 = LinearisedRatio(a, hp);
   r2 = LinearisedRatio(c, bp);
-  const double h = x - damp * bp - lp;
+  const T h = x - damp * bp - lp;
   return std::min(1.0, 2.0 * (1.0 - type)) * lp + std::min(1.0, 2.0 * type) * h;
 }
 
+template struct SandVoice<double>;
+template struct SandVoice<LanePair>;
+
 double SandFilter::DriveShape(double x) const { return OffsetShaper(x); }
+
+LanePair SandFilter::DriveShapeOf(LanePair x) { return OffsetShaper(x); }
 
 }  // namespace fe
