@@ -1,11 +1,16 @@
 #include "platform/igraphics/cairo/CairoCanvas.h"
 
 #include "platform/igraphics/core/Utf8.h"
+#include "platform/iplug/SafeFile.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
+#include <vector>
 
 namespace iplug::igraphics {
 namespace {
@@ -94,8 +99,37 @@ int CairoCanvas::SurfacePixelWidth() const { return cairo_image_surface_get_widt
 int CairoCanvas::SurfacePixelHeight() const { return cairo_image_surface_get_height(mSurface); }
 
 bool CairoCanvas::WritePNG(const std::string& path) const {
+  if (!SurfaceReady()) return false;
   cairo_surface_flush(mSurface);
-  return cairo_surface_write_to_png(mSurface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  std::vector<uint8_t> png;
+  const auto append = [](void* out, const unsigned char* data, unsigned int length) {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(out);
+    bytes->insert(bytes->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+  };
+  if (cairo_surface_write_to_png_stream(mSurface, append, &png) != CAIRO_STATUS_SUCCESS) return false;
+  return ReplaceFileAtomically(path, png.data(), png.size());
+}
+
+bool CairoCanvas::HasOneColour() const {
+  if (!SurfaceReady()) return true;
+  cairo_surface_flush(mSurface);
+  const int width = SurfacePixelWidth();
+  const int height = SurfacePixelHeight();
+  const int stride = cairo_image_surface_get_stride(mSurface);
+  const unsigned char* data = cairo_image_surface_get_data(mSurface);
+  uint32_t first = 0;
+  std::memcpy(&first, data, sizeof first);
+  // Row by row: the padding at the end of a row is not part of the image.
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* row = data + static_cast<ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width; ++x) {
+      uint32_t pixel = 0;
+      std::memcpy(&pixel, row + static_cast<ptrdiff_t>(x) * sizeof pixel, sizeof pixel);
+      if (pixel != first) return false;
+    }
+  }
+  return true;
 }
 
 IBitmap CairoCanvas::LoadBitmap(const std::string& name, int frames, bool framesAreHorizontal, float) {

@@ -31,7 +31,11 @@ class CairoCanvas {
   bool SurfaceReady() const;
   int SurfacePixelWidth() const;
   int SurfacePixelHeight() const;
+  // Replaces path with the surface as a PNG through a temporary file in the same folder, so a
+  // reader never sees a part-written image; on failure any existing file is left as it was.
   bool WritePNG(const std::string& path) const;
+  // Every pixel is the same: nothing is drawn yet, so a capture of it would show nothing.
+  bool HasOneColour() const;
 
   // Resources. Without a usable surface a bitmap is not loaded (an empty one comes back).
   IBitmap LoadBitmap(const std::string& name, int frames = 1, bool framesAreHorizontal = false,

@@ -38,16 +38,20 @@ void IGraphics::Resize(int width, int height, float scale, bool needsPlatformRes
   SetAllControlsDirty();
 }
 
-void* IGraphics::OpenWindow(void*) {
+void* IGraphics::OpenWindow(void* parent) {
+  mPlatformView = static_cast<PlatformView*>(parent);
   CreateDrawContext();
   mDeferredUIOpen = !DrawContextReady();
   mDeferredRetryCount = 0;
   if (mDeferredUIOpen) EditorLog("editor build deferred");
   SetAllControlsDirty();
-  return nullptr;
+  return mPlatformView;
 }
 
-void IGraphics::CloseWindow() { DropInteraction(); }
+void IGraphics::CloseWindow() {
+  DropInteraction();
+  mPlatformView = nullptr;
+}
 
 // --- deferred editor build ------------------------------------------------------------------------
 

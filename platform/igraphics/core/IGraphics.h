@@ -38,6 +38,8 @@ class IGraphics : public iplug::IGraphicsSeam, public CairoCanvas {
   float GetScreenScale() const override { return mScreenScale; }
   // The window showing the editor (a PlatformView), null while it has none.
   void* GetWindow() override { return mPlatformView; }
+  // parent is the PlatformView the editor is shown in (the window exists before the editor is
+  // laid out), or null for a headless editor.
   void* OpenWindow(void* parent) override;
   void CloseWindow() override;
   // The drawing surface exists, is usable, and the last attempt to make it did not fail.
@@ -52,7 +54,7 @@ class IGraphics : public iplug::IGraphicsSeam, public CairoCanvas {
   int FPS() const { return mFPS; }
   void SetScreenScale(float scale) { mScreenScale = scale; }
   IGEditorDelegate* GetDelegate() const { return &mDelegate; }
-  // Set by the window layer while a window shows this editor.
+  // OpenWindow takes the view from its parent; tests of the window's users set a stand-in here.
   void SetPlatformView(PlatformView* view) { mPlatformView = view; }
   PlatformView* GetPlatformView() const { return mPlatformView; }
 

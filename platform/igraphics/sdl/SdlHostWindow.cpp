@@ -38,16 +38,23 @@ bool SdlHostWindow::Open(IPlugAPP& plug, MainLoop& loop, std::string& reason) {
   if (!StartVideo(reason)) return false;
   mPlug = &plug;
   mLoop = &loop;
-  EditorLog("initWithFrame thread=%s main=%d", igraphics::EditorThreadText().c_str(), 1);
-  plug.OpenWindow(nullptr);
-  igraphics::IGraphics* graphics = Graphics();
-  if (!graphics) reason = "the plug-in has no editor";
-  if (!graphics || !CreateWindow(graphics->Width(), graphics->Height(), reason)) {
+  if (!CreateWindow(reason)) {
     Close();
     return false;
   }
+  EditorLog("initWithFrame thread=%s main=%d", igraphics::EditorThreadText().c_str(), 1);
+  plug.OpenWindow(static_cast<igraphics::PlatformView*>(this));
+  igraphics::IGraphics* graphics = Graphics();
+  if (!graphics) {
+    reason = "the plug-in has no editor";
+    Close();
+    return false;
+  }
+  mWindowWidth = graphics->Width();
+  mWindowHeight = graphics->Height();
+  SDL_SetWindowSize(mWindow, mWindowWidth, mWindowHeight);
+  SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   graphics->SetClipboard(std::make_unique<igraphics::SdlClipboard>());
-  graphics->SetPlatformView(this);
   loop.SetWaiter([this](MainLoop::Clock::time_point deadline) { WaitForEvents(deadline); });
   graphics->SetModalLoop(igraphics::NestedMainLoop(loop));
   // SDL_PushEvent is safe from any thread: a post from a worker ends the wait at once.
@@ -60,6 +67,7 @@ bool SdlHostWindow::Open(IPlugAPP& plug, MainLoop& loop, std::string& reason) {
     });
   mFrameTimer = std::make_unique<igraphics::EditorFrameTimer>(loop, graphics->FPS(), [this] { return Render(); });
   SDL_StartTextInput();
+  SDL_ShowWindow(mWindow);
   return true;
 }
 
@@ -81,14 +89,15 @@ bool SdlHostWindow::StartVideo(std::string& reason) {
   return true;
 }
 
-bool SdlHostWindow::CreateWindow(int width, int height, std::string& reason) {
-  mWindow = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+// Hidden, at a placeholder size: the editor's size is known only once it exists.
+bool SdlHostWindow::CreateWindow(std::string& reason) {
+  constexpr int kPlaceholderSize = 64;
+  mWindow = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPlaceholderSize,
+                             kPlaceholderSize, SDL_WINDOW_HIDDEN);
   if (!mWindow) {
     reason = std::string("SDL cannot create a window: ") + SDL_GetError();
     return false;
   }
-  mWindowWidth = width;
-  mWindowHeight = height;
   mRenderer = SDL_CreateRenderer(mWindow, -1, 0);
   if (!mRenderer) {
     reason = std::string("SDL has no renderer: ") + SDL_GetError();

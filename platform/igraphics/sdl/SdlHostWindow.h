@@ -18,7 +18,8 @@ class IGraphics;
 
 // The app's main window on SDL2: it opens the plug-in's editor, presents the editor's Cairo
 // surface through a streaming texture, and feeds SDL's input to the editor. The main loop waits
-// for SDL events, so frames, idle and the driver all run on the main thread.
+// for SDL events, so frames, idle and the driver all run on the main thread. The window exists,
+// hidden, before the editor is laid out; it is sized to the editor and shown once the editor is open.
 class SdlHostWindow : public HostWindow, public igraphics::PlatformView {
  public:
   SdlHostWindow() = default;
@@ -34,7 +35,7 @@ class SdlHostWindow : public HostWindow, public igraphics::PlatformView {
 
  private:
   bool StartVideo(std::string& reason);
-  bool CreateWindow(int width, int height, std::string& reason);
+  bool CreateWindow(std::string& reason);
   void WaitForEvents(MainLoop::Clock::time_point deadline);
   void Dispatch(const SDL_Event& event);
   void OnWindowEvent(const SDL_WindowEvent& event);

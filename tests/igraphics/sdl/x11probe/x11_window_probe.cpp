@@ -10,12 +10,18 @@
 
 namespace {
 
+bool Viewable(Display* display, Window window) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// Only a window on screen counts: the app makes its window hidden and shows it once the editor is in.
 Window FindByName(Display* display, Window window, const char* name) {
   char* windowName = nullptr;
   if (XFetchName(display, window, &windowName) && windowName) {
     const bool match = std::strcmp(windowName, name) == 0;
     XFree(windowName);
-    if (match) return window;
+    if (match && Viewable(display, window)) return window;
   }
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
