@@ -20,7 +20,7 @@ MainLoop::MainLoop() : MainLoop([] { return Clock::now(); }, SleepUntil) {}
 
 MainLoop::MainLoop(Now now, Waiter waiter) : mNow(std::move(now)), mWaiter(std::move(waiter)) {}
 
-MainLoop::TimerId MainLoop::AddTimer(std::chrono::milliseconds period, std::function<void()> tick,
+MainLoop::TimerId MainLoop::AddTimer(Clock::duration period, std::function<void()> tick,
                                      bool runsWhenNested) {
   const TimerId id = mNextId++;
   mTimers.push_back({id, period, mNow() + period, std::move(tick), runsWhenNested});

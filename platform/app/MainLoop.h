@@ -26,7 +26,7 @@ class MainLoop {
   MainLoop(Now now, Waiter waiter);
 
   // A nested loop (a modal prompt) runs only the timers marked to run there.
-  TimerId AddTimer(std::chrono::milliseconds period, std::function<void()> tick, bool runsWhenNested = true);
+  TimerId AddTimer(Clock::duration period, std::function<void()> tick, bool runsWhenNested = true);
   void RemoveTimer(TimerId id);
 
   // Both wake the waiter. A quit signal cannot (its handler may do next to nothing), so it is

@@ -1,6 +1,8 @@
 #include "platform/igraphics/sdl/EditorFrameTimer.h"
 
+#include <chrono>
 #include <cinttypes>
+#include <ratio>
 
 #include "platform/igraphics/core/EditorLog.h"
 
@@ -33,7 +35,8 @@ void EditorFrameTimer::Start() {
   }
   if (mTimer) return;
   mRenderedSinceTimerStart = false;
-  mTimer = mLoop.AddTimer(std::chrono::milliseconds(1000 / mFps), [this] { Tick(); });
+  // In nanoseconds: whole milliseconds would run 60 fps at 62.5.
+  mTimer = mLoop.AddTimer(std::chrono::nanoseconds(std::nano::den / mFps), [this] { Tick(); });
   EditorLog("setTimer started NSTimer thread=%s main=%d fps=%d", EditorThreadText().c_str(), 1, mFps);
 }
 

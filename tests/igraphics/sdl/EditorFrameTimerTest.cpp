@@ -14,8 +14,8 @@
 
 using iplug::MainLoop;
 using iplug::igraphics::EditorFrameTimer;
-using iplug::igraphics::IGraphics;
 using iplug::igraphics::IGEditorDelegate;
+using iplug::igraphics::IGraphics;
 
 namespace {
 
@@ -62,6 +62,27 @@ TEST_F(FrameTimerTest, StartingTwiceKeepsOneFrameRate) {
   EXPECT_GE(timer.Ticks(), 58u);
   EXPECT_LE(timer.Ticks(), 64u);
   EXPECT_EQ(LinesContaining("ulvane/editor: setTimer started NSTimer thread="), 1);
+}
+
+// The window's waiter wakes on whole milliseconds, rounded up; the schedule must not drift with it.
+TEST(FrameRate, SixtyFramesEverySecondOnAverage) {
+  using Clock = MainLoop::Clock;
+  const std::pair<const char*, std::function<Clock::time_point(Clock::time_point)>> wakeUps[] = {
+      {"at the deadline", [](Clock::time_point deadline) { return deadline; }},
+      {"on the next whole millisecond",
+       [](Clock::time_point deadline) {
+         return Clock::time_point(std::chrono::ceil<std::chrono::milliseconds>(deadline.time_since_epoch()));
+       }},
+  };
+  for (const auto& [what, wakeUp] : wakeUps) {
+    Clock::time_point now{};
+    MainLoop loop([&] { return now; }, [&](Clock::time_point deadline) { now = std::max(now, wakeUp(deadline)); });
+    EditorFrameTimer timer(loop, 60, [] { return false; });
+    timer.Start();
+    const auto end = now + std::chrono::seconds(10);
+    while (now < end) loop.RunOnce();
+    EXPECT_NEAR(static_cast<double>(timer.Ticks()), 600.0, 1.0) << what;
+  }
 }
 
 TEST_F(FrameTimerTest, StopsAndRestartsWithAFreshFirstRender) {
