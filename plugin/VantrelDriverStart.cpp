@@ -3,6 +3,7 @@
 #include "platform/app/IPlugAPPHost.h"
 #include "plugin/Vantrel.h"
 #include "plugin/VantrelQHUIPort.h"
+#include "plugin/VantrelUITargets.h"
 #include "qhui/linux/LinuxDriver.h"
 
 namespace {
@@ -18,6 +19,7 @@ std::unique_ptr<qhui::Driver> StartVantrelDriver(Vantrel& plug) {
   if (!graphics || !host || !qhui::requested(kProduct)) return nullptr;
   qhui::DriverConfig config;
   config.product = kProduct;
+  config.surfaces = VantrelQHUIVocabulary();
   config.screenScale = [graphics] { return graphics->GetScreenScale(); };
   return qhui::startIfRequested(config, graphics, &host->GetMainLoop(),
                                 std::make_unique<VantrelQHUIPort>(&plug, &plug.mGestureLog));

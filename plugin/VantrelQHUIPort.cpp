@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <vector>
 
 #include "platform/igraphics/controls/ITextEntryControl.h"
 #include "platform/igraphics/core/IGraphics.h"
 #include "plugin/Vantrel.h"
+#include "plugin/VantrelUITargets.h"
 #include "qhui/linux/WindowCapture.h"
 
 namespace {
@@ -14,6 +17,33 @@ constexpr char16_t kHighSurrogateFirst = 0xD800;
 constexpr char16_t kHighSurrogateLast = 0xDBFF;
 constexpr char16_t kLowSurrogateFirst = 0xDC00;
 constexpr char16_t kLowSurrogateLast = 0xDFFF;
+
+// Targets whose tops fall into one band of this many view points count as one row.
+constexpr float kRowBand = 4.f;
+// The list of what is visible stops once it grows past this many bytes.
+constexpr size_t kMissListCap = 1500;
+
+struct VisibleTarget {
+  const VantrelQHUITarget* target;
+  qhui::Rect rect;
+  int row;
+};
+
+// The list a miss reports: each visible target by its text, or its id when it has no text.
+std::string MissList(const std::vector<VisibleTarget>& visible) {
+  std::string list;
+  for (const VisibleTarget& v : visible) {
+    const std::string& entry = v.target->text.empty() ? v.target->id : v.target->text;
+    if (entry.empty()) continue;
+    if (!list.empty()) list += ", ";
+    list += entry;
+    if (list.size() > kMissListCap) {
+      list += ", ...";
+      break;
+    }
+  }
+  return list;
+}
 
 }  // namespace
 
@@ -29,12 +59,72 @@ std::string VantrelQHUIPort::Identifier(const char* name) {
   return identifier;
 }
 
-bool VantrelQHUIPort::resolve(const qhui::Selector&, qhui::Rect&, std::string& detail) {
-  detail = mPlug->GetUI() ? "" : "(no editor)";
+bool VantrelQHUIPort::Visible(iplug::igraphics::IGraphics& g, const VantrelQHUITarget& target, qhui::Rect& out) {
+  if (!target.control || target.control->IsHidden()) return false;
+  const float width = static_cast<float>(g.Width()), height = static_cast<float>(g.Height());
+  const iplug::igraphics::IRECT& r = target.rect;
+  const bool allZero = r.L == 0.f && r.T == 0.f && r.R == 0.f && r.B == 0.f;
+  const bool overlaps = r.L < width && r.R >= 0.f && r.T < height && r.B >= 0.f;
+  if (allZero || (width == 0.f && height == 0.f) || !overlaps) return false;
+  const iplug::igraphics::IRECT clipped(std::max(r.L, 0.f), std::max(r.T, 0.f), std::min(r.R, width),
+                                        std::min(r.B, height));
+  if (clipped.L == 0.f && clipped.T == 0.f && clipped.R == 0.f && clipped.B == 0.f) return false;
+  // On top means a real press at its centre would reach it.
+  if (g.GetMouseControl(clipped.MW(), clipped.MH()) != target.control) return false;
+  const float scale = g.GetDrawScale();
+  out = {clipped.L * scale, clipped.T * scale, clipped.R * scale, clipped.B * scale};
+  return true;
+}
+
+bool VantrelQHUIPort::Matches(const qhui::Selector& selector, const VantrelQHUITarget& target) const {
+  switch (selector.kind) {
+    case qhui::Selector::Kind::Knob:
+      return target.text == selector.name;
+    case qhui::Selector::Kind::Id:
+      return !target.id.empty() && target.id == selector.name;
+    case qhui::Selector::Kind::Param: {
+      const auto found = mParamIds.find(selector.name);
+      return target.param >= 0 && found != mParamIds.end() && found->second == target.param;
+    }
+    case qhui::Selector::Kind::Button:
+      return false;  // no field of a target answers to a button name
+  }
   return false;
 }
 
-std::string VantrelQHUIPort::surface(const std::string&, bool) { return mPlug->GetUI() ? "unsupported" : "no editor"; }
+bool VantrelQHUIPort::resolve(const qhui::Selector& selector, qhui::Rect& out, std::string& detail) {
+  iplug::igraphics::IGraphics* graphics = mPlug->GetUI();
+  if (!graphics) {
+    detail = "(no editor)";
+    return false;
+  }
+  const std::vector<VantrelQHUITarget> targets = VantrelQHUITargets(graphics, mPlug);
+  std::vector<VisibleTarget> visible;
+  for (const VantrelQHUITarget& target : targets) {
+    qhui::Rect rect;
+    if (Visible(*graphics, target, rect))
+      visible.push_back({&target, rect, static_cast<int>(std::floor(rect.top / kRowBand))});
+  }
+  std::stable_sort(visible.begin(), visible.end(), [](const VisibleTarget& a, const VisibleTarget& b) {
+    return a.row < b.row || (a.row == b.row && a.rect.left < b.rect.left);
+  });
+
+  const int wanted = selector.kind == qhui::Selector::Kind::Knob ? selector.index : 1;
+  int matched = 0;
+  for (const VisibleTarget& v : visible) {
+    if (Matches(selector, *v.target) && ++matched == wanted) {
+      out = v.rect;
+      return true;
+    }
+  }
+  detail = MissList(visible);
+  return false;
+}
+
+std::string VantrelQHUIPort::surface(const std::string& name, bool open) {
+  iplug::igraphics::IGraphics* graphics = mPlug->GetUI();
+  return graphics ? VantrelQHUISurface(graphics, mPlug, name, open) : "no editor";
+}
 
 std::int32_t VantrelQHUIPort::paramCount() { return mPlug->NParams(); }
 

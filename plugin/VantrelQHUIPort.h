@@ -6,11 +6,14 @@
 #include "qhui/QHUIPort.h"
 
 class Vantrel;
+struct VantrelQHUITarget;
+namespace iplug::igraphics {
+class IGraphics;
+}
 
 // What the UI-script driver reads and asks of this plug-in and its editor: parameters by their
-// identifiers, the gesture log, the open text entry, captures of the editor. Finding targets and
-// opening surfaces come with the editor's target list; until then every target is missing and
-// every surface unsupported.
+// identifiers, the gesture log, the open text entry, captures of the editor, the targets a
+// selector names (only those really visible and on top) and the surfaces scripts open.
 //
 // Main thread only; it looks the editor up anew on every call, so it never holds on to a closed
 // one. Owned by the driver, which the plug-in destroys before its editor closes.
@@ -35,12 +38,17 @@ class VantrelQHUIPort : public qhui::Port {
   // A parameter's display name with everything but letters and digits removed: "TWIN CUTOFF A"
   // is TWINCUTOFFA.
   static std::string Identifier(const char* name);
+  // True with the target's rectangle clipped to the editor, in view points, when it is shown and
+  // a press at its centre would reach its control.
+  static bool Visible(iplug::igraphics::IGraphics& g, const VantrelQHUITarget& target, qhui::Rect& out);
   // Standard UTF-8 of one code point, without validation (a lone surrogate is encoded as is).
   static void AppendUtf8(std::string& text, std::uint32_t codePoint);
 
   static constexpr double kSettleMs = 50.0;
 
  private:
+  bool Matches(const qhui::Selector& selector, const VantrelQHUITarget& target) const;
+
   Vantrel* mPlug;
   const QHUIGestureLog* mLog;
   std::unordered_map<std::string, int> mParamIds;

@@ -3,7 +3,13 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
+#include <string>
+
+#include "FilterEngine/Params.h"
+#include "platform/igraphics/controls/ITextControl.h"
+#include "plugin/PerfChip.h"
 
 #include "plugin/VantrelQHUIPort.h"
 #include "tests/plugin/EditorFixture.h"
@@ -83,6 +89,111 @@ TEST(VantrelQHUIPort, AShotIsThePngOfTheOpenEditor) {
   ASSERT_TRUE(port.shot(path.string()));
   EXPECT_GT(std::filesystem::file_size(path), 0u);
   std::filesystem::remove(path);
+}
+
+qhui::Selector Select(qhui::Selector::Kind kind, const std::string& name, int index = 1) {
+  qhui::Selector selector;
+  selector.kind = kind;
+  selector.name = name;
+  selector.index = index;
+  return selector;
+}
+
+// A control in front of everything at bounds: presses there reach it and nothing beneath.
+iplug::igraphics::IControl& Cover(iplug::igraphics::IGraphics& g, const iplug::igraphics::IRECT& bounds) {
+  auto* cover = new iplug::igraphics::ITextControl(bounds);
+  cover->SetIgnoreMouse(false);
+  return *g.AttachControl(cover);
+}
+
+struct ResolvePort : ::testing::Test {
+  plugin_test::TestPlug plug;
+  iplug::igraphics::IGraphics& editor =
+      plugin_test::OpenRealEditor(plug, Vantrel::kExpandedWidth, Vantrel::kEditorHeight);
+  VantrelQHUIPort port{&plug, &plug.mGestureLog};
+  qhui::Rect rect;
+  std::string detail;
+
+  bool Resolve(qhui::Selector::Kind kind, const std::string& name, int index = 1) {
+    return port.resolve(Select(kind, name, index), rect, detail);
+  }
+};
+
+TEST_F(ResolvePort, KnobsIdsAndParametersReachTheirVisibleTargets) {
+  using Kind = qhui::Selector::Kind;
+  ASSERT_TRUE(Resolve(Kind::Knob, "cutoff"));
+  const qhui::Rect cutoff = rect;
+  ASSERT_TRUE(Resolve(Kind::Param, "CUTOFF"));
+  EXPECT_EQ(rect.left, cutoff.left);
+  EXPECT_EQ(rect.top, cutoff.top);
+  EXPECT_TRUE(Resolve(Kind::Id, "tl-flavor"));
+  EXPECT_FALSE(Resolve(Kind::Id, "tl-output")) << "on the back panel";
+  EXPECT_TRUE(Resolve(Kind::Id, "tl-preset-next"));
+  EXPECT_TRUE(Resolve(Kind::Param, "PERFKILL"));
+
+  // The XY pad stands for no parameter, and no parameter is called PERFZ.
+  EXPECT_TRUE(Resolve(Kind::Id, "tl-xy"));
+  EXPECT_FALSE(Resolve(Kind::Param, "PERFXY"));
+  EXPECT_FALSE(Resolve(Kind::Param, "PERFZ"));
+  // Hidden: the back panel's slider, and a second cutoff knob that is not there.
+  EXPECT_FALSE(Resolve(Kind::Id, "tl-trigger-sense"));
+  EXPECT_FALSE(Resolve(Kind::Knob, "cutoff", 2));
+  // Button names match nothing; they fail like any miss.
+  EXPECT_FALSE(Resolve(Kind::Button, "WAVE"));
+  EXPECT_NE(detail.find("cutoff"), std::string::npos);
+  EXPECT_NE(detail.find("tl-preset-name"), std::string::npos) << "an entry without text is listed by its id";
+}
+
+TEST_F(ResolvePort, ACoveredKnobNeitherResolvesNorIsListed) {
+  using Kind = qhui::Selector::Kind;
+  ASSERT_TRUE(Resolve(Kind::Knob, "cutoff"));
+  Cover(editor, iplug::igraphics::IRECT(rect.left, rect.top, rect.right, rect.bottom));
+  EXPECT_FALSE(Resolve(Kind::Knob, "cutoff"));
+  EXPECT_FALSE(Resolve(Kind::Param, "CUTOFF"));
+  EXPECT_EQ(detail.find("cutoff"), std::string::npos) << detail;
+  EXPECT_NE(detail.find("peak"), std::string::npos) << detail;
+}
+
+TEST_F(ResolvePort, EqualTextsCountInRowsOfFourPointsThenFromTheLeft) {
+  using Kind = qhui::Selector::Kind;
+  // Attached right to left, on tops 1 point apart: the same row, so the left one is #1. A third
+  // one a row lower comes last although it is leftmost, and it reaches past the editor's edge.
+  editor.AttachControl(new PerfChip(iplug::igraphics::IRECT(300, 401, 340, 421), "TWINS", {}));
+  editor.AttachControl(new PerfChip(iplug::igraphics::IRECT(200, 400, 240, 420), "TWINS", {}));
+  editor.AttachControl(new PerfChip(iplug::igraphics::IRECT(-20, 640, 60, 670), "TWINS", {}));
+  ASSERT_TRUE(Resolve(Kind::Knob, "TWINS", 1));
+  EXPECT_EQ(rect.left, 200.f);
+  ASSERT_TRUE(Resolve(Kind::Knob, "TWINS", 2));
+  EXPECT_EQ(rect.left, 300.f);
+  ASSERT_TRUE(Resolve(Kind::Knob, "TWINS", 3));
+  EXPECT_EQ(rect.left, 0.f);
+  EXPECT_EQ(rect.right, 60.f);
+  EXPECT_EQ(rect.bottom, 652.f);
+  EXPECT_FALSE(Resolve(Kind::Knob, "TWINS", 4));
+}
+
+TEST_F(ResolvePort, TheMissListStopsAfterTheEntryThatPassesFifteenHundredBytes) {
+  // Forty chips of 99-character labels in a grid of their own: far more than the cap.
+  static const std::string longLabel(99, 'x');
+  for (int i = 0; i < 40; ++i)
+    editor.AttachControl(new PerfChip(iplug::igraphics::IRECT(10.f + (i % 8) * 100.f, 100.f + (i / 8) * 20.f,
+                                                              100.f + (i % 8) * 100.f, 115.f + (i / 8) * 20.f),
+                                      longLabel.c_str(), {}));
+  EXPECT_FALSE(Resolve(qhui::Selector::Kind::Knob, "nothing"));
+  const std::string ending = ", ...";
+  ASSERT_GT(detail.size(), 1500u);
+  EXPECT_EQ(detail.substr(detail.size() - ending.size()), ending);
+  const std::string listed = detail.substr(0, detail.size() - ending.size());
+  EXPECT_LE(listed.size(), 1500u + 2 + longLabel.size()) << "one entry past the cap at most";
+  EXPECT_GT(listed.size() - listed.rfind(", ") - 2, 0u);
+}
+
+TEST_F(ResolvePort, SurfacesReachTheEditor) {
+  EXPECT_EQ(port.surface("flavor-gate", true), "");
+  EXPECT_EQ(plug.GetParam(fe::kFlavor)->Value(), fe::kFlavorGate);
+  EXPECT_EQ(plug.mGestureLog.sends, 1);
+  ASSERT_TRUE(Resolve(qhui::Selector::Kind::Knob, "brightness"));
+  EXPECT_EQ(port.surface("nowhere", true), "unsupported");
 }
 
 TEST(VantrelQHUIPort, CodePointsBecomeStandardUtf8) {
