@@ -144,13 +144,7 @@ void FilterEngine::ApplyQuality() {
   osCoef = OnePoleCoef(0.01, osFs);
   active[0]->cutoff = active[1]->cutoff = std::exp2(cutoffLog2);
 
-  for (auto& inst : instances) {
-    inst->fs = osFs;
-    inst->OnInit();
-    inst->Reset();
-    inst->coeffInterval = CoeffIntervalFor(interval);
-    inst->OnCoeffInterval();
-  }
+  for (auto& inst : instances) PrepareFlavor(*inst, osFs, CoeffIntervalFor(interval));
 
   const int factor = oversample == 4 ? 4 : oversample == 2 ? 2 : 1;
   for (int c = 0; c < 2; ++c) {

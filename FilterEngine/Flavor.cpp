@@ -9,6 +9,14 @@ double Prewarp(double freq, double fs) {
   return std::tan(std::numbers::pi * f / fs);
 }
 
+void PrepareFlavor(Flavor& flavor, double rate, int interval) {
+  flavor.fs = rate;
+  flavor.OnInit();
+  flavor.Reset();
+  flavor.coeffInterval = interval;
+  flavor.OnCoeffInterval();
+}
+
 Flavor::~Flavor() = default;
 void Flavor::SetChannel(int) {}
 void Flavor::SetExtra(PParam, double) {}

@@ -163,4 +163,8 @@ class Flavor {
   double type = 0.0;
 };
 
+// Readies a model for `rate` the one way the engine and the benchmarks do it: the rate, OnInit,
+// Reset (targets snapped, no ramp), then the coefficient interval.
+void PrepareFlavor(Flavor& flavor, double rate, int interval);
+
 }  // namespace fe

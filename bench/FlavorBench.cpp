@@ -10,6 +10,7 @@
 
 #include <xmmintrin.h>
 
+#include "FilterEngine/EngineTables.h"
 #include "FilterEngine/Noise.h"
 #include "FilterEngine/flavors/AcidFilter.h"
 #include "FilterEngine/flavors/ChaosFilter.h"
@@ -55,13 +56,10 @@ void BM_Flavor(benchmark::State& state) {
   const unsigned savedCsr = _mm_getcsr();
   if (state.range(1) == 2) _mm_setcsr(savedCsr | 0x8040);  // flush-to-zero, denormals-are-zero
   Model model;
-  model.fs = kBaseRate * factor;
   model.cutoff = 800.0;
   model.peak = 0.6;
   model.type = 0.3;
-  model.OnInit();
-  model.Reset();
-  model.OnCoeffInterval();
+  fe::PrepareFlavor(model, kBaseRate * factor, fe::kCoeffInterval);
   Runner runner{model};
 
   const std::vector<double> loud = Noise(kBlock * factor, 2.0);
