@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The layer check on small scratch trees: one file including one header, and whether the check
+# must pass. Usage: check_layers_selftest.sh CHECK_SCRIPT
+set -euo pipefail
+check=${1:?usage: check_layers_selftest.sh CHECK_SCRIPT}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+failures=0
+# case EXPECT FILE INCLUDE HEADER: FILE holds '#include "INCLUDE"' and HEADER exists.
+case_() {
+  local expect=$1 file=$2 include=$3 header=$4 tree outcome
+  tree=$(mktemp -d "$scratch/tree.XXXXXX")
+  mkdir -p "$tree/$(dirname "$file")" "$tree/$(dirname "$header")"
+  : >"$tree/$header"
+  printf '#include "%s"\n' "$include" >"$tree/$file"
+  if "$check" "$tree" >/dev/null; then outcome=pass; else outcome=fail; fi
+  if [ "$outcome" != "$expect" ]; then
+    echo "FAIL: $file including \"$include\" should $expect the check"
+    failures=$((failures + 1))
+  fi
+}
+
+case_ fail FilterEngine/Filter.cpp platform/iplug/IParam.h platform/iplug/IParam.h
+case_ pass FilterEngine/Filter.cpp FilterEngine/Params.h FilterEngine/Params.h
+case_ pass FilterEngine/flavors/Cream.cpp CreamShape.h FilterEngine/flavors/CreamShape.h
+case_ fail platform/iplug/IParam.cpp platform/app/MainLoop.h platform/app/MainLoop.h
+case_ pass platform/app/Host.cpp platform/iplug/IParam.h platform/iplug/IParam.h
+case_ fail platform/app/Host.cpp platform/igraphics/core/IGraphics.h platform/igraphics/core/IGraphics.h
+case_ fail platform/igraphics/core/IGraphics.cpp platform/app/MainLoop.h platform/app/MainLoop.h
+case_ pass platform/igraphics/sdl/Window.cpp platform/app/MainLoop.h platform/app/MainLoop.h
+case_ fail platform/igraphics/cairo/Canvas.cpp plugin/Vantrel.h plugin/Vantrel.h
+case_ fail qhui/QHUIEngine.cpp platform/iplug/IParam.h platform/iplug/IParam.h
+case_ fail qhui/QHUIEngine.cpp IGraphics.h platform/igraphics/core/IGraphics.h
+case_ pass qhui/linux/Driver.cpp IGraphics.h platform/igraphics/core/IGraphics.h
+case_ fail qhui/linux/Driver.cpp plugin/Vantrel.h plugin/Vantrel.h
+case_ pass plugin/Vantrel.cpp qhui/QHUIPort.h qhui/QHUIPort.h
+case_ fail plugin/Vantrel.cpp tests/support/Probe.h tests/support/Probe.h
+case_ pass app/main.cpp plugin/Vantrel.h plugin/Vantrel.h
+case_ pass FilterEngine/Filter.cpp cairo.h elsewhere/unrelated.h
+
+if [ "$failures" -gt 0 ]; then exit 1; fi
+echo "the layer check tells every case apart"
