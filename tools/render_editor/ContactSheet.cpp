@@ -1,6 +1,7 @@
 #include "ContactSheet.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -84,4 +85,9 @@ bool WriteContactSheet(const std::vector<std::vector<SheetEntry>>& rows, const s
   if (ok) ok = cairo_surface_write_to_png(sheet, outPath.c_str()) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(sheet);
   return ok;
+}
+
+void ReleaseCaptionFonts() {
+  cairo_debug_reset_static_data();
+  FcFini();
 }

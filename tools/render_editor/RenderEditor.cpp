@@ -23,7 +23,7 @@
 namespace {
 
 constexpr const char* kSourceNames[] = {"FOLLOW", "WAVE", "PLAY"};
-constexpr int kTimedDraws = 15;
+constexpr int kTimedDraws = 7;
 
 enum class ViewMode { Compact, Expanded, Perform };
 constexpr const char* kViewNames[] = {"compact", "expanded", "perform"};
@@ -151,6 +151,7 @@ int RenderAll(const std::filesystem::path& dir) {
   }
   const std::string sheetPath = (dir / "contact-sheet.png").string();
   ok = WriteContactSheet(sheet, sheetPath) && ok;
+  ReleaseCaptionFonts();
   std::fprintf(stderr,
                "render_editor: %zu views and %s; expanded front drawn in %.2f ms of processor time (median of %zu)\n",
                views, sheetPath.c_str(), Median(expandedFrontMs), expandedFrontMs.size());
