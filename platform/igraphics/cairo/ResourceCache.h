@@ -16,6 +16,8 @@ class ResourceCache {
  public:
   // An empty bitmap (width 0) when the image cannot be found or read.
   IBitmap LoadBitmap(const std::string& name, int frames = 1, bool framesAreHorizontal = false);
+  // Tests: the image later loads under name come from data, or find nothing when data is null.
+  void Inject(const std::string& name, std::shared_ptr<ImageData> data) { mImages[name] = std::move(data); }
   // Registers fileName under id; false when the file cannot be found or is not a font.
   bool LoadFont(const std::string& id, const std::string& fileName);
   // The face registered under id; an unknown id gets the default face (reported once per id).
