@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # UI scripts played by the real app in a virtual X display: started by QHUI_SCRIPT, by a trigger
-# file in the home folder, and a script that does not parse (the app must stay up).
+# file in the home folder, and a script that does not parse (the app must stay up); then the
+# scripts beside this file drive the editor. Their captures are copied to the folder given as
+# the third argument, for a person to look at.
 set -euo pipefail
-app=$1 probe=$2
+app=$1 probe=$2 captures=${3:-}
+scripts=$(cd "$(dirname "$0")/qhui" && pwd)
 work=$(mktemp -d)
 export HOME=$work
 unset QHUI_SCRIPT QHUI_OUT QHUI_STEP_TIMEOUT
@@ -62,3 +65,62 @@ wait "$app_pid" || rc=$?
 app_pid=
 [ "$rc" -eq 0 ] || fail "parse error: exit $rc after SIGTERM"
 echo "ok parse error"
+
+# run_script NAME: plays qhui/NAME.qhui with its results in $work/NAME.out; the app must quit by
+# itself with exit 0, and stdout must echo results.jsonl line for line.
+run_script() {
+  local name=$1 rc=0
+  QHUI_SCRIPT=$scripts/$name.qhui QHUI_OUT=$work/$name.out timeout 60 "$app" --audio null \
+    >"$work/$name.stdout" 2>"$work/$name.stderr" || rc=$?
+  [ "$rc" -eq 0 ] || { cat "$work/$name.stderr" "$work/$name.out/results.jsonl"; fail "$name: exit $rc"; }
+  diff <(sed -n 's/^QHUI //p' "$work/$name.stdout") "$work/$name.out/results.jsonl" || fail "$name: stdout differs"
+}
+
+# expect_all_passed NAME: every step ok and the final line with failed 0.
+expect_all_passed() {
+  local results=$work/$1.out/results.jsonl
+  ! grep -q '"ok":false' "$results" || { cat "$results"; fail "$1: a step failed"; }
+  tail -n 1 "$results" | grep -q '"done":true,"passed":[0-9]*,"failed":0,"skipped":0}' || { cat "$results"; fail "$1: final line"; }
+}
+
+# expect_capture NAME SHOT WIDTH: a PNG of the whole editor, not one colour, kept for a person.
+expect_capture() {
+  local png=$work/$1.out/$2.png
+  [ "$("$probe" "$png")" = "$3 652 many" ] || fail "$1: capture $2 is $("$probe" "$png")"
+  [ -z "$captures" ] || { mkdir -p "$captures" && cp "$png" "$captures/"; }
+}
+
+# 4. The cutoff knob dragged 60 points up: one gesture of 12 sends, a tenth of the sweep.
+run_script knob
+expect_all_passed knob
+grep -q '"passed":9,' "$work/knob.out/results.jsonl" || fail "knob: not 9 steps"
+grep -q '"detail":"begins=1 ends=1 sends=12 param=CUTOFF"' "$work/knob.out/results.jsonl" || fail "knob: gesture counts"
+expect_capture knob after-drag 869
+echo "ok knob drag"
+
+# 5. The flavour list and a typed value; surfaces opened by name.
+run_script flavor
+expect_all_passed flavor
+grep -q "chose 'ACID' (native item 1)" "$work/flavor.out/results.jsonl" || fail "flavor: menu choice"
+run_script surfaces
+expect_all_passed surfaces
+echo "ok flavour, entered value and surfaces"
+
+# 6. One capture per view mode.
+for mode in compact:460 perform:460 expanded:869; do
+  run_script "${mode%%:*}"
+  expect_all_passed "${mode%%:*}"
+  expect_capture "${mode%%:*}" "${mode%%:*}" "${mode#*:}"
+done
+grep -q '"detail":"begins=3 ends=3 ' "$work/perform.out/results.jsonl" || fail "perform: XY pad gestures"
+echo "ok view modes"
+
+# 7. Nobody answers the save prompt: the menu step fails once the step timeout has passed, the
+# run goes on, and no preset file (nor its temporary) is left behind.
+QHUI_STEP_TIMEOUT=2 run_script save-prompt
+results=$work/save-prompt.out/results.jsonl
+grep -q '"step":"menu \\"Save preset...\\"","ok":false,.*"detail":"a modal dialog stayed open; cancelled after the step timeout"' \
+  "$results" || { cat "$results"; fail "save prompt: menu step"; }
+tail -n 1 "$results" | grep -q '"done":true,"passed":3,"failed":1,' || { cat "$results"; fail "save prompt: final line"; }
+[ -z "$(find "$HOME" \( -name '*.tlpreset' -o -name '*.writing' \) -print)" ] || fail "save prompt: a preset file was written"
+echo "ok save prompt timeout"
