@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real editor in the app's window on a private X server, for a few flavours loaded from
 # preset files: the window is 869 x 652 and shows more than one colour, each flavour in its own
-# paper, and the app exits 0 when the window closes. Runs inside xvfb-run (see CMakeLists.txt).
+# paper, COMPACT and EXPAND resize the window, and the app exits 0 when the window closes. Runs inside xvfb-run (see CMakeLists.txt).
 set -euo pipefail
 app=$1 window_probe=$2 state_writer=$3
 work=$(mktemp -d)
@@ -24,19 +24,30 @@ brightness() {
   od -An -tu1 -j $(( header + (y * width + x) * 3 )) -N3 "$file" | awk '{ print $1 + $2 + $3 }'
 }
 
-# show NAME INDEX=VALUE...: the app with that state, its window captured, then closed.
+# show NAME WIDTH [INDEX=VALUE...]: the app with that state (and the UI script $work/NAME.txt when
+# there is one), its window captured at WIDTH x 652, then closed.
 show() {
-  name=$1; shift
+  name=$1 width=$2; shift 2
   "$state_writer" write-state "$work/$name.tlpreset" "$@"
-  "$app" --audio null --midi-in off --state "$work/$name.tlpreset" 2>"$work/$name.err" &
+  local script=
+  [ -f "$work/$name.txt" ] && script=$work/$name.txt
+  QHUI_SCRIPT=$script "$app" --audio null --midi-in off --state "$work/$name.tlpreset" 2>"$work/$name.err" &
   app_pid=$!
   local found=
   for _ in $(seq 100); do "$window_probe" find "Tawny Lark" && { found=1; break; }; sleep 0.1; done
   [ -n "$found" ] || fail "$name: no window"
-  sleep 0.5  # a few frames after the first
-  local size
-  size=$("$window_probe" capture "Tawny Lark" "$work/$name.ppm") || fail "$name: the window shows one colour"
-  case "$size" in "size 869x652 "*) ;; *) fail "$name: window $size" ;; esac
+  if [ -n "$script" ]; then
+    for _ in $(seq 100); do grep -qs '"done":true' "$work/$name.out/results.jsonl" && break; sleep 0.1; done
+    grep -q '"done":true,"passed":[0-9]*,"failed":0,' "$work/$name.out/results.jsonl" ||
+      fail "$name: script results $(cat "$work/$name.out/results.jsonl" 2>/dev/null)"
+  fi
+  local size=
+  for _ in $(seq 50); do  # a few frames after the first, and the relayout
+    sleep 0.1
+    size=$("$window_probe" capture "Tawny Lark" "$work/$name.ppm") || continue
+    case "$size" in "size ${width}x652 "*) break ;; esac
+  done
+  case "$size" in "size ${width}x652 "*) ;; *) fail "$name: window '$size', not ${width}x652 in more than one colour" ;; esac
   "$window_probe" close "Tawny Lark"
   local rc=0
   wait "$app_pid" || rc=$?
@@ -45,10 +56,17 @@ show() {
   echo "ok $name ($size)"
 }
 
-show cream 0=0
-show twin-dual 0=7 13=1
-show gate 0=6
-show chaos 0=5
+show cream 869 0=0
+show twin-dual 869 0=7 13=1
+show gate 869 0=6
+show chaos 869 0=5
+
+# COMPACT shrinks the window with the editor; EXPAND, reached through PERFORM, widens it again.
+printf 'click id:tl-compact\n' >"$work/compact.txt"
+show compact 460 0=0
+printf 'click id:tl-compact\nwait 0.5\nexpect-param FLAVOR == 0\nclick id:tl-perform\nclick id:tl-expand\n' \
+  >"$work/expand.txt"
+show expand 869 0=0
 
 # The panel's margin beside the surface takes the flavour's paper: light for CREAM, dark for CHAOS.
 cream=$(brightness "$work/cream.ppm" 865 20)
