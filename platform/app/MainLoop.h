@@ -40,6 +40,8 @@ class MainLoop {
   // One pass: runs due timers and posted tasks, then waits at most until the next deadline.
   void RunOnce(bool nested = false);
 
+  // The loop's own clock, the one its timers run on.
+  Clock::time_point CurrentTime() const { return mNow(); }
   void SetWaiter(Waiter waiter);
   void SetWaker(Waker waker);
   static void InstallQuitSignals();

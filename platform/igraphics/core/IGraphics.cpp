@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace iplug::igraphics {
 
@@ -51,6 +52,10 @@ void* IGraphics::OpenWindow(void* parent) {
 void IGraphics::CloseWindow() {
   DropInteraction();
   mPlatformView = nullptr;
+}
+
+void IGraphics::SetClock(std::function<Clock::time_point()> now) {
+  mNow = now ? std::move(now) : std::function<Clock::time_point()>(Clock::now);
 }
 
 // --- deferred editor build ------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "platform/iplug/IGEditorDelegate.h"
 #include "platform/iplug/IGraphicsSeam.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -57,6 +58,13 @@ class IGraphics : public iplug::IGraphicsSeam, public CairoCanvas {
   // OpenWindow takes the view from its parent; tests of the window's users set a stand-in here.
   void SetPlatformView(PlatformView* view) { mPlatformView = view; }
   PlatformView* GetPlatformView() const { return mPlatformView; }
+
+  // --- time ---
+  // The clock timed drawing reads (readouts, glides, flashes): the main loop's in the app, the
+  // steady clock headless, a test's own when set. Null restores the steady clock.
+  using Clock = std::chrono::steady_clock;
+  void SetClock(std::function<Clock::time_point()> now);
+  Clock::time_point Now() const { return mNow(); }
 
   // --- controls ---
   // Takes ownership, appends, registers tag and group, then runs the control's OnInit.
@@ -204,6 +212,7 @@ class IGraphics : public iplug::IGraphicsSeam, public CairoCanvas {
   int mFPS;
   float mDrawScale;
   float mScreenScale = 1.f;
+  std::function<Clock::time_point()> mNow = Clock::now;
 
   // (Re)makes the drawing surface; a forced failure leaves the context not ready.
   void CreateDrawContext();

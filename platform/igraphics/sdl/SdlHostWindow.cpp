@@ -55,6 +55,7 @@ bool SdlHostWindow::Open(IPlugAPP& plug, MainLoop& loop, std::string& reason) {
   SDL_SetWindowSize(mWindow, mWindowWidth, mWindowHeight);
   SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   graphics->SetClipboard(std::make_unique<igraphics::SdlClipboard>());
+  graphics->SetClock([&loop] { return loop.CurrentTime(); });
   loop.SetWaiter([this](MainLoop::Clock::time_point deadline) { WaitForEvents(deadline); });
   graphics->SetModalLoop(igraphics::NestedMainLoop(loop));
   // SDL_PushEvent is safe from any thread: a post from a worker ends the wait at once.
