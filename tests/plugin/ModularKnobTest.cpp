@@ -241,4 +241,22 @@ TEST_F(KnobTest, GeometryOfTheLayoutsKnobs) {
   }
 }
 
+TEST_F(KnobTest, PointerHiddenWhileDraggingUnlessAScriptDrives) {
+  ModularKnob& mix = Knob(fe::kMix);
+  const IRECT r = mix.GetTargetRECT();
+  g.OnMouseDown(r.MW(), r.MH(), IMouseMod(true));
+  EXPECT_TRUE(g.IsCursorHidden()) << "a player's drag";
+  g.OnMouseUp(r.MW(), r.MH(), IMouseMod());
+  EXPECT_FALSE(g.IsCursorHidden());
+
+  plug.mDriverActive = true;
+  g.OnMouseDown(r.MW(), r.MH(), IMouseMod(true));
+  EXPECT_FALSE(g.IsCursorHidden()) << "the script's pointer stays where it put it";
+  g.OnMouseUp(r.MW(), r.MH(), IMouseMod());
+  plug.mDriverActive = false;
+  g.OnMouseDown(r.MW(), r.MH(), IMouseMod(true));
+  EXPECT_FALSE(g.IsCursorHidden()) << "cleared for the knob's life";
+  g.OnMouseUp(r.MW(), r.MH(), IMouseMod());
+}
+
 }  // namespace
