@@ -1,7 +1,6 @@
 #include "plugin/VantrelUI.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "FilterEngine/Params.h"
