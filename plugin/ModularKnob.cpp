@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <type_traits>
 
 #include "platform/igraphics/core/IGraphics.h"
 #include "plugin/Vantrel.h"
@@ -174,16 +175,20 @@ void ModularKnob::SetValueFromDelegate(double value, int valIdx) {
 }
 
 bool ModularKnob::IsDirty() {
-  if (mShowReadout && !mMouseDown && mNow() >= mReadoutUntil) {
+  if (mShowReadout && !mMouseDown && Now() >= mReadoutUntil) {
     mShowReadout = false;
     mDirty = true;
   }
   return IKnobControlBase::IsDirty();
 }
 
+static_assert(std::is_same_v<ModularKnob::Clock, IGraphics::Clock>, "the readout runs on the editor clock");
+
+ModularKnob::Clock::time_point ModularKnob::Now() const { return GetUI() ? GetUI()->Now() : Clock::now(); }
+
 void ModularKnob::ShowReadout() {
   mShowReadout = true;
-  mReadoutUntil = mNow() + kReadoutTime;
+  mReadoutUntil = Now() + kReadoutTime;
   SetDirty(false);
 }
 

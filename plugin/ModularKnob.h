@@ -1,7 +1,6 @@
 #pragma once
 #include <array>
 #include <chrono>
-#include <functional>
 #include <string>
 
 #include "FilterEngine/Params.h"
@@ -20,7 +19,7 @@ class Vantrel;
 // draws from 26 points above them, where the readout appears. Main thread only.
 class ModularKnob : public iplug::igraphics::IKnobControlBase, public FlavorArt {
  public:
-  using Clock = std::chrono::steady_clock;
+  using Clock = std::chrono::steady_clock;  // the editor clock's (IGraphics::Clock)
   static constexpr float kReadoutSpace = 26.f;
   static constexpr auto kReadoutTime = std::chrono::milliseconds(1200);
 
@@ -64,13 +63,12 @@ class ModularKnob : public iplug::igraphics::IKnobControlBase, public FlavorArt 
   const char* GetLabel() const { return mLabel; }
   bool IsBig() const { return mBig; }
   bool IsReadoutShown() const { return mShowReadout; }
-  // Tests drive the readout's timing with a clock of their own.
-  void SetClock(std::function<Clock::time_point()> now) { mNow = std::move(now); }
 
  private:
   int Param() const { return GetParamIdx(); }
   double PlainValue() const;  // the control's value in the parameter's units
   iplug::igraphics::IRECT GivenBounds() const;
+  Clock::time_point Now() const;  // the editor's clock
   void ShowReadout();
   void ResetToDefault();
   void DrawLabel(iplug::igraphics::IGraphics& g, int f, float cx, float cy, float radius);
@@ -86,5 +84,4 @@ class ModularKnob : public iplug::igraphics::IKnobControlBase, public FlavorArt 
   Vantrel* mPlug;
   std::array<iplug::igraphics::IBitmap, fe::kNumFlavors> mArt;
   std::array<iplug::igraphics::IBitmap, fe::kNumFlavors> mBase;
-  std::function<Clock::time_point()> mNow = Clock::now;
 };

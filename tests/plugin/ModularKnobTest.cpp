@@ -169,7 +169,7 @@ TEST_F(KnobTest, ReadoutShowsForItsTimeAndNeverWhileHeld) {
   Set(fe::kTwinDual, 1);
   ModularKnob& a = Knob(fe::kTwinCutoffA);
   ModularKnob& b = Knob(fe::kTwinCutoffB);
-  for (ModularKnob* knob : {&a, &b}) knob->SetClock([&now] { return now; });
+  g.SetClock([&now] { return now; });
   EXPECT_FALSE(a.IsReadoutShown()) << "the editor's first push";
 
   plug.mRestoring = true;
