@@ -33,7 +33,7 @@ rc=0
 QHUI_SCRIPT=$work/smoke.txt timeout 60 "$app" --audio null >"$work/smoke.stdout" 2>"$work/smoke.stderr" || rc=$?
 [ "$rc" -eq 0 ] || { cat "$work/smoke.stderr"; fail "env run: exit $rc"; }
 results=$work/smoke.out/results.jsonl
-tail -n 1 "$results" | grep -q '"done":true,"passed":5,"failed":0,' || { cat "$results"; fail "env run: final line"; }
+tail -n 1 "$results" | grep -q '"done":true,"passed":5,"failed":0,' || { cat "$results" "$work/smoke.stderr"; fail "env run: final line"; }
 diff <(sed -n 's/^QHUI //p' "$work/smoke.stdout") "$results" || fail "env run: stdout differs from results.jsonl"
 [ "$("$probe" "$work/smoke.out/s.png")" = "869 652 many" ] || fail "env run: capture $("$probe" "$work/smoke.out/s.png")"
 echo "ok env run"
@@ -80,7 +80,8 @@ run_script() {
 expect_all_passed() {
   local results=$work/$1.out/results.jsonl
   ! grep -q '"ok":false' "$results" || { cat "$results"; fail "$1: a step failed"; }
-  tail -n 1 "$results" | grep -q '"done":true,"passed":[0-9]*,"failed":0,"skipped":0}' || { cat "$results"; fail "$1: final line"; }
+  tail -n 1 "$results" | grep -q '"done":true,"passed":[0-9]*,"failed":0,"skipped":0}' ||
+    { cat "$results" "$work/$1.stderr"; fail "$1: final line"; }
 }
 
 # expect_capture NAME SHOT WIDTH: a PNG of the whole editor, not one colour, kept for a person.
