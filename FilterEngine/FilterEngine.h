@@ -114,7 +114,18 @@ class FilterEngine {
   bool pairChannels = true;
 
  private:
+  // What the controls pass leaves for the later passes: glide targets read after the
+  // performance layer has stepped through the block.
+  struct BlockTargets {
+    double type, twinA, twinB, mix, gain;
+  };
+
   bool HasInstances() const { return active[0] != nullptr; }
+  void PrepareChannels(bool stereo, bool crossfading);
+  BlockTargets ComputeControls(const float* left, const float* right, int frames, const float* cutoffOctaves);
+  template <class F>
+  void RunModels(const float* left, const float* right, int frames, const BlockTargets& targets, bool crossfading);
+  void DecimateAndMix(float* left, float* right, int frames, const BlockTargets& targets, bool crossfading);
   void CalibrateDrive();
   void SetUpOversampler(Oversampler& os) const;
   void PushAllParams(Flavor& inst) const;

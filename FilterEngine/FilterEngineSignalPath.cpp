@@ -65,8 +65,15 @@ template <class F>
 void FilterEngine::ProcessImpl(float* left, float* right, int frames, const float* cutoffOctaves) {
   const bool stereo = right != nullptr;
   const bool crossfading = xfadeLeft > 0;
+  PrepareChannels(stereo, crossfading);
+  const BlockTargets targets = ComputeControls(left, right, frames, cutoffOctaves);
+  RunModels<F>(left, right, frames, targets, crossfading);
+  DecimateAndMix(left, right, frames, targets, crossfading);
+  if (xfadeLeft > 0) xfadeLeft = std::max(0, xfadeLeft - frames);
+}
 
-  // Channel set-up: a right channel that rejoins after mono starts from rest.
+// Channel set-up: a right channel that rejoins after mono starts from rest.
+void FilterEngine::PrepareChannels(bool stereo, bool crossfading) {
   if (stereo && wasMono) {
     active[1]->Reset();
     oversamplers[1].Clear();
@@ -90,7 +97,13 @@ void FilterEngine::ProcessImpl(float* left, float* right, int frames, const floa
     }
     coefCounter = 0;
   }
+}
 
+// Pass 1: controls, performance layer and modulation for every base-rate sample, so that
+// a trigger anywhere in the sub-block reaches the instances before its first sample.
+FilterEngine::BlockTargets FilterEngine::ComputeControls(const float* left, const float* right, int frames,
+                                                         const float* cutoffOctaves) {
+  const bool stereo = right != nullptr;
   double blockTargets[kNumSmoothed];
   for (int k = 0; k < kNumSmoothed; ++k) {
     const double v = p[kSmoothedParams[k]];
@@ -102,8 +115,6 @@ void FilterEngine::ProcessImpl(float* left, float* right, int frames, const floa
   const bool pingsOnTrigger = !(flavor == kFlavorComb && mod.mode == Modulator::kWave);
   const double maxCutoffHz = kMaxCutoffShare * fs;
 
-  // Pass 1: controls, performance layer and modulation for every base-rate sample, so that
-  // a trigger anywhere in the sub-block reaches the instances before its first sample.
   for (int k = 0; k < frames; ++k) {
     cutoffLog2 += (cutoffTarget - cutoffLog2) * cutoffCoef;
 
@@ -144,15 +155,25 @@ void FilterEngine::ProcessImpl(float* left, float* right, int frames, const floa
     cutoffHz[k] = std::clamp(hz, kMinCutoffHz, maxCutoffHz);
   }
 
-  const double typeTarget = perfIdle ? type : perf.TypeTarget(type);
-  const double twinTargetA = perfIdle ? p[kTwinTypeA] : perf.TypeTarget(p[kTwinTypeA]);
-  const double twinTargetB = perfIdle ? p[kTwinTypeB] : perf.TypeTarget(p[kTwinTypeB]);
-  const double mixTarget = perfIdle ? mix : mix * (1.0 - perf.dryAmt);
-  const double gainTarget = std::pow(10.0, p[kOutput] / 20.0);
+  BlockTargets t;
+  t.type = perfIdle ? type : perf.TypeTarget(type);
+  t.twinA = perfIdle ? p[kTwinTypeA] : perf.TypeTarget(p[kTwinTypeA]);
+  t.twinB = perfIdle ? p[kTwinTypeB] : perf.TypeTarget(p[kTwinTypeB]);
+  t.mix = perfIdle ? mix : mix * (1.0 - perf.dryAmt);
+  t.gain = std::pow(10.0, p[kOutput] / 20.0);
+  return t;
+}
 
-  // Pass 2: both channels step side by side through one control trajectory with the same
-  // coefficient-update instants. Interleaving them per sub-sample lets the processor overlap
-  // the two filter recursions, each of which is a long chain of dependent divisions.
+// Pass 2: up-sampling, then both channels step side by side through one control trajectory
+// with the same coefficient-update instants. Interleaving them per sub-sample lets the
+// processor overlap the two filter recursions, each of which is a long chain of dependent
+// divisions. The wet sub-samples stay in the oversamplers' buffers (the old flavour's in
+// oldWet) for the last pass.
+template <class F>
+void FilterEngine::RunModels(const float* left, const float* right, int frames, const BlockTargets& targets,
+                             bool crossfading) {
+  const bool stereo = right != nullptr;
+  const double typeTarget = targets.type, twinTargetA = targets.twinA, twinTargetB = targets.twinB;
   const int factor = oversamplers[0].factor;
   const double* gains = driveGain[flavor];
   const double* oldGains = driveGain[oldFlavor];
@@ -292,16 +313,22 @@ void FilterEngine::ProcessImpl(float* left, float* right, int frames, const floa
     for (int n = 0; n < subSamples; ++n) NextDither(seed[1]);
   }
   ditherSeed = seed[1];
+}
 
-  // Decimation, crossfade and the latency-aligned dry/wet mix, per channel; both channels
-  // start from the same stored mix and gain states.
+// Pass 3: decimation, crossfade and the latency-aligned dry/wet mix, per channel; both channels
+// start from the same stored mix and gain states.
+void FilterEngine::DecimateAndMix(float* left, float* right, int frames, const BlockTargets& targets,
+                                  bool crossfading) {
+  const int channels = right != nullptr ? 2 : 1;
+  const int subSamples = frames * oversamplers[0].factor;
+  const double mixTarget = targets.mix, gainTarget = targets.gain;
   const double startMix = mixState, startGain = outGain;
   for (int c = 0; c < channels; ++c) {
     float* io = c == 0 ? left : right;
     double* wet = outBuf[c].data();
-    oversamplers[c].Down(up[c], frames, wet);
+    oversamplers[c].Down(oversamplers[c].buf.data(), frames, wet);
     if (crossfading) {
-      oldOversamplers[c].Down(oldWetOf[c], frames, oldOut.data());
+      oldOversamplers[c].Down(oldWet.data() + c * subSamples, frames, oldOut.data());
       for (int i = 0; i < frames; ++i) {
         const double w = std::clamp(static_cast<double>(xfadeLen - xfadeLeft + 1 + i) / xfadeLen, 0.0, 1.0);
         wet[i] = wet[i] * w + oldOut[i] * (1.0 - w);
@@ -320,8 +347,6 @@ void FilterEngine::ProcessImpl(float* left, float* right, int frames, const floa
     mixState = mixS;
     outGain = gain;
   }
-
-  if (xfadeLeft > 0) xfadeLeft = std::max(0, xfadeLeft - frames);
 }
 
 }  // namespace fe
