@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "FilterEngine/FilterEngine.h"
@@ -56,18 +57,6 @@ TEST(EngineRouting, EveryParameterLandsWhereItActs) {
        [](auto& e) { EXPECT_DOUBLE_EQ(e.mod.threshold, 0.02); }},
       {"PING SENSE 0.5", [](auto& e) { e.SetParam(fe::kPingSense, 0.5); },
        [](auto& e) { EXPECT_DOUBLE_EQ(e.mod.threshold, 0.195); }},
-      {"SPEED 0: 0.05 Hz LFO, 20 ms releases", [](auto& e) { e.SetParam(fe::kSpeed, 0); },
-       [](auto& e) {
-         EXPECT_DOUBLE_EQ(e.mod.lfoInc * 48000, 0.05);
-         EXPECT_DOUBLE_EQ(e.mod.releaseCoef, 1 - std::exp(-1 / (0.02 * 48000)));
-         EXPECT_DOUBLE_EQ(e.mod.playReleaseCoef, 1 - std::exp(-1 / (0.02 * 48000)));
-       }},
-      {"SPEED 1: 2000 Hz LFO, 2 s and 4 s releases", [](auto& e) { e.SetParam(fe::kSpeed, 1); },
-       [](auto& e) {
-         EXPECT_DOUBLE_EQ(e.mod.lfoInc * 48000, 2000);
-         EXPECT_DOUBLE_EQ(e.mod.releaseCoef, 1 - std::exp(-1 / (2.0 * 48000)));
-         EXPECT_DOUBLE_EQ(e.mod.playReleaseCoef, 1 - std::exp(-1 / (4.0 * 48000)));
-       }},
       {"SOURCE rounds and MOVE, KEY TRACK reach the modulator",
        [](auto& e) { e.SetParam(fe::kSource, 1.6); e.SetParam(fe::kMove, -0.25); e.SetParam(fe::kKeyTrack, 0.5); },
        [](auto& e) { EXPECT_EQ(e.mod.mode, 2); EXPECT_EQ(e.mod.move, -0.25); EXPECT_EQ(e.mod.keyTrack, 0.5); }},
@@ -103,6 +92,67 @@ TEST(EngineRouting, EveryParameterLandsWhereItActs) {
     auto engine = MakeEngine();
     c.act(*engine);
     c.check(*engine);
+  }
+}
+
+constexpr double kRate = 48000.0;
+
+// The modulator's output for `samples` samples of a constant input, from where it stands.
+std::vector<double> ModOutput(fe::FilterEngine& e, double input, int samples) {
+  std::vector<double> out(samples);
+  double trigger = 0.0;
+  for (double& v : out) v = e.mod.Next(input, input, trigger);
+  return out;
+}
+
+// The LFO's frequency from the span between its first and last rising zero crossings.
+double MeasuredLfoHz(fe::FilterEngine& e, double seconds) {
+  const std::vector<double> out = ModOutput(e, 0.0, static_cast<int>(seconds * kRate));
+  int first = -1, last = -1, periods = -1;
+  for (std::size_t n = 1; n < out.size(); ++n) {
+    if (out[n - 1] < 0.0 && out[n] >= 0.0) {
+      if (first < 0) first = static_cast<int>(n);
+      last = static_cast<int>(n);
+      ++periods;
+    }
+  }
+  return periods > 0 ? periods * kRate / (last - first) : 0.0;
+}
+
+// Seconds until a release that starts now falls to 1/e of where it starts.
+double MeasuredReleaseSeconds(fe::FilterEngine& e, double input, double maxSeconds) {
+  const std::vector<double> out = ModOutput(e, input, static_cast<int>(maxSeconds * kRate));
+  const double start = out.front();
+  for (std::size_t n = 0; n < out.size(); ++n) {
+    if (out[n] <= start / std::numbers::e) return n / kRate;
+  }
+  return maxSeconds;
+}
+
+// SPEED sets the LFO's rate and the release times of the FOLLOW and PLAY envelopes, measured
+// from the modulator's output at both ends of the knob.
+TEST(EngineRouting, SpeedSetsTheLfoRateAndTheReleaseTimes) {
+  const struct {
+    double speed, lfoHz, followRelease, playRelease;
+  } cases[] = {{0.0, 0.05, 0.02, 0.02}, {1.0, 2000.0, 2.0, 4.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.speed);
+    auto e = MakeEngine();
+    e->SetParam(fe::kSpeed, c.speed);
+    e->SetParam(fe::kMove, 1.0);
+
+    e->SetParam(fe::kSource, 1);  // WAVE
+    EXPECT_NEAR(MeasuredLfoHz(*e, 2.2 / c.lfoHz + 0.01), c.lfoHz, 1e-3 * c.lfoHz);
+
+    e->SetParam(fe::kSource, 0);  // FOLLOW: a steady level below the clamp, then silence
+    ModOutput(*e, 0.25, static_cast<int>(0.5 * kRate));
+    EXPECT_NEAR(MeasuredReleaseSeconds(*e, 0.0, 5 * c.followRelease), c.followRelease, 0.01 * c.followRelease);
+
+    e->SetParam(fe::kSource, 2);  // PLAY: a held middle C settles at half its velocity, then off
+    e->NoteOn(60, 1.0);
+    ModOutput(*e, 0.0, static_cast<int>(5 * c.playRelease * kRate));
+    e->NoteOff(60);
+    EXPECT_NEAR(MeasuredReleaseSeconds(*e, 0.0, 5 * c.playRelease), c.playRelease, 0.01 * c.playRelease);
   }
 }
 
