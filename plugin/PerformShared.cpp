@@ -21,7 +21,10 @@ int Shade(int channel) { return static_cast<int>(static_cast<float>(channel) * k
 
 }  // namespace
 
-PerfClock::time_point PerfNow(const IControl&) { return PerfClock::now(); }
+PerfClock::time_point PerfNow(const IControl& control) {
+  const IGraphics* ui = control.GetUI();
+  return ui ? ui->Now() : PerfClock::now();
+}
 
 double PerfElapsedMs(PerfClock::time_point since, PerfClock::time_point now) {
   return std::chrono::duration<double, std::milli>(now - since).count();

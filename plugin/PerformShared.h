@@ -1,15 +1,9 @@
 #pragma once
-#include <chrono>
-
 #include "FilterEngine/Params.h"
+#include "platform/igraphics/core/IGraphics.h"
 #include "platform/igraphics/core/IRECT.h"
 
 class Vantrel;
-
-namespace iplug::igraphics {
-class IControl;
-class IGraphics;
-}  // namespace iplug::igraphics
 
 namespace vantrel_ui {
 struct FlavorTheme;
@@ -17,9 +11,10 @@ struct FlavorTheme;
 
 // What every performance control shares. Main thread only.
 
-using PerfClock = std::chrono::steady_clock;
+using PerfClock = iplug::igraphics::IGraphics::Clock;
 
-// The time the performance controls animate by (glides, trails, flashes, the DROP bar).
+// The editor's clock, which the performance controls time their glides, trails, flashes and the
+// DROP bar by (the steady clock before the control is attached).
 PerfClock::time_point PerfNow(const iplug::igraphics::IControl& control);
 // Milliseconds from since to now.
 double PerfElapsedMs(PerfClock::time_point since, PerfClock::time_point now);

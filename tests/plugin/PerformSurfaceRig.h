@@ -1,5 +1,5 @@
 #pragma once
-// A headless plug-in with its real editor, and the pointer-script
+// A headless plug-in with its real editor and a fake editor clock, and the pointer-script
 // vocabulary the performance-surface tests are written in. Every event goes through the editor's
 // own input router, so the platform's begin/end bracket is counted with the controls' own writes.
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "plugin/PerfStrikePad.h"
 #include "plugin/PerfWahStrip.h"
 #include "plugin/PerfXYPad.h"
+#include "tests/igraphics/FakeClock.h"
 #include "tests/plugin/TestPlug.h"
 
 namespace perform_test {
@@ -53,6 +55,7 @@ class Rig {
   explicit Rig(bool expanded) {
     plug.mExpanded = expanded;
     plug.OpenWindow(nullptr);
+    if (plug.GetUI()) clock = std::make_unique<igraphics_test::FakeClock>(*plug.GetUI());
   }
   ~Rig() { plug.CloseWindow(); }
   Rig(const Rig&) = delete;
@@ -60,6 +63,7 @@ class Rig {
 
   IGraphics& UI() { return *plug.GetUI(); }
   bool Open() { return plug.GetUI() != nullptr; }
+  void Wait(int ms) { clock->Advance(std::chrono::milliseconds(ms)); }
 
   Gestures Log() const { return {plug.mGestureLog.begins, plug.mGestureLog.sends, plug.mGestureLog.ends}; }
   double Plain(int paramIdx) const { return plug.GetParam(paramIdx)->Value(); }
@@ -96,6 +100,7 @@ class Rig {
   }
 
   SendRecordingPlug plug;
+  std::unique_ptr<igraphics_test::FakeClock> clock;
 };
 
 using Step = std::function<void(Rig&)>;
@@ -121,9 +126,16 @@ inline Step Click(float x, float y) {
     Up(x, y)(r);
   };
 }
+inline Step Wait(int ms) {
+  return [=](Rig& r) { r.Wait(ms); };
+}
 // One frame of the editor's dirty poll, without drawing.
 inline Step Poll() {
   return [](Rig& r) { r.UI().IsDirty(); };
+}
+// One frame: polled, and drawn when anything asks for it.
+inline Step Frame() {
+  return [](Rig& r) { r.UI().DrawIfDirty(); };
 }
 // A plain value set elsewhere (a host or a preset) and pushed to the editor.
 inline Step Push(int paramIdx, double plain) {

@@ -1,6 +1,6 @@
 // The performance surface played through the editor's input router: pointer scripts on a headless
-// plug-in, each checked for the parameters it leaves, the gestures it reports (begins always equal
-// ends at the end of a script) and the chips' states.
+// plug-in with a fake editor clock, each checked for the parameters it leaves, the gestures it
+// reports (begins always equal ends at the end of a script), the chips' states and the timings.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -81,13 +81,20 @@ const std::vector<Script> kScripts = {
       ExpectGestures(3, 3, 0), ExpectXY(true, false), ExpectTrail(1),
       Drag(kPad.L + 6.f, kPad.T), Drag(kPad.L + 12.f, kPad.T), Drag(kPad.L + 18.f, kPad.T), ExpectTrail(4),
       Up(kPad.L + 18.f, kPad.T), ExpectPlain(fe::kPerfXY, 0.0), ExpectGestures(3, 10, 3), ExpectXY(false, false),
-      Check([](Rig& r) { EXPECT_TRUE(r.Pad().IsFading()) << "the marker glides back to the ghost"; }),}},
+      Check([](Rig& r) { EXPECT_TRUE(r.Pad().IsFading()) << "the marker glides back to the ghost"; }),
+      Wait(249.0), Poll(), ExpectTrail(4),
+      Check([](Rig& r) { EXPECT_TRUE(r.Pad().IsFading()); }),
+      Wait(1.0), Poll(), ExpectTrail(0),
+      Check([](Rig& r) { EXPECT_FALSE(r.Pad().IsFading()) << "the glide and trail end at 250 ms"; })}},
 
-    {"XY trail: 5 points add nothing, 6 add one, the ring keeps six",
+    {"XY trail: 5 points add nothing, 6 add one, the ring keeps six; the newest lives 400 ms",
      true,
      {Down(500.f, 200.f), ExpectTrail(1), Drag(505.f, 200.f), ExpectTrail(1), Drag(500.f, 195.f), ExpectTrail(1),
       Drag(506.f, 200.f), ExpectTrail(2), Drag(516.f, 200.f), Drag(526.f, 200.f), Drag(536.f, 200.f),
       Drag(546.f, 200.f), Drag(556.f, 200.f), Drag(566.f, 200.f), Drag(576.f, 200.f), ExpectTrail(6),
+      Frame(), Wait(399.0),
+      Check([](Rig& r) { EXPECT_TRUE(r.Pad().IsDirty()) << "a trail younger than 400 ms is still fading"; }),
+      Wait(1.0), Check([](Rig& r) { EXPECT_FALSE(r.Pad().IsDirty()) << "nothing left to draw"; }),
       Up(576.f, 200.f)}},
 
     {"LATCH, XY press and release, LATCH again",
@@ -195,12 +202,24 @@ const std::vector<Script> kScripts = {
       Up(kKillX, kButtonY), ExpectPlain(fe::kPerfKill, 0.0), ExpectButton("KILL", false, false),
       ExpectGestures(1, 2, 1)}},
 
-    {"Shift-press DROP: latched; a plain press switches it off",
+    {"Shift-press DROP: latched, the bar fills in 2 s at 120 BPM; a plain press switches it off",
      true,
      {ShiftLatch(kDropX, kButtonY), ExpectPlain(fe::kPerfRise, 1.0), ExpectButton("DROP", true, true),
-      ExpectGestures(1, 2, 1),
+      ExpectGestures(1, 2, 1), Frame(), Wait(1000.0), Frame(),
+      Check([](Rig& r) { EXPECT_NEAR(r.Button("DROP").Progress(), 0.5, 1e-9); }),
+      Wait(1000.0), Frame(),
+      Check([](Rig& r) {
+        EXPECT_DOUBLE_EQ(r.Button("DROP").Progress(), 1.0);
+        EXPECT_FALSE(r.Button("DROP").IsDirty()) << "a full bar asks for no more frames";
+      }),
       Down(kDropX, kButtonY), ExpectPlain(fe::kPerfRise, 0.0), ExpectGestures(2, 3, 1), Up(kDropX, kButtonY),
       ExpectGestures(2, 3, 2), ExpectButton("DROP", false, false)}},
+
+    {"DROP held at a host tempo of 60 BPM fills in 4 s",
+     true,
+     {Check([](Rig& r) { r.plug.SetTempo(60.0); }), Down(kDropX, kButtonY), Wait(2000.0), Frame(),
+      Check([](Rig& r) { EXPECT_NEAR(r.Button("DROP").Progress(), 0.5, 1e-9); }), Wait(2000.0), Frame(),
+      Check([](Rig& r) { EXPECT_DOUBLE_EQ(r.Button("DROP").Progress(), 1.0); }), Up(kDropX, kButtonY)}},
 
     {"Strike with two fingers: each new finger strikes, only the last lift rests",
      true,
@@ -221,6 +240,12 @@ const std::vector<Script> kScripts = {
       ExpectStrikes({1.0, 0.0, 1.0, 0.0}), Up(kStrikeX, kStrike.T, kFinger1), Up(kStrikeX, kStrike.T, kFinger2),
       ExpectGestures(4, 4, 4), Down(kStrikeX, kStrikeBottom, kFinger1), ExpectStrikes({1.0, 0.0, 1.0, 0.0, 0.3}),
       Up(kStrikeX, kStrikeBottom, kFinger1)}},
+
+    {"Strike flash lasts 160 ms",
+     true,
+     {Down(kStrikeX, kStrike.T), Up(kStrikeX, kStrike.T), Wait(159.0), Poll(),
+      Check([](Rig& r) { EXPECT_TRUE(r.Strike().IsFlashing()); }), Wait(1.0), Poll(),
+      Check([](Rig& r) { EXPECT_FALSE(r.Strike().IsFlashing()); })}},
 
     {"XY held by one finger, a second finger presses it",
      true,
