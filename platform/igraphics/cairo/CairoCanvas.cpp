@@ -137,6 +137,12 @@ IBitmap CairoCanvas::LoadBitmap(const std::string& name, int frames, bool frames
   return mResources.LoadBitmap(name, frames, framesAreHorizontal);
 }
 
+IBitmap CairoCanvas::LoadBitmap(const std::string& name, const void* bytes, size_t size, int frames,
+                                bool framesAreHorizontal, float) {
+  if (!SurfaceReady()) return {};
+  return mResources.LoadBitmap(name, bytes, size, frames, framesAreHorizontal);
+}
+
 bool CairoCanvas::LoadFont(const std::string& id, const std::string& fileName) {
   return mResources.LoadFont(id, fileName);
 }

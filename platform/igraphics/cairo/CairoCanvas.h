@@ -40,6 +40,8 @@ class CairoCanvas {
   // Resources. Without a usable surface a bitmap is not loaded (an empty one comes back).
   IBitmap LoadBitmap(const std::string& name, int frames = 1, bool framesAreHorizontal = false,
                      float targetScale = 1.f);
+  IBitmap LoadBitmap(const std::string& name, const void* bytes, size_t size, int frames = 1,
+                     bool framesAreHorizontal = false, float targetScale = 1.f);
   bool LoadFont(const std::string& id, const std::string& fileName);
   ResourceCache& GetResources() { return mResources; }
 

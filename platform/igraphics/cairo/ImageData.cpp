@@ -5,12 +5,24 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace iplug::igraphics {
 
 std::shared_ptr<ImageData> ImageData::Load(const std::string& path) {
   int w = 0, h = 0, channels = 0;
   unsigned char* rgba = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  if (!rgba) return nullptr;
+  auto image = FromRGBA(rgba, w, h);
+  stbi_image_free(rgba);
+  return image;
+}
+
+std::shared_ptr<ImageData> ImageData::Decode(const void* bytes, size_t size) {
+  if (!bytes || size == 0 || size > static_cast<size_t>(std::numeric_limits<int>::max())) return nullptr;
+  int w = 0, h = 0, channels = 0;
+  unsigned char* rgba =
+      stbi_load_from_memory(static_cast<const stbi_uc*>(bytes), static_cast<int>(size), &w, &h, &channels, 4);
   if (!rgba) return nullptr;
   auto image = FromRGBA(rgba, w, h);
   stbi_image_free(rgba);

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <deque>
 #include <map>
 #include <memory>
@@ -18,6 +19,8 @@ class ImageData {
  public:
   // Reads a PNG (or any format stb_image knows); null when the file is missing or unreadable.
   static std::shared_ptr<ImageData> Load(const std::string& path);
+  // Decodes an encoded image held in memory; null when the bytes are not one.
+  static std::shared_ptr<ImageData> Decode(const void* bytes, size_t size);
   // Wraps raw straight-alpha RGBA bytes (width × height × 4).
   static std::shared_ptr<ImageData> FromRGBA(const unsigned char* rgba, int width, int height);
 

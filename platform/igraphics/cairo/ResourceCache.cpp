@@ -24,6 +24,17 @@ IBitmap ResourceCache::LoadBitmap(const std::string& name, int frames, bool fram
   return IBitmap(found->second, name, frames, framesAreHorizontal);
 }
 
+IBitmap ResourceCache::LoadBitmap(const std::string& name, const void* bytes, size_t size, int frames,
+                                  bool framesAreHorizontal) {
+  auto found = mImages.find(name);
+  if (found == mImages.end()) {
+    found = mImages.emplace(name, ImageData::Decode(bytes, size)).first;
+    if (!found->second) std::fprintf(stderr, "igraphics: image \"%s\" is not a readable image\n", name.c_str());
+  }
+  if (!found->second) return {};
+  return IBitmap(found->second, name, frames, framesAreHorizontal);
+}
+
 bool ResourceCache::LoadFont(const std::string& id, const std::string& fileName) {
   std::shared_ptr<FontFace> face = LoadFontFile(fileName);
   if (!face) return false;

@@ -3,6 +3,7 @@
 #include "platform/igraphics/cairo/FontFace.h"
 #include "platform/igraphics/cairo/IBitmap.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <set>
@@ -16,6 +17,9 @@ class ResourceCache {
  public:
   // An empty bitmap (width 0) when the image cannot be found or read.
   IBitmap LoadBitmap(const std::string& name, int frames = 1, bool framesAreHorizontal = false);
+  // The image under name decoded from bytes in memory, the first time; later loads of name reuse it.
+  IBitmap LoadBitmap(const std::string& name, const void* bytes, size_t size, int frames = 1,
+                     bool framesAreHorizontal = false);
   // Tests: the image later loads under name come from data, or find nothing when data is null.
   void Inject(const std::string& name, std::shared_ptr<ImageData> data) { mImages[name] = std::move(data); }
   // Registers fileName under id; false when the file cannot be found or is not a font.

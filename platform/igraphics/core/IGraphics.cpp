@@ -96,6 +96,12 @@ IBitmap IGraphics::LoadBitmap(const std::string& name, int frames, bool framesAr
   return CairoCanvas::LoadBitmap(name, frames, framesAreHorizontal, targetScale);
 }
 
+IBitmap IGraphics::LoadBitmap(const std::string& name, const void* bytes, size_t size, int frames,
+                              bool framesAreHorizontal, float targetScale) {
+  if (!DrawContextReady()) return {};
+  return CairoCanvas::LoadBitmap(name, bytes, size, frames, framesAreHorizontal, targetScale);
+}
+
 void IGraphics::DropInteraction() {
   mMenuOwner = nullptr;
   mMenu.Abandon();

@@ -103,6 +103,9 @@ class IGraphics : public iplug::IGraphicsSeam, public CairoCanvas {
   // Empty (0 x 0, no name) while the drawing context is not ready; callers load again later.
   IBitmap LoadBitmap(const std::string& name, int frames = 1, bool framesAreHorizontal = false,
                      float targetScale = 1.f);
+  // The same from an encoded image in memory (a PNG's bytes), cached under name.
+  IBitmap LoadBitmap(const std::string& name, const void* bytes, size_t size, int frames = 1,
+                     bool framesAreHorizontal = false, float targetScale = 1.f);
 
   // --- input (points; the mouse is touch id 0) ---
   // The control a press at (x, y) reaches: scanned from the last control to the first, skipping
