@@ -10,7 +10,7 @@
 
 #include "qhui/QHUIEngine.h"
 #include "tests/qhui/Fakes.h"
-#include "tests/qhui/TempDir.h"
+#include "tests/support/FileSystemKit.h"
 
 namespace test_qhui {
 
@@ -101,7 +101,7 @@ protected:
     return result;
   }
 
-  TempDir dir;
+  test_support::TempFolder dir;
   int run = 0;
   FakePort port;
   FakeInput input;

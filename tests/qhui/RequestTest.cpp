@@ -9,7 +9,7 @@
 
 #include "qhui/QHUIOptions.h"
 #include "qhui/QHUIRequest.h"
-#include "tests/qhui/TempDir.h"
+#include "tests/support/FileSystemKit.h"
 
 namespace fs = std::filesystem;
 
@@ -68,7 +68,7 @@ TEST(Request, EnvironmentRunsAndTheirResultsFolder)
   for (const Case& c : cases)
   {
     // HOME points at a folder holding a trigger file: an environment run must leave it alone.
-    test_qhui::TempDir home;
+    test_support::TempFolder home;
     touch(home.path() / kTriggerFolder / "tawny-lark.qhui");
     const auto env = fakeEnv({{"QHUI_SCRIPT", c.script}, {"QHUI_OUT", c.out}, {"HOME", home.path().string()}});
     EXPECT_TRUE(qhui::requested("Not A Slug", env));
@@ -83,7 +83,7 @@ TEST(Request, EnvironmentRunsAndTheirResultsFolder)
 
 TEST(Request, EmptyScriptVariableCountsAsUnset)
 {
-  test_qhui::TempDir home;
+  test_support::TempFolder home;
   const auto env = fakeEnv({{"QHUI_SCRIPT", ""}, {"HOME", home.path().string()}});
   EXPECT_FALSE(qhui::requested("tawny-lark", env));
   qhui::Request request;
@@ -94,7 +94,7 @@ TEST(Request, EmptyScriptVariableCountsAsUnset)
 
 TEST(Request, TriggerFileIsClaimedByRenaming)
 {
-  test_qhui::TempDir home;
+  test_support::TempFolder home;
   const fs::path folder = home.path() / kTriggerFolder;
   const auto env = fakeEnv({{"HOME", home.path().string()}});
   touch(folder / "tawny-lark.qhui.taken", "old");
@@ -120,7 +120,7 @@ TEST(Request, TriggerFileIsClaimedByRenaming)
 
 TEST(Request, DirectoryNamedLikeTheTriggerIsNoRequest)
 {
-  test_qhui::TempDir home;
+  test_support::TempFolder home;
   fs::create_directories(home.path() / kTriggerFolder / "tawny-lark.qhui");
   EXPECT_FALSE(qhui::requested("tawny-lark", fakeEnv({{"HOME", home.path().string()}})));
 }
@@ -136,7 +136,7 @@ TEST(Request, ExactlyOneOfTwoProcessesWinsTheClaim)
 {
   for (int round = 0; round < 8; ++round)
   {
-    test_qhui::TempDir home;
+    test_support::TempFolder home;
     const fs::path folder = home.path() / kTriggerFolder;
     touch(folder / "tawny-lark.qhui");
     const auto env = fakeEnv({{"HOME", home.path().string()}});

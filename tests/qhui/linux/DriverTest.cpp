@@ -10,7 +10,7 @@
 #include "qhui/QHUIOptions.h"
 #include "qhui/linux/LinuxDriver.h"
 #include "tests/qhui/Fakes.h"
-#include "tests/qhui/TempDir.h"
+#include "tests/support/FileSystemKit.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ class Driver : public LinuxFixture {
     return lines;
   }
 
-  test_qhui::TempDir dir;
+  test_support::TempFolder dir;
   qhui::EngineOptions options;
   std::unique_ptr<qhui::Driver> driver;
   bool portDestroyed = false;

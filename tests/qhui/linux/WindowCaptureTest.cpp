@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "qhui/linux/WindowCapture.h"
-#include "tests/qhui/TempDir.h"
+#include "tests/support/FileSystemKit.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ class WindowCapture : public LinuxFixture {
     return static_cast<Swatch*>(graphics->AttachControl(new Swatch(bounds, colour)));
   }
   std::filesystem::path at(const char* name) const { return dir.path() / name; }
-  test_qhui::TempDir dir;
+  test_support::TempFolder dir;
 };
 
 TEST_F(WindowCapture, WritesTheEditorAtItsPixelSize) {
