@@ -1,6 +1,7 @@
 #pragma once
 // A step engine over the fakes, a script file in a temporary folder and a clock the test moves.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -66,6 +67,19 @@ protected:
   {
     for (int i = 0; i < 5000 && !finished(); ++i)
       tick();
+  }
+
+  // A fresh run over a script that cannot be read ends at once with a load record.
+  void expectCannotRead(const std::filesystem::path& script)
+  {
+    SCOPED_TRACE(script.string());
+    nextRun();
+    construct(script);
+    tick(1500);
+    EXPECT_THAT(lines(), testing::ElementsAre(testing::StartsWith("{\"info\":"),
+                                              "{\"t\":1.50,\"i\":0,\"line\":0,\"step\":\"load " + script.string() +
+                                                "\",\"ok\":false,\"detail\":\"cannot read script\"}",
+                                              "{\"t\":1.50,\"done\":true,\"passed\":0,\"failed\":1,\"skipped\":0}"));
   }
 
   std::vector<std::string> lines() const

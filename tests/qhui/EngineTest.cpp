@@ -60,12 +60,7 @@ TEST_F(Engine, UnreadableScriptsEndTheRunWithALoadRecord)
   std::filesystem::create_directories(folder);
   for (const std::filesystem::path& script : {folder, dir.path() / "missing.txt"})
   {
-    construct(script);
-    tick(1500);
-    EXPECT_THAT(lines(), ElementsAre(StartsWith("{\"info\":"),
-                                     "{\"t\":1.50,\"i\":0,\"line\":0,\"step\":\"load " + script.string() +
-                                       "\",\"ok\":false,\"detail\":\"cannot read script\"}",
-                                     "{\"t\":1.50,\"done\":true,\"passed\":0,\"failed\":1,\"skipped\":0}"));
+    expectCannotRead(script);
     EXPECT_EQ(port.begins, 0);
   }
 }

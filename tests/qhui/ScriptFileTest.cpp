@@ -13,21 +13,9 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
-using testing::StartsWith;
 
 class ScriptFile : public test_qhui::EngineFixture {
  protected:
-  void expectCannotRead(const std::filesystem::path& script) {
-    SCOPED_TRACE(script.string());
-    nextRun();
-    construct(script);
-    tick(1500);
-    EXPECT_THAT(lines(), ElementsAre(StartsWith("{\"info\":"),
-                                     "{\"t\":1.50,\"i\":0,\"line\":0,\"step\":\"load " + script.string() +
-                                         "\",\"ok\":false,\"detail\":\"cannot read script\"}",
-                                     "{\"t\":1.50,\"done\":true,\"passed\":0,\"failed\":1,\"skipped\":0}"));
-  }
-
   std::filesystem::path fileOf(const char* name, std::size_t bytes) const {
     // Comment lines, so a script of any length parses.
     std::string text;
