@@ -16,7 +16,9 @@ namespace fe {
 // in AdvanceControls(), run on both instances first, and gives PairCoeffs(left, right), since
 // its channels' controls may then differ.
 template <class F>
-concept HasPairVoice = requires { typename F::PairVoice; };
+concept HasPairVoice = requires {
+  typename F::PairVoice;
+};
 
 // F's pair voice, or an empty stand-in for flavours that run their channels one at a time.
 struct NoPairVoice {};
@@ -46,8 +48,8 @@ void ZipChannels(PairV& pair, F& left, F& right) {
   auto r = right.Fields();
   constexpr std::size_t kCount = std::tuple_size_v<decltype(p)>;
   static_assert(kCount == std::tuple_size_v<decltype(l)>);
-  paired_voice_detail::ForEachIndex(
-      [&](auto i) { std::get<i>(p) = LanePair(std::get<i>(l), std::get<i>(r)); }, std::make_index_sequence<kCount>{});
+  paired_voice_detail::ForEachIndex([&](auto i) { std::get<i>(p) = LanePair(std::get<i>(l), std::get<i>(r)); },
+                                    std::make_index_sequence<kCount>{});
 }
 
 // Stores the lanes of `pair` back into the left and right instances.

@@ -23,19 +23,22 @@ TEST(LanePairShapers, EveryLaneMatchesTheOneChannelShaper) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   // Each branch of the shapers, its borders, signed zeros and non-finite values, in both lanes.
-  const double values[] = {0.0, -0.0, 1e-300, -1e-12, 1e-9, -1e-9, 1.0000001e-9, 0.3, -0.7, 2.5, 4.97,
-                           -4.97, 4.9700001, -4.9700001, 7.0, -30.0, 1e300, inf, -inf, nan};
+  const double values[] = {0.0,  -0.0,  1e-300,    -1e-12,     1e-9, -1e-9, 1.0000001e-9, 0.3, -0.7, 2.5,
+                           4.97, -4.97, 4.9700001, -4.9700001, 7.0,  -30.0, 1e300,        inf, -inf, nan};
   for (double a : values) {
     for (double b : values) {
       const fe::LanePair pair(a, b);
       const fe::ShapedOf<fe::LanePair> shaped = fe::PadeTanhWithRatio(pair);
       const fe::Shaped left = fe::PadeTanhWithRatio(a), right = fe::PadeTanhWithRatio(b);
-      EXPECT_TRUE(SameBits(shaped.value.Left(), left.value) && SameBits(shaped.value.Right(), right.value)) << a << " " << b;
-      EXPECT_TRUE(SameBits(shaped.ratio.Left(), left.ratio) && SameBits(shaped.ratio.Right(), right.ratio)) << a << " " << b;
+      EXPECT_TRUE(SameBits(shaped.value.Left(), left.value) && SameBits(shaped.value.Right(), right.value))
+          << a << " " << b;
+      EXPECT_TRUE(SameBits(shaped.ratio.Left(), left.ratio) && SameBits(shaped.ratio.Right(), right.ratio))
+          << a << " " << b;
       const fe::LanePair tanh = fe::PadeTanh(pair);
       EXPECT_TRUE(SameBits(tanh.Left(), fe::PadeTanh(a)) && SameBits(tanh.Right(), fe::PadeTanh(b))) << a << " " << b;
       const fe::LanePair clamped = fe::Clamp(pair, -1.0, 1.0);
-      EXPECT_TRUE(SameBits(clamped.Left(), std::clamp(a, -1.0, 1.0)) && SameBits(clamped.Right(), std::clamp(b, -1.0, 1.0)));
+      EXPECT_TRUE(SameBits(clamped.Left(), std::clamp(a, -1.0, 1.0)) &&
+                  SameBits(clamped.Right(), std::clamp(b, -1.0, 1.0)));
     }
   }
 }
@@ -48,16 +51,36 @@ struct Automated {
   double lo, hi;
 };
 constexpr Automated kAutomated[] = {
-    {fe::kCutoff, 20, 20000},     {fe::kPeak, 0, 1},           {fe::kType, 0, 1},
-    {fe::kDrive, 0, 1},           {fe::kMix, 0, 1},            {fe::kSource, 0, 2},
-    {fe::kMove, -1, 1},           {fe::kSpeed, 0, 1},          {fe::kTwinDual, 0, 1},
-    {fe::kTwinCutoffA, 20, 20000}, {fe::kTwinCutoffB, 20, 20000}, {fe::kTwinResA, 0, 1},
-    {fe::kTwinResB, 0, 1},        {fe::kTwinTypeA, 0, 1},      {fe::kTwinTypeB, 0, 1},
-    {fe::kTwinBalance, 0, 1},     {fe::kTwinLink, 0, 1},       {fe::kScreamDual, 0, 1},
-    {fe::kScreamHpCutoff, 20, 20000}, {fe::kScreamLpCutoff, 20, 20000}, {fe::kScreamHpRes, 0, 1},
-    {fe::kScreamLpRes, 0, 1},     {fe::kGateTail, 0.25, 4},    {fe::kStereoSpread, 0, 1},
-    {fe::kGateShape, 0, 1},       {fe::kChaosBite, 0, 1},      {fe::kPerfXY, 0, 1},
-    {fe::kPerfX, 0, 1},           {fe::kPerfY, 0, 1},          {fe::kPerfWah, 0, 1},
+    {fe::kCutoff, 20, 20000},
+    {fe::kPeak, 0, 1},
+    {fe::kType, 0, 1},
+    {fe::kDrive, 0, 1},
+    {fe::kMix, 0, 1},
+    {fe::kSource, 0, 2},
+    {fe::kMove, -1, 1},
+    {fe::kSpeed, 0, 1},
+    {fe::kTwinDual, 0, 1},
+    {fe::kTwinCutoffA, 20, 20000},
+    {fe::kTwinCutoffB, 20, 20000},
+    {fe::kTwinResA, 0, 1},
+    {fe::kTwinResB, 0, 1},
+    {fe::kTwinTypeA, 0, 1},
+    {fe::kTwinTypeB, 0, 1},
+    {fe::kTwinBalance, 0, 1},
+    {fe::kTwinLink, 0, 1},
+    {fe::kScreamDual, 0, 1},
+    {fe::kScreamHpCutoff, 20, 20000},
+    {fe::kScreamLpCutoff, 20, 20000},
+    {fe::kScreamHpRes, 0, 1},
+    {fe::kScreamLpRes, 0, 1},
+    {fe::kGateTail, 0.25, 4},
+    {fe::kStereoSpread, 0, 1},
+    {fe::kGateShape, 0, 1},
+    {fe::kChaosBite, 0, 1},
+    {fe::kPerfXY, 0, 1},
+    {fe::kPerfX, 0, 1},
+    {fe::kPerfY, 0, 1},
+    {fe::kPerfWah, 0, 1},
     {fe::kPerfRise, 0, 1},
 };
 
@@ -119,7 +142,8 @@ TEST(EnginePairedChannels, BitIdenticalToOneChannelAtATime) {
         fe::WithFlavorClass(flavor, [&]<class F>() {
           if constexpr (fe::HasPairVoice<F>) {
             for (int c = 0; c < 2; ++c) {
-              EXPECT_TRUE(static_cast<F&>(*engines[0]->active[c]).Fields() == static_cast<F&>(*engines[1]->active[c]).Fields())
+              EXPECT_TRUE(static_cast<F&>(*engines[0]->active[c]).Fields() ==
+                          static_cast<F&>(*engines[1]->active[c]).Fields())
                   << "channel " << c << " state";
             }
           }
