@@ -184,8 +184,8 @@ TEST_F(ResolvePort, TheMissListStopsAfterTheEntryThatPassesFifteenHundredBytes) 
   ASSERT_GT(detail.size(), 1500u);
   EXPECT_EQ(detail.substr(detail.size() - ending.size()), ending);
   const std::string listed = detail.substr(0, detail.size() - ending.size());
-  EXPECT_LE(listed.size(), 1500u + 2 + longLabel.size()) << "one entry past the cap at most";
-  EXPECT_GT(listed.size() - listed.rfind(", ") - 2, 0u);
+  // It stops at the first entry that takes it past the cap: without that entry it was within.
+  EXPECT_LE(listed.substr(0, listed.rfind(", ")).size(), 1500u);
 }
 
 TEST_F(ResolvePort, SurfacesReachTheEditor) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "FilterEngine/Params.h"
+#include "plugin/VantrelUI.h"
 #include "plugin/VantrelUITargets.h"
 #include "tests/plugin/EditorFixture.h"
 
@@ -168,6 +169,15 @@ TEST(VantrelQHUISurface, RefusalsChangeNothing) {
   EXPECT_EQ(VantrelQHUISurface(&g, &plug, "flavor-acid", true), "the flavor selector is hidden");
   EXPECT_EQ(plug.GetParam(fe::kFlavor)->Value(), fe::kFlavorCream);
   EXPECT_EQ(plug.mGestureLog.begins, 0);
+}
+
+TEST(VantrelQHUISurface, PerformModeHidesTheFlavourSelector) {
+  plugin_test::TestPlug plug;
+  iplug::igraphics::IGraphics& g = OpenRealEditor(plug, Vantrel::kCompactWidth, Vantrel::kEditorHeight);
+  plug.mPerformMode = true;
+  RefreshVantrelTheme(&g, &plug);
+  EXPECT_EQ(VantrelQHUISurface(&g, &plug, "flavor-acid", true), "the flavor selector is hidden");
+  EXPECT_EQ(plug.GetParam(fe::kFlavor)->Value(), fe::kFlavorCream);
 }
 
 }  // namespace
