@@ -244,8 +244,8 @@ TEST(AppHost, SaysWhyThereIsNoWindowAndRunsOnWithoutOne) {
 }
 
 TEST(AppHost, ASaveTheUserAskedForThatFailsFailsTheRun) {
-  const auto dir = std::filesystem::temp_directory_path() / ("tl-host-save-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const test_support::TempFolder folder;
+  const std::filesystem::path& dir = folder.path();
   std::ofstream(dir / "plain-file") << "x";
   const std::string unwritable = (dir / "plain-file" / "settings.ini").string();
   const struct {
@@ -274,12 +274,11 @@ TEST(AppHost, ASaveTheUserAskedForThatFailsFailsTheRun) {
     else
       EXPECT_TRUE(std::filesystem::exists(*c.path)) << err;
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(AppHost, AppliesAStateFileBeforeTheAudioStartsAndRefusesABadOne) {
-  const auto dir = std::filesystem::temp_directory_path() / ("tl-host-state-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const test_support::TempFolder folder;
+  const std::filesystem::path& dir = folder.path();
   const auto write = [&](const char* name, const std::string& bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
     return (dir / name).string();
@@ -310,7 +309,6 @@ TEST(AppHost, AppliesAStateFileBeforeTheAudioStartsAndRefusesABadOne) {
     EXPECT_EQ(err.rfind(c.exitCode == 0 ? "playing through fake at 44100 Hz" : "state: ", 0), 0u) << err;
     EXPECT_EQ(gTrace.back(), "delete");
   }
-  std::filesystem::remove_all(dir);
 }
 
 // Neither a FIFO (which would wait for a writer forever) nor a huge file (which would be read

@@ -9,17 +9,11 @@
 #include <vector>
 
 #include "platform/app/Settings.h"
+#include "tests/support/FileSystemKit.h"
 
 namespace {
 namespace fs = std::filesystem;
 using iplug::AppSettings;
-
-struct TempHome {
-  fs::path dir = fs::temp_directory_path() / ("tl-settings-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  TempHome() { fs::create_directories(dir); }
-  ~TempHome() { fs::remove_all(dir); }
-};
 
 TEST(Settings, PathFollowsHomeAndIsAbsentWithoutIt) {
   EXPECT_EQ(iplug::SettingsPath("/home/ann").value(), "/home/ann/Library/Application Support/Vantrel/settings.ini");
@@ -36,8 +30,8 @@ TEST(Settings, MissingFileGivesDefaultsWithoutWarnings) {
 }
 
 TEST(Settings, SaveThenLoadRoundTrips) {
-  TempHome home;
-  const std::string path = *iplug::SettingsPath(home.dir.c_str());
+  test_support::TempFolder home;
+  const std::string path = *iplug::SettingsPath(home.path().c_str());
   AppSettings s;
   s.audioDriver = "jack";
   s.outputDevice = "system playback";
@@ -62,8 +56,8 @@ TEST(Settings, SaveThenLoadRoundTrips) {
 }
 
 TEST(Settings, MalformedValuesKeepTheirDefaultsAndWarnOncePerLine) {
-  TempHome home;
-  const fs::path path = home.dir / "settings.ini";
+  test_support::TempFolder home;
+  const fs::path path = home.path() / "settings.ini";
   std::ofstream(path) << "[audio]\n"
                          "driver=coreaudio\n"
                          "sr=44100\n"
@@ -92,8 +86,8 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TEST(Settings, WarningsArePrintableShortAndNeverCutByANul) {
-  TempHome home;
-  const fs::path path = home.dir / "settings.ini";
+  test_support::TempFolder home;
+  const fs::path path = home.path() / "settings.ini";
   const std::string bad[] = {
       std::string("\x1b[2J\x1b]0;owned\x07 title"),  // clears the screen and sets the title if echoed raw
       std::string("before\0after", 12),              // a NUL used to end the whole warning text
@@ -124,8 +118,8 @@ TEST(Settings, WarningsArePrintableShortAndNeverCutByANul) {
 }
 
 TEST(Settings, AFloodOfBadLinesGivesTwentyWarningsAndACount) {
-  TempHome home;
-  const fs::path path = home.dir / "settings.ini";
+  test_support::TempFolder home;
+  const fs::path path = home.path() / "settings.ini";
   {
     std::ofstream out(path);
     for (int i = 0; i < 100000; ++i) out << "junk " << i << "\n";
@@ -141,10 +135,10 @@ TEST(Settings, AFloodOfBadLinesGivesTwentyWarningsAndACount) {
 
 // A FIFO would hold the start until something writes to it; a folder cannot be read as text.
 TEST(Settings, OnlyARegularFileIsRead) {
-  TempHome home;
-  const fs::path fifo = home.dir / "fifo.ini";
+  test_support::TempFolder home;
+  const fs::path fifo = home.path() / "fifo.ini";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const fs::path folder = home.dir / "folder.ini";
+  const fs::path folder = home.path() / "folder.ini";
   fs::create_directories(folder);
   for (const fs::path& path : {fifo, folder}) {
     std::string warnings;
@@ -155,15 +149,15 @@ TEST(Settings, OnlyARegularFileIsRead) {
 }
 
 TEST(Settings, AFailedSaveSaysWhyAndLeavesNothingBehind) {
-  TempHome home;
-  std::ofstream(home.dir / "plain-file") << "x";
+  test_support::TempFolder home;
+  std::ofstream(home.path() / "plain-file") << "x";
   const struct {
     std::string path, reason;
   } cases[] = {
-      {(home.dir / "plain-file" / "Vantrel" / "settings.ini").string(), "cannot create its folder"},
-      {(home.dir / "a-folder").string(), "Is a directory"},
+      {(home.path() / "plain-file" / "Vantrel" / "settings.ini").string(), "cannot create its folder"},
+      {(home.path() / "a-folder").string(), "Is a directory"},
   };
-  fs::create_directories(home.dir / "a-folder");
+  fs::create_directories(home.path() / "a-folder");
   for (const auto& c : cases) {
     std::string error;
     EXPECT_FALSE(iplug::SaveSettings(c.path, AppSettings{}, error)) << c.path;
