@@ -74,6 +74,21 @@ std::string mutate(std::string text, std::mt19937& random)
   return text;
 }
 
+// The given tokens, then 3000 seeded random ones of 1 to maxLength characters from alphabet.
+std::vector<std::string> withRandomTokens(std::vector<std::string> tokens, const std::string& alphabet,
+                                          std::size_t maxLength, unsigned seed)
+{
+  std::mt19937 random(seed);
+  for (int i = 0; i < 3000; ++i)
+  {
+    std::string token;
+    for (std::size_t n = 1 + random() % maxLength; n > 0; --n)
+      token += alphabet[random() % alphabet.size()];
+    tokens.push_back(token);
+  }
+  return tokens;
+}
+
 TEST(ScriptFuzz, MutatedScriptsKeepEveryInvariant)
 {
   std::mt19937 random(20261217);
@@ -117,17 +132,10 @@ TEST(ScriptFuzz, HostileInputsAreSafe)
 TEST(ScriptFuzz, NumbersAgreeWithStrtod)
 {
   const WholeMatch form("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$");
-  const std::string alphabet = "0123456789+-.eE x,";
-  std::mt19937 random(7);
-  std::vector<std::string> tokens = {"5.", ".5", "+.5e-3", "1e308", "1e309", "1e-400", "-0", "0x10", "inf", "nan",
-                                     "1,5", " 1", "1e", "e1", ".", "+", "00012", "4.9e-324"};
-  for (int i = 0; i < 3000; ++i)
-  {
-    std::string token;
-    for (std::size_t n = 1 + random() % 10; n > 0; --n)
-      token += alphabet[random() % alphabet.size()];
-    tokens.push_back(token);
-  }
+  const std::vector<std::string> tokens =
+    withRandomTokens({"5.", ".5", "+.5e-3", "1e308", "1e309", "1e-400", "-0", "0x10", "inf", "nan", "1,5", " 1", "1e",
+                      "e1", ".", "+", "00012", "4.9e-324"},
+                     "0123456789+-.eE x,", 10, 7);
   for (const std::string& token : tokens)
   {
     if (token.find(' ') != std::string::npos)
@@ -146,16 +154,8 @@ TEST(ScriptFuzz, NumbersAgreeWithStrtod)
 TEST(ScriptFuzz, DragStepsAreStrictIntegers)
 {
   const WholeMatch form("^[+-]?[0-9]{1,9}$");
-  const std::string alphabet = "0123456789+- x";
-  std::mt19937 random(11);
-  std::vector<std::string> tokens = {"1", "1000", "+7", "0001000", "1001", "0", "-5", "0000000001", "1e2"};
-  for (int i = 0; i < 3000; ++i)
-  {
-    std::string token;
-    for (std::size_t n = 1 + random() % 11; n > 0; --n)
-      token += alphabet[random() % alphabet.size()];
-    tokens.push_back(token);
-  }
+  const std::vector<std::string> tokens = withRandomTokens(
+    {"1", "1000", "+7", "0001000", "1001", "0", "-5", "0000000001", "1e2"}, "0123456789+- x", 11, 11);
   for (const std::string& token : tokens)
   {
     if (token.find(' ') != std::string::npos)
