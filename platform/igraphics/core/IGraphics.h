@@ -115,6 +115,12 @@ class IGraphics : public iplug::IGraphicsSeam, public CairoCanvas {
   // The control held by a pointer, or null.
   IControl* GetCapturedControl(uint64_t touchID = 0) const;
   bool IsCaptured(const IControl* control) const;
+  // For a control that ended its own press and closed the gestures the press opened (a pad
+  // cancelled by a group operation): forgets every pointer it holds without ending anything, so
+  // neither the pointer's release nor RemoveAllControls or CloseWindow ends them a second time,
+  // and the control takes new presses at once. Later drags and the release of those pointers
+  // reach no control.
+  void ReleaseCapture(const IControl& control);
 
   void OnMouseDown(float x, float y, const IMouseMod& mod);
   void OnMouseDblClick(float x, float y, const IMouseMod& mod);

@@ -30,6 +30,10 @@ bool IGraphics::IsCaptured(const IControl* control) const {
                      [control](const auto& entry) { return entry.second.control == control; });
 }
 
+void IGraphics::ReleaseCapture(const IControl& control) {
+  std::erase_if(mCaptures, [&control](const auto& entry) { return entry.second.control == &control; });
+}
+
 // --- input ---------------------------------------------------------------------------------------
 
 void IGraphics::BeginGestures(Capture& capture) {
