@@ -23,7 +23,6 @@ class PerfChip : public iplug::igraphics::IControl {
   bool IsLit() const { return mLit; }
   bool IsEnabled() const { return mEnabled; }
   bool IsPressed() const { return mPressed; }
-  uint64_t TouchId() const { return mTouchId; }
   // Each redraws the chip when the flag changes.
   void SetLit(bool lit);
   void SetEnabled(bool enabled);

@@ -13,7 +13,7 @@ class IGraphics;
 // only.
 
 // Ends every press in progress there, before the layout destroys the controls; a latched button
-// stays latched.
+// stays latched. Each cancelled pointer's capture is dropped, so its later events reach nothing.
 void CancelPerformTouches(iplug::igraphics::IGraphics* g);
 // Returns everything engaged or latched there to off, when the surface is left: afterwards every
 // performance parameter the surface had switched on is 0 and nothing is latched.

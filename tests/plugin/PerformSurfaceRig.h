@@ -156,8 +156,14 @@ inline Step Restore(int paramIdx, double plain) {
 inline Step RawSet(int paramIdx, double plain) {
   return [=](Rig& r) { r.plug.GetParam(paramIdx)->Set(plain); };
 }
+inline Step Rebuild() {
+  return [](Rig& r) { r.plug.LayoutUI(r.plug.GetUI()); };
+}
 inline Step Idle() {
   return [](Rig& r) { r.plug.OnIdle(); };
+}
+inline Step CloseEditor() {
+  return [](Rig& r) { r.plug.CloseWindow(); };
 }
 // Mid-script expectations.
 inline Step Check(std::function<void(Rig&)> check) { return check; }
