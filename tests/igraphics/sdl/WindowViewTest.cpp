@@ -53,8 +53,16 @@ class WindowedPlug : public IPlugAPP {
 
 class WindowViewTest : public ::testing::Test {
  protected:
-  void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
-  void TearDown() override { unsetenv("SDL_VIDEODRIVER"); }
+  // The offscreen driver would load the system's GL library, whose buffers outlive its unloading
+  // and fail the leak check; without it the window presents through SDL's software framebuffer.
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEO_EGL_DRIVER", "no-gl-library-for-this-test", 1);
+  }
+  void TearDown() override {
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_VIDEO_EGL_DRIVER");
+  }
 
   WindowedPlug& Open(int forcedContextFailures) {
     plug = std::make_unique<WindowedPlug>(forcedContextFailures);
