@@ -51,6 +51,7 @@ void* IGraphics::OpenWindow(void* parent) {
 
 void IGraphics::CloseWindow() {
   DropInteraction();
+  if (mCursorHidden) HideMouseCursor(false);
   mPlatformView = nullptr;
 }
 

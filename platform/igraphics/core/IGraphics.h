@@ -133,10 +133,13 @@ class IGraphics : public iplug::IGraphicsSeam, public CairoCanvas {
   // To the text entry, else the open menu, else the control under (x, y). Returns handled.
   bool OnKeyDown(float x, float y, const IKeyPress& key);
 
-  // Pointer look, done by a window view; headless they are only recorded.
+  // The pointer during knob drags, shown and moved by the window's view; headless the request is
+  // only recorded. Never while a UI script drives the editor: its pointer stays where it put it.
   virtual void HideMouseCursor(bool hide = true, bool lock = true);
   virtual void MoveMouseCursor(float x, float y);
   bool IsCursorHidden() const { return mCursorHidden; }
+  // Set by the UI-script driver for as long as it runs; a hidden pointer is shown at once.
+  void SetScriptDriving(bool driving);
 
   // --- overlays ---
   // An enumerated or switch parameter pops up its entries; any other opens a text entry with
@@ -234,6 +237,7 @@ class IGraphics : public iplug::IGraphicsSeam, public CairoCanvas {
   std::map<uint64_t, Capture> mCaptures;
   IControl* mMouseOver = nullptr;
   bool mCursorHidden = false;
+  bool mScriptDriving = false;
 
   std::unique_ptr<ITextEntryControl> mTextEntry;
   PopupMenuOverlay mMenu;

@@ -222,8 +222,19 @@ bool IGraphics::OnKeyDown(float x, float y, const IKeyPress& key) {
   return control && control->OnKeyDown(x, y, key);
 }
 
-void IGraphics::HideMouseCursor(bool hide, bool) { mCursorHidden = hide; }
+void IGraphics::HideMouseCursor(bool hide, bool) {
+  if (hide && mScriptDriving) return;
+  mCursorHidden = hide;
+  if (mPlatformView) mPlatformView->HidePointer(hide);
+}
 
-void IGraphics::MoveMouseCursor(float, float) {}
+void IGraphics::MoveMouseCursor(float x, float y) {
+  if (mPlatformView && !mScriptDriving) mPlatformView->MovePointer(x, y);
+}
+
+void IGraphics::SetScriptDriving(bool driving) {
+  mScriptDriving = driving;
+  if (driving && mCursorHidden) HideMouseCursor(false);
+}
 
 }  // namespace iplug::igraphics

@@ -17,6 +17,10 @@ class PlatformView {
   // Draws the pending dirty areas and presents them now, as the next frame would; false when it
   // drew nothing.
   virtual bool RenderNow() = 0;
+  // The desktop pointer over the window: hidden during a knob's drag and put back where the drag
+  // began (points). A view without a pointer of its own ignores both.
+  virtual void HidePointer(bool /*hidden*/) {}
+  virtual void MovePointer(float /*x*/, float /*y*/) {}
 };
 
 }  // namespace iplug::igraphics

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 
 #include "platform/igraphics/core/EditorLog.h"
@@ -229,6 +230,13 @@ bool SdlHostWindow::Minimized() const { return mWindow && (SDL_GetWindowFlags(mW
 bool SdlHostWindow::HasFocus() const { return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) != 0; }
 
 bool SdlHostWindow::RenderNow() { return Render(); }
+
+void SdlHostWindow::HidePointer(bool hidden) { SDL_ShowCursor(hidden ? SDL_DISABLE : SDL_ENABLE); }
+
+// The window is as large as the editor in points.
+void SdlHostWindow::MovePointer(float x, float y) {
+  if (mWindow) SDL_WarpMouseInWindow(mWindow, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+}
 
 bool SdlHostWindow::Render() {
   igraphics::IGraphics* graphics = Graphics();

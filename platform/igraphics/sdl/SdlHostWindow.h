@@ -32,6 +32,8 @@ class SdlHostWindow : public HostWindow, public igraphics::PlatformView {
   bool Minimized() const override;
   bool HasFocus() const override;
   bool RenderNow() override;
+  void HidePointer(bool hidden) override;
+  void MovePointer(float x, float y) override;
 
  private:
   bool StartVideo(std::string& reason);
