@@ -21,6 +21,9 @@ std::unique_ptr<qhui::Driver> StartVantrelDriver(Vantrel& plug) {
   config.product = kProduct;
   config.surfaces = VantrelQHUIVocabulary();
   config.screenScale = [graphics] { return graphics->GetScreenScale(); };
-  return qhui::startIfRequested(config, graphics, &host->GetMainLoop(),
-                                std::make_unique<VantrelQHUIPort>(&plug, &plug.mGestureLog));
+  auto driver = qhui::startIfRequested(config, graphics, &host->GetMainLoop(),
+                                       std::make_unique<VantrelQHUIPort>(&plug, &plug.mGestureLog));
+  // A script's drags must find the desktop pointer where they left it: never hidden, never warped.
+  if (driver) graphics->SetScriptDriving(true);
+  return driver;
 }
