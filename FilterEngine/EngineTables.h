@@ -12,7 +12,7 @@ inline constexpr int32_t kMinOversample[kNumFlavors] = {2, 2, 2, 2, 2, 4, 2, 2, 
 // Slot 0 (PEAK) becomes the flavour's `peak`; the others reach it through SetExtra.
 inline constexpr int32_t kNumSmoothed = 13;
 inline constexpr int32_t kSmoothedParams[kNumSmoothed] = {
-    kPeak,     kTwinCutoffA,    kTwinCutoffB,    kTwinResA,    kTwinResB,    kTwinBalance, kStereoSpread,
+    kPeak,           kTwinCutoffA,    kTwinCutoffB, kTwinResA,    kTwinResB, kTwinBalance, kStereoSpread,
     kScreamHpCutoff, kScreamLpCutoff, kScreamHpRes, kScreamLpRes, kGateTail, kGateShape};
 
 // The smoothing slot of a parameter in kSmoothedParams (a parameter not listed fails to compile

@@ -34,9 +34,8 @@ FilterEngine::FilterEngine() {
 }
 
 std::unique_ptr<Flavor> FilterEngine::Make(int id) {
-  std::unique_ptr<Flavor> inst = WithFlavorClass(id, []<class F>() -> std::unique_ptr<Flavor> {
-    return std::make_unique<F>();
-  });
+  std::unique_ptr<Flavor> inst =
+      WithFlavorClass(id, []<class F>() -> std::unique_ptr<Flavor> { return std::make_unique<F>(); });
   inst->coeffInterval = kCoeffInterval;
   inst->fs = 96000.0;
   inst->cutoff = 1000.0;

@@ -70,9 +70,8 @@ void FilterEngine::StartCrossfade() {
 void FilterEngine::ApplyFadeGains(float* left, float* right, int n) const {
   if (fadeOutLeft <= 0 && fadeInLeft <= 0) return;
   for (int i = 0; i < n; ++i) {
-    const double gain = fadeOutLeft > 0
-                            ? static_cast<double>(fadeOutLeft - 1 - i) / fadeLen
-                            : std::min(1.0, static_cast<double>(fadeLen - fadeInLeft + i + 1) / fadeLen);
+    const double gain = fadeOutLeft > 0 ? static_cast<double>(fadeOutLeft - 1 - i) / fadeLen
+                                        : std::min(1.0, static_cast<double>(fadeLen - fadeInLeft + i + 1) / fadeLen);
     left[i] = static_cast<float>(left[i] * gain);
     if (right) right[i] = static_cast<float>(right[i] * gain);
   }

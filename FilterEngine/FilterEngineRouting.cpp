@@ -7,12 +7,14 @@ namespace fe {
 
 namespace {
 
-
 int FactorForRequest(int request) {
   switch (request) {
-    case 1: return 1;
-    case 4: return 4;
-    default: return 2;
+    case 1:
+      return 1;
+    case 4:
+      return 4;
+    default:
+      return 2;
   }
 }
 
@@ -38,18 +40,49 @@ void FilterEngine::SetParam(PParam param, double value) {
   record.oversample = p[kProcessing] >= 0.5 ? 4 : 2;
 
   switch (param) {
-    case kFlavor: record.flavor = static_cast<int32_t>(std::lround(v)); SetParams(record); break;
-    case kCutoff: record.cutoff = v; SetParams(record); break;
-    case kPeak: record.peak = v; SetParams(record); break;
-    case kType: record.type = v; SetParams(record); break;
-    case kDrive: record.drive = v; SetParams(record); break;
-    case kMix: record.mix = v; SetParams(record); break;
-    case kProcessing: record.oversample = v >= 0.5 ? 4 : 2; SetParams(record); break;
-    case kSource: SetModSource(v); break;
-    case kMove: mod.move = std::clamp(v, -1.0, 1.0); break;
-    case kSpeed: mod.SetSpeed(std::clamp(v, 0.0, 1.0)); break;
-    case kKeyTrack: mod.keyTrack = std::clamp(v, 0.0, 1.0); break;
-    case kPingSense: mod.SetPingSense(std::clamp(v, 0.0, 1.0)); break;
+    case kFlavor:
+      record.flavor = static_cast<int32_t>(std::lround(v));
+      SetParams(record);
+      break;
+    case kCutoff:
+      record.cutoff = v;
+      SetParams(record);
+      break;
+    case kPeak:
+      record.peak = v;
+      SetParams(record);
+      break;
+    case kType:
+      record.type = v;
+      SetParams(record);
+      break;
+    case kDrive:
+      record.drive = v;
+      SetParams(record);
+      break;
+    case kMix:
+      record.mix = v;
+      SetParams(record);
+      break;
+    case kProcessing:
+      record.oversample = v >= 0.5 ? 4 : 2;
+      SetParams(record);
+      break;
+    case kSource:
+      SetModSource(v);
+      break;
+    case kMove:
+      mod.move = std::clamp(v, -1.0, 1.0);
+      break;
+    case kSpeed:
+      mod.SetSpeed(std::clamp(v, 0.0, 1.0));
+      break;
+    case kKeyTrack:
+      mod.keyTrack = std::clamp(v, 0.0, 1.0);
+      break;
+    case kPingSense:
+      mod.SetPingSense(std::clamp(v, 0.0, 1.0));
+      break;
     case kPing:
       if (v >= 0.5 && !pingHigh) Ping(1.0);
       pingHigh = v >= 0.5;
@@ -61,7 +94,9 @@ void FilterEngine::SetParam(PParam param, double value) {
     case kScreamDual:
     case kGateStrike:
     case kOutput:
-    case kChaosBite: SetExtraOnActive(param, v); break;
+    case kChaosBite:
+      SetExtraOnActive(param, v);
+      break;
     case kPerfXY:
     case kPerfX:
     case kPerfY:
@@ -69,12 +104,15 @@ void FilterEngine::SetParam(PParam param, double value) {
     case kPerfWahPos:
     case kPerfKill:
     case kPerfRise:
-    case kPerfDry: perf.Set(param, v); break;
+    case kPerfDry:
+      perf.Set(param, v);
+      break;
     case kPerfStrike:
       if (v > 0.0 && lastStrike == 0.0) Strike(v);
       lastStrike = v;
       break;
-    default: break;  // smoothed per sample from the mirror
+    default:
+      break;  // smoothed per sample from the mirror
   }
 }
 
@@ -144,10 +182,7 @@ void FilterEngine::NoteOn(int note, double velocity) { mod.NoteOn(note, velocity
 
 void FilterEngine::NoteOff(int note) { mod.NoteOff(note); }
 
-void FilterEngine::SetModSource(double v) {
-  mod.mode = static_cast<int32_t>(std::clamp(std::lround(v), 0L, 2L));
-}
-
+void FilterEngine::SetModSource(double v) { mod.mode = static_cast<int32_t>(std::clamp(std::lround(v), 0L, 2L)); }
 
 void FilterEngine::SetExtraOnActive(PParam param, double v) {
   for (Flavor* inst : active) {

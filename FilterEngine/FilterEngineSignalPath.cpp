@@ -14,7 +14,7 @@ namespace {
 constexpr double kLfoRateForFastUpdates = 200.0;  // Hz
 constexpr double kMaxModOctaves = 10.0;
 constexpr double kMinCutoffHz = 10.0;
-constexpr double kMaxCutoffShare = 0.45;          // of the base rate
+constexpr double kMaxCutoffShare = 0.45;  // of the base rate
 constexpr double kDitherLevel = 1e-5;
 
 // Only TWIN smooths its two TYPE controls per sub-sample.
@@ -41,13 +41,12 @@ Extras ExtrasOf(const double* row) {
 // The extras in order, then the knob cutoff.
 template <class SetExtraFn>
 void ForEachExtra(const Extras& extras, SetExtraFn&& setExtra) {
-  for (int i = kFirstExtraSlot; i < kNumSmoothed; ++i) setExtra(static_cast<PParam>(kSmoothedParams[i]), extras.value[i]);
+  for (int i = kFirstExtraSlot; i < kNumSmoothed; ++i)
+    setExtra(static_cast<PParam>(kSmoothedParams[i]), extras.value[i]);
   setExtra(kCutoff, extras.value[kNumSmoothed]);
 }
 
-double NextDither(uint32_t& seed) {
-  return NextUniform(seed) * kDitherLevel;
-}
+double NextDither(uint32_t& seed) { return NextUniform(seed) * kDitherLevel; }
 
 double Interpolated(const double* gains, double driveState) {
   const double d = std::clamp(driveState, 0.0, 1.0) * 32.0;
@@ -283,8 +282,10 @@ void FilterEngine::RunModels(const float* left, const float* right, int frames, 
           up[1][s] = dcBlockers[1].Process(y.Right());
           if (crossfading) {
             const double xLeft = x.Left(), xRight = x.Right();
-            oldWetOf[0][s] = oldDcBlockers[0].Process(old[0]->Process(2.0 * old[0]->DriveShape(xLeft) * gOld + ditherLeft));
-            oldWetOf[1][s] = oldDcBlockers[1].Process(old[1]->Process(2.0 * old[1]->DriveShape(xRight) * gOld + ditherRight));
+            oldWetOf[0][s] =
+                oldDcBlockers[0].Process(old[0]->Process(2.0 * old[0]->DriveShape(xLeft) * gOld + ditherLeft));
+            oldWetOf[1][s] =
+                oldDcBlockers[1].Process(old[1]->Process(2.0 * old[1]->DriveShape(xRight) * gOld + ditherRight));
           }
           continue;
         }

@@ -128,7 +128,9 @@ inline double LogGlide(double from, double to, double t) {
 // Gain that stands in for a saturator f inside a feedback loop on the next sample: f(u)/u,
 // or 1 where u is too small for the quotient to mean anything.
 inline double LinearisedRatio(double shaped, double u) { return std::fabs(u) > 1e-9 ? shaped / u : 1.0; }
-inline LanePair LinearisedRatio(LanePair shaped, LanePair u) { return Select(Abs(u) > 1e-9, shaped / u, LanePair(1.0)); }
+inline LanePair LinearisedRatio(LanePair shaped, LanePair u) {
+  return Select(Abs(u) > 1e-9, shaped / u, LanePair(1.0));
+}
 
 // A filter model. The engine owns one instance per channel, sets the public fields and drives
 // it one sample at a time at the oversampled rate, asking for coefficient updates every

@@ -20,17 +20,28 @@ namespace fe {
 template <typename Fn>
 decltype(auto) WithFlavorClass(int id, Fn&& fn) {
   switch (id) {
-    case kFlavorAcid: return fn.template operator()<AcidFilter>();
-    case kFlavorSand: return fn.template operator()<SandFilter>();
-    case kFlavorScream: return fn.template operator()<ScreamFilter>();
-    case kFlavorLiquid: return fn.template operator()<LiquidFilter>();
-    case kFlavorChaos: return fn.template operator()<ChaosFilter>();
-    case kFlavorGate: return fn.template operator()<GateFilter>();
-    case kFlavorTwin: return fn.template operator()<TwinFilter>();
-    case kFlavorComb: return fn.template operator()<CombFilter>();
-    case kFlavorWah: return fn.template operator()<WahFilter>();
-    case kFlavorChip: return fn.template operator()<ChipFilter>();
-    default: return fn.template operator()<CreamFilter>();
+    case kFlavorAcid:
+      return fn.template operator()<AcidFilter>();
+    case kFlavorSand:
+      return fn.template operator()<SandFilter>();
+    case kFlavorScream:
+      return fn.template operator()<ScreamFilter>();
+    case kFlavorLiquid:
+      return fn.template operator()<LiquidFilter>();
+    case kFlavorChaos:
+      return fn.template operator()<ChaosFilter>();
+    case kFlavorGate:
+      return fn.template operator()<GateFilter>();
+    case kFlavorTwin:
+      return fn.template operator()<TwinFilter>();
+    case kFlavorComb:
+      return fn.template operator()<CombFilter>();
+    case kFlavorWah:
+      return fn.template operator()<WahFilter>();
+    case kFlavorChip:
+      return fn.template operator()<ChipFilter>();
+    default:
+      return fn.template operator()<CreamFilter>();
   }
 }
 

@@ -12,9 +12,7 @@ namespace {
 // Below this rate every LFO cycle is slow enough to be heard as a separate strike.
 constexpr double kMaxTriggeringLfoHz = 30.0;
 
-double Flushed(double v) {
-  return v < kFlushLevel ? 0.0 : v;
-}
+double Flushed(double v) { return v < kFlushLevel ? 0.0 : v; }
 
 }  // namespace
 
@@ -32,9 +30,7 @@ void Modulator::SetSpeed(double s) {
   playReleaseCoef = OnePoleCoef(std::pow(200.0, s) * 0.02, fs);
 }
 
-void Modulator::SetPingSense(double s) {
-  threshold = s <= 0.0 ? 1e9 : (1.0 - s) * 0.35 + 0.02;
-}
+void Modulator::SetPingSense(double s) { threshold = s <= 0.0 ? 1e9 : (1.0 - s) * 0.35 + 0.02; }
 
 void Modulator::NoteOn(int noteNumber, double noteVelocity) {
   note = noteNumber;

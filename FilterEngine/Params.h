@@ -125,8 +125,8 @@ constexpr int kNumFlavors = 11;
 constexpr int kNumSources = 3;
 
 // Entries of the enumerated parameters, by value.
-constexpr const char* kFlavorTexts[kNumFlavors] = {"CREAM",  "ACID", "SAND", "SCREAM", "LIQUID", "CHAOS",
-                                                   "GATE",   "TWIN", "COMB", "WAH",    "CHIP"};
+constexpr const char* kFlavorTexts[kNumFlavors] = {"CREAM", "ACID", "SAND", "SCREAM", "LIQUID", "CHAOS",
+                                                   "GATE",  "TWIN", "COMB", "WAH",    "CHIP"};
 constexpr const char* kSourceTexts[kNumSources] = {"FOLLOW", "WAVE", "PLAY"};
 
 // Display name of a flavour; "?" for an id outside 0..10.

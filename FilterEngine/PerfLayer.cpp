@@ -33,9 +33,7 @@ double StepAmount(double amount, bool engaged, double onCoef, double offCoef) {
   return amount < kFlushLevel ? 0.0 : amount;
 }
 
-double Engages(double v) {
-  return v > 0.5;
-}
+double Engages(double v) { return v > 0.5; }
 
 }  // namespace
 
@@ -143,9 +141,9 @@ double PerfLayer::TypeTarget(double type) const {
 }
 
 bool PerfLayer::Idle() const {
-  return xyAmt == 0.0 && wahAmt == 0.0 && killAmt == 0.0 && riseAmt == 0.0 && dryAmt == 0.0 &&
-         riseProgress == 0.0 && riseSqrt == 0.0 && riseLevel == 0.0 && strikeOct == 0.0 &&
-         strikeLeft == 0 && !xyOn && !wahOn && !killOn && !riseOn && !dryOn;
+  return xyAmt == 0.0 && wahAmt == 0.0 && killAmt == 0.0 && riseAmt == 0.0 && dryAmt == 0.0 && riseProgress == 0.0 &&
+         riseSqrt == 0.0 && riseLevel == 0.0 && strikeOct == 0.0 && strikeLeft == 0 && !xyOn && !wahOn && !killOn &&
+         !riseOn && !dryOn;
 }
 
 void PerfLayer::StepAmounts() {

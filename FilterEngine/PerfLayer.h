@@ -43,7 +43,7 @@ class PerfLayer {
   double wahPos = wahTarget;
 
   double riseProgress = 0.0;
-  double riseSqrt = 0.0;  // the rise's shape
+  double riseSqrt = 0.0;   // the rise's shape
   double riseLevel = 0.0;  // how far the rise pulls the peak
   double strikeOct = 0.0;  // 0..3 octaves
   double strikeInc = 0.0;

@@ -4,6 +4,5 @@
 #include "platform/igraphics/sdl/SdlHostWindow.h"
 
 int main(int argc, char** argv) {
-  return iplug::RunStandalone(argc, argv, iplug::MakePlug,
-                              [] { return std::make_unique<iplug::SdlHostWindow>(); });
+  return iplug::RunStandalone(argc, argv, iplug::MakePlug, [] { return std::make_unique<iplug::SdlHostWindow>(); });
 }

@@ -5,8 +5,8 @@
 // block of a scripted run with flavour hops and quality switches (median, 99th percentile,
 // worst). The "RTF" counter is seconds of audio per second of CPU.
 #include <benchmark/benchmark.h>
-#include <xmmintrin.h>
 #include <pmmintrin.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <chrono>

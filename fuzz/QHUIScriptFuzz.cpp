@@ -10,18 +10,15 @@
 
 namespace {
 
-void require(const std::string& problem, const std::string& input)
-{
-  if (problem.empty())
-    return;
+void require(const std::string& problem, const std::string& input) {
+  if (problem.empty()) return;
   std::fprintf(stderr, "violated: %s (input of %zu bytes)\n", problem.c_str(), input.size());
   std::abort();
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   require(test_qhui::checkParse(text), text);
   require(test_qhui::checkKeyCombo(text), text);

@@ -16,8 +16,7 @@ struct Observed {
   uint64_t generation;
   bool pingRequest;
 
-  explicit Observed(const Vantrel& plug)
-      : generation(plug.mStateGeneration.load()), pingRequest(plug.mPingRequest) {
+  explicit Observed(const Vantrel& plug) : generation(plug.mStateGeneration.load()), pingRequest(plug.mPingRequest) {
     for (int i = 0; i < fe::kNumParams; ++i) {
       values[i] = plug.GetParam(i)->Value();
       mirror[i] = plug.mParamMirror[i].load();
@@ -26,8 +25,8 @@ struct Observed {
   // Compared bytewise so that a stored NaN would count as a change too.
   bool Same(const Observed& other) const {
     return std::memcmp(values.data(), other.values.data(), sizeof(values)) == 0 &&
-           std::memcmp(mirror.data(), other.mirror.data(), sizeof(mirror)) == 0 &&
-           generation == other.generation && pingRequest == other.pingRequest;
+           std::memcmp(mirror.data(), other.mirror.data(), sizeof(mirror)) == 0 && generation == other.generation &&
+           pingRequest == other.pingRequest;
   }
 };
 

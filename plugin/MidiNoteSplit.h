@@ -10,8 +10,7 @@
 // beyond its end stay queued with offsets relative to the next chunk. Only note-on and note-off
 // act, on any channel; every other message is consumed without effect.
 template <class Process, class NoteOn, class NoteOff>
-void RunChunkSplitAtNotes(iplug::IMidiQueue& queue, int len, Process&& process, NoteOn&& noteOn,
-                          NoteOff&& noteOff) {
+void RunChunkSplitAtNotes(iplug::IMidiQueue& queue, int len, Process&& process, NoteOn&& noteOn, NoteOff&& noteOff) {
   constexpr int kNoteOff = 0x8;
   constexpr int kNoteOn = 0x9;
   int done = 0;

@@ -55,9 +55,7 @@ Vantrel::Vantrel(const iplug::InstanceInfo& info) : IPlugAPP(info, VantrelConfig
   }
   RegisterFactoryPresets();
   SetEditorSize(EditorWidth(), kEditorHeight);
-  mMakeGraphicsFunc = [this] {
-    return MakeVantrelGraphics(*this, EditorWidth(), kEditorHeight, kEditorFps, 1.0f);
-  };
+  mMakeGraphicsFunc = [this] { return MakeVantrelGraphics(*this, EditorWidth(), kEditorHeight, kEditorFps, 1.0f); };
   mLayoutFunc = [this](iplug::igraphics::IGraphics* graphics) { MakeVantrelLayout(graphics, this); };
 }
 
@@ -93,8 +91,7 @@ void Vantrel::RegisterParameter(int paramIdx) {
     case fe::kTwinCutoffB:
     case fe::kScreamHpCutoff:
     case fe::kScreamLpCutoff:
-      param->InitDouble(spec.name, spec.def, spec.min, spec.max, 0.01, "Hz", 0, "",
-                        iplug::IParam::ShapeExp());
+      param->InitDouble(spec.name, spec.def, spec.min, spec.max, 0.01, "Hz", 0, "", iplug::IParam::ShapeExp());
       break;
     case fe::kGateTail:
       param->InitDouble(spec.name, spec.def, spec.min, spec.max, 0.01, "x", 0, "", iplug::IParam::ShapeExp());

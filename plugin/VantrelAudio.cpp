@@ -51,8 +51,7 @@ void Vantrel::OnReset() {
   mWorkL.assign(static_cast<size_t>(workFrames), 0.0f);
   mWorkR.assign(mWorkL.size(), 0.0f);
   for (int i = 0; i < fe::kNumParams; ++i) {
-    if (i != fe::kPing && i != fe::kPerfStrike)
-      mEngine.SetParam(static_cast<fe::PParam>(i), mParamMirror[i].load());
+    if (i != fe::kPing && i != fe::kPerfStrike) mEngine.SetParam(static_cast<fe::PParam>(i), mParamMirror[i].load());
   }
   const int latency = fe::LatencyOfFactor(mEngine.Oversampling());
   mReportedLatency = latency;
@@ -74,8 +73,7 @@ void Vantrel::ProcessBlock(double** inputs, double** outputs, int nFrames) {
 
   const bool commitXY = mCommitXYRequest.exchange(false);
   for (int i = 0; i < fe::kNumParams; ++i) {
-    if (i != fe::kPing && i != fe::kPerfStrike)
-      mEngine.SetParam(static_cast<fe::PParam>(i), mParamMirror[i].load());
+    if (i != fe::kPing && i != fe::kPerfStrike) mEngine.SetParam(static_cast<fe::PParam>(i), mParamMirror[i].load());
   }
   if (commitXY) mEngine.CommitXY();
   if (mPingRequest.exchange(false)) mEngine.Ping(1.0);
@@ -96,11 +94,8 @@ void Vantrel::ProcessBlock(double** inputs, double** outputs, int nFrames) {
 
     RunChunkSplitAtNotes(
         mMidiQueue, len,
-        [&](int start, int frames) {
-          mEngine.Process(left + start, right ? right + start : nullptr, frames, nullptr);
-        },
-        [&](int note, double velocity) { mEngine.NoteOn(note, velocity); },
-        [&](int note) { mEngine.NoteOff(note); });
+        [&](int start, int frames) { mEngine.Process(left + start, right ? right + start : nullptr, frames, nullptr); },
+        [&](int note, double velocity) { mEngine.NoteOn(note, velocity); }, [&](int note) { mEngine.NoteOff(note); });
 
     for (int k = 0; k < len; ++k) {
       outputs[0][pos + k] = left[k];

@@ -52,8 +52,7 @@ int Vantrel::UnserializeState(const iplug::IByteChunk& chunk, int startPos) {
   std::array<double, fe::kNumParams> values;
   for (int i = 0; i < fe::kNumParams; ++i) {
     values[i] = StoredDefault(i);
-    if (i < nStored && chunk.Get(&values[i], static_cast<int>(valuesPos + int64_t{kValueBytes} * i)) < 0)
-      return -1;
+    if (i < nStored && chunk.Get(&values[i], static_cast<int>(valuesPos + int64_t{kValueBytes} * i)) < 0) return -1;
     if (!std::isfinite(values[i])) return -1;
   }
 

@@ -84,9 +84,7 @@ T AcidVoice<T>::Step(T x) {
 template struct AcidVoice<double>;
 template struct AcidVoice<LanePair>;
 
-double AcidFilter::DriveShape(double x) const {
-  return x >= 0 ? PadeTanh(1.8 * x) / 1.8 : PadeTanh(1.2 * x) / 1.2;
-}
+double AcidFilter::DriveShape(double x) const { return x >= 0 ? PadeTanh(1.8 * x) / 1.8 : PadeTanh(1.2 * x) / 1.2; }
 
 LanePair AcidFilter::DriveShapeOf(LanePair x) {
   return Select(x >= 0.0, PadeTanh(1.8 * x) / 1.8, PadeTanh(1.2 * x) / 1.2);

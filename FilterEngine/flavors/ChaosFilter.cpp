@@ -38,9 +38,7 @@ ChaosCoeffsOf<LanePair> ChaosFilter::PairCoeffs(const ChaosFilter& left, const C
   return {LanePair(l.g, r.g), LanePair(l.k, r.k), LanePair(l.mix, r.mix)};
 }
 
-void ChaosFilter::OnCoeffInterval() {
-  biteCoef = 1 - std::exp(-coeffInterval / (0.005 * fs));
-}
+void ChaosFilter::OnCoeffInterval() { biteCoef = 1 - std::exp(-coeffInterval / (0.005 * fs)); }
 
 void ChaosFilter::Reset() {
   bite = biteTarget;

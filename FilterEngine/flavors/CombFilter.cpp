@@ -26,8 +26,8 @@ double ReadRing(const float* ring, double position, int32_t written) {
   const double p1 = slot(i);
   const double p2 = slot(i + 1);
   const double p3 = slot(i + 2);
-  return p1 + f * (0.5 * (p2 - p0) +
-                   f * ((p0 - 2.5 * p1 + 2 * p2 - 0.5 * p3) + f * (0.5 * (p3 - p0) + 1.5 * (p1 - p2))));
+  return p1 +
+         f * (0.5 * (p2 - p0) + f * ((p0 - 2.5 * p1 + 2 * p2 - 0.5 * p3) + f * (0.5 * (p3 - p0) + 1.5 * (p1 - p2))));
 }
 
 // First-order all-pass, twice the one-pole's low-pass less the input, written as
@@ -59,8 +59,7 @@ void Ramp(double target, double& value, double& inc, bool snap, int32_t interval
 
 }  // namespace
 
-CombFilter::CombFilter()
-    : ring1(std::make_unique<float[]>(kRingSize)), ring2(std::make_unique<float[]>(kRingSize)) {}
+CombFilter::CombFilter() : ring1(std::make_unique<float[]>(kRingSize)), ring2(std::make_unique<float[]>(kRingSize)) {}
 
 void CombFilter::Targets(bool snap) {
   const double fComb = cutoff < 25 ? 25.0 : std::min(cutoff, 0.2 * fs);

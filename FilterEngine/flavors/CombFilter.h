@@ -37,8 +37,8 @@ class CombFilter final : public Flavor {
   double damp1 = 0, damp2 = 0;
   double dcBlock1 = 0;  // state of the full comb's in-loop DC blocker
   double ap1 = 0, ap2 = 0, ap3 = 0, ap4 = 0, ap5 = 0, ap6 = 0;
-  double delay = 0, delayInc = 0;            // one period, less the damping filter's delay
-  double halfDelay = 0, halfDelayInc = 0;    // half a period, less the damping filter's delay
+  double delay = 0, delayInc = 0;          // one period, less the damping filter's delay
+  double halfDelay = 0, halfDelayInc = 0;  // half a period, less the damping filter's delay
   double feedback = 0, feedbackInc = 0;
   double dampG = 0, dampGInc = 0;
   double dcBlockG = 0, dcBlockGInc = 0;

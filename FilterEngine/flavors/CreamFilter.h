@@ -25,7 +25,9 @@ struct CreamVoice {
   void Snap(const CreamCoeffs& c);
   void Retarget(const CreamCoeffs& c, int interval);
   T Step(T x);
-  auto Fields() { return std::tie(s1, s2, s3, s4, ratio0, ratio1, ratio2, ratio3, g, gInc, k, kInc, mix0, mix1, mix2, mix3, mix4); }
+  auto Fields() {
+    return std::tie(s1, s2, s3, s4, ratio0, ratio1, ratio2, ratio3, g, gInc, k, kInc, mix0, mix1, mix2, mix3, mix4);
+  }
 };
 
 // CREAM: a four-stage ladder with a saturator at the input of every one-pole and linear

@@ -63,8 +63,7 @@ template <class T>
 T SandVoice<T>::Step(T x, double type) {
   g += gInc;
   damp += dampInc;
-  const T hp =
-      (x - (damp + r2 * g) * s1 - s2) / (1.0 + damp * r1 * g + r1 * g * r2 * g);
+  const T hp = (x - (damp + r2 * g) * s1 - s2) / (1.0 + damp * r1 * g + r1 * g * r2 * g);
   const T a = OffsetShaper(hp);
   const T bp = g * a + s1;
   s1 = 2.0 * bp - s1;

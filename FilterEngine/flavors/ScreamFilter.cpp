@@ -72,19 +72,30 @@ template struct ScreamVoice<LanePair>;
 
 void ScreamFilter::SetExtra(PParam p, double v) {
   switch (p) {
-    case kCutoff: knobCutoff = v; break;
-    case kScreamDual: dual = v > 0.5; break;
-    case kScreamHpCutoff: hpCutoff = v; break;
-    case kScreamLpCutoff: lpCutoff = v; break;
-    case kScreamHpRes: hpRes = v; break;
-    case kScreamLpRes: lpRes = v; break;
-    default: break;
+    case kCutoff:
+      knobCutoff = v;
+      break;
+    case kScreamDual:
+      dual = v > 0.5;
+      break;
+    case kScreamHpCutoff:
+      hpCutoff = v;
+      break;
+    case kScreamLpCutoff:
+      lpCutoff = v;
+      break;
+    case kScreamHpRes:
+      hpRes = v;
+      break;
+    case kScreamLpRes:
+      lpRes = v;
+      break;
+    default:
+      break;
   }
 }
 
-double ScreamFilter::DriveShape(double x) const {
-  return x >= 0 ? PadeTanh(2.2 * x) / 2.2 : PadeTanh(1.1 * x) / 1.1;
-}
+double ScreamFilter::DriveShape(double x) const { return x >= 0 ? PadeTanh(2.2 * x) / 2.2 : PadeTanh(1.1 * x) / 1.1; }
 
 LanePair ScreamFilter::DriveShapeOf(LanePair x) {
   return Select(x >= 0.0, PadeTanh(2.2 * x) / 2.2, PadeTanh(1.1 * x) / 1.1);

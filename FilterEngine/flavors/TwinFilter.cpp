@@ -18,9 +18,7 @@ SvfOutputs LimitedSvfStep(double x, double g, double d, double& s1, double& s2) 
   return o;
 }
 
-double LowToHigh(double t, double lp, double hp) {
-  return std::min(1.0, 2 * (1 - t)) * lp + std::min(1.0, 2 * t) * hp;
-}
+double LowToHigh(double t, double lp, double hp) { return std::min(1.0, 2 * (1 - t)) * lp + std::min(1.0, 2 * t) * hp; }
 
 }  // namespace
 
@@ -82,17 +80,38 @@ void TwinFilter::SetChannel(int c) { channel = c; }
 
 void TwinFilter::SetExtra(PParam p, double v) {
   switch (p) {
-    case kCutoff: knobCutoff = v; break;
-    case kTwinDual: dual = v > 0.5; break;
-    case kTwinCutoffA: cutoffA = v; break;
-    case kTwinCutoffB: cutoffB = v; break;
-    case kTwinResA: resA = v; break;
-    case kTwinResB: resB = v; break;
-    case kTwinTypeA: typeA = v; break;
-    case kTwinTypeB: typeB = v; break;
-    case kTwinBalance: balance = v; break;
-    case kStereoSpread: spreadParam = v; break;
-    default: break;
+    case kCutoff:
+      knobCutoff = v;
+      break;
+    case kTwinDual:
+      dual = v > 0.5;
+      break;
+    case kTwinCutoffA:
+      cutoffA = v;
+      break;
+    case kTwinCutoffB:
+      cutoffB = v;
+      break;
+    case kTwinResA:
+      resA = v;
+      break;
+    case kTwinResB:
+      resB = v;
+      break;
+    case kTwinTypeA:
+      typeA = v;
+      break;
+    case kTwinTypeB:
+      typeB = v;
+      break;
+    case kTwinBalance:
+      balance = v;
+      break;
+    case kStereoSpread:
+      spreadParam = v;
+      break;
+    default:
+      break;
   }
 }
 

@@ -20,8 +20,7 @@ MainLoop::MainLoop() : MainLoop([] { return Clock::now(); }, SleepUntil) {}
 
 MainLoop::MainLoop(Now now, Waiter waiter) : mNow(std::move(now)), mWaiter(std::move(waiter)) {}
 
-MainLoop::TimerId MainLoop::AddTimer(Clock::duration period, std::function<void()> tick,
-                                     bool runsWhenNested) {
+MainLoop::TimerId MainLoop::AddTimer(Clock::duration period, std::function<void()> tick, bool runsWhenNested) {
   const TimerId id = mNextId++;
   mTimers.push_back({id, period, mNow() + period, std::move(tick), runsWhenNested});
   return id;
@@ -39,7 +38,9 @@ void MainLoop::Post(std::function<void()> task) {
   if (mWaker) mWaker();
 }
 
-void MainLoop::RequestQuit() { Post([this] { mQuit = true; }); }
+void MainLoop::RequestQuit() {
+  Post([this] { mQuit = true; });
+}
 
 bool MainLoop::QuitRequested() const { return mQuit || gQuitSignal != 0; }
 

@@ -41,8 +41,7 @@ class IByteChunk {
   // Copies n bytes from startPos; returns the position after them, or -1 (nothing copied) when
   // startPos is negative or the bytes would run past the end.
   int GetBytes(void* data, int n, int startPos) const {
-    if (startPos < 0 || n < 0 || static_cast<int64_t>(startPos) + n > static_cast<int64_t>(mBytes.size()))
-      return -1;
+    if (startPos < 0 || n < 0 || static_cast<int64_t>(startPos) + n > static_cast<int64_t>(mBytes.size())) return -1;
     if (n > 0) std::memcpy(data, mBytes.data() + startPos, static_cast<size_t>(n));
     return startPos + n;
   }

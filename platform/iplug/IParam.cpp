@@ -42,8 +42,8 @@ std::string FixedDecimals(double value, int decimals) {
 
 }  // namespace
 
-void IParam::InitCommon(const char* name, EParamType type, double defaultVal, double minVal, double maxVal,
-                        double step, const char* label, int flags, const char* group) {
+void IParam::InitCommon(const char* name, EParamType type, double defaultVal, double minVal, double maxVal, double step,
+                        const char* label, int flags, const char* group) {
   assert(minVal < maxVal && step > 0.0);
   mName = name ? name : "";
   mLabel = label ? label : "";
@@ -80,15 +80,14 @@ void IParam::InitBool(const char* name, bool defaultVal, const char* label, int 
 void IParam::InitEnum(const char* name, int defaultVal, std::span<const char* const> texts, const char* label,
                       int flags, const char* group) {
   assert(texts.size() >= 2);
-  InitCommon(name, kTypeEnum, defaultVal, 0.0, static_cast<double>(texts.size() - 1), 1.0, label, flags,
-             group);
+  InitCommon(name, kTypeEnum, defaultVal, 0.0, static_cast<double>(texts.size() - 1), 1.0, label, flags, group);
   mShape = EShape::Linear;
   mDisplayPrecision = 0;
   for (const char* text : texts) mDisplayTexts.emplace_back(text ? text : "");
 }
 
-void IParam::InitEnum(const char* name, int defaultVal, std::initializer_list<const char*> texts,
-                      const char* label, int flags, const char* group) {
+void IParam::InitEnum(const char* name, int defaultVal, std::initializer_list<const char*> texts, const char* label,
+                      int flags, const char* group) {
   InitEnum(name, defaultVal, std::span<const char* const>(texts.begin(), texts.size()), label, flags, group);
 }
 
@@ -107,8 +106,7 @@ void IParam::SetToDefault() { mValue.store(mDefault); }
 
 double IParam::ToNormalized(double value) const {
   const double v = Constrain(value);
-  const double shaped =
-      mShape == EShape::Exp ? std::log(v / mMin) / std::log(mMax / mMin) : (v - mMin) / (mMax - mMin);
+  const double shaped = mShape == EShape::Exp ? std::log(v / mMin) / std::log(mMax / mMin) : (v - mMin) / (mMax - mMin);
   return std::clamp(shaped, 0.0, 1.0);
 }
 

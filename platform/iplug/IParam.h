@@ -38,16 +38,15 @@ class IParam {
   IParam& operator=(const IParam&) = delete;
 
   void InitDouble(const char* name, double defaultVal, double minVal, double maxVal, double step,
-                  const char* label = "", int flags = 0, const char* group = "",
-                  const Shape& shape = ShapeLinear(), EParamUnit unit = kUnitCustom,
-                  DisplayFunc displayFunc = nullptr);
-  void InitBool(const char* name, bool defaultVal, const char* label = "", int flags = 0,
-                const char* group = "", const char* offText = "off", const char* onText = "on");
+                  const char* label = "", int flags = 0, const char* group = "", const Shape& shape = ShapeLinear(),
+                  EParamUnit unit = kUnitCustom, DisplayFunc displayFunc = nullptr);
+  void InitBool(const char* name, bool defaultVal, const char* label = "", int flags = 0, const char* group = "",
+                const char* offText = "off", const char* onText = "on");
   // Entries 0..n-1 of an enumeration are its values; at least two.
   void InitEnum(const char* name, int defaultVal, std::span<const char* const> texts, const char* label = "",
                 int flags = 0, const char* group = "");
-  void InitEnum(const char* name, int defaultVal, std::initializer_list<const char*> texts,
-                const char* label = "", int flags = 0, const char* group = "");
+  void InitEnum(const char* name, int defaultVal, std::initializer_list<const char*> texts, const char* label = "",
+                int flags = 0, const char* group = "");
 
   // A non-finite value changes nothing.
   void Set(double value);
@@ -91,8 +90,8 @@ class IParam {
   bool StringToValue(const char* text, double& value) const;
 
  private:
-  void InitCommon(const char* name, EParamType type, double defaultVal, double minVal, double maxVal,
-                  double step, const char* label, int flags, const char* group);
+  void InitCommon(const char* name, EParamType type, double defaultVal, double minVal, double maxVal, double step,
+                  const char* label, int flags, const char* group);
   bool ParseNumber(const char* text, double& value) const;
 
   std::string mName;

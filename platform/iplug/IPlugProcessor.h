@@ -29,9 +29,7 @@ class IPlugProcessor {
   double GetSampleRate() const { return mSampleRate; }
   int GetBlockSize() const { return mBlockSize; }
   int MaxNChannels(ERoute route) const { return route == kInput ? mMaxInputs : mMaxOutputs; }
-  int NChannelsConnected(ERoute route) const {
-    return route == kInput ? mInputsConnected : mOutputsConnected;
-  }
+  int NChannelsConnected(ERoute route) const { return route == kInput ? mInputsConnected : mOutputsConnected; }
   // 0 when the host gives no tempo.
   double GetTempo() const { return mTempo.load(std::memory_order_relaxed); }
   int GetLatency() const { return mLatency.load(std::memory_order_relaxed); }

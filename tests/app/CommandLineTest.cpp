@@ -13,8 +13,8 @@ std::optional<iplug::CommandLine> Parse(std::vector<const char*> args, std::stri
 
 TEST(CommandLine, OptionsOverrideSettingsInBothSpellings) {
   std::string error;
-  const auto line = Parse({"--audio", "jack", "--device=system", "--sample-rate", "96000", "--buffer=128",
-                           "--midi-in", "virtual", "--headless", "--quit-after-ms", "1500"},
+  const auto line = Parse({"--audio", "jack", "--device=system", "--sample-rate", "96000", "--buffer=128", "--midi-in",
+                           "virtual", "--headless", "--quit-after-ms", "1500"},
                           error);
   ASSERT_TRUE(line) << error;
   iplug::AppSettings settings;
@@ -32,8 +32,8 @@ TEST(CommandLine, OptionsOverrideSettingsInBothSpellings) {
 
 TEST(CommandLine, RejectsBadInputWithOneClearLine) {
   const std::vector<std::vector<const char*>> bad = {
-      {"--audio", "coreaudio"}, {"--buffer", "12"},   {"--buffer", "64k"}, {"--sample-rate"},
-      {"--quit-after-ms", "-1"}, {"--frobnicate"},     {"--midi-in="},
+      {"--audio", "coreaudio"},  {"--buffer", "12"}, {"--buffer", "64k"}, {"--sample-rate"},
+      {"--quit-after-ms", "-1"}, {"--frobnicate"},   {"--midi-in="},
   };
   for (const auto& args : bad) {
     std::string error;

@@ -15,7 +15,8 @@ using iplug::MainLoop;
 // A loop on a clock that only moves when the loop waits: each wait jumps to the deadline.
 struct FakeClockLoop {
   MainLoop::Clock::time_point now{};
-  MainLoop loop{[this] { return now; }, [this](MainLoop::Clock::time_point deadline) { now = std::max(now, deadline); }};
+  MainLoop loop{[this] { return now; },
+                [this](MainLoop::Clock::time_point deadline) { now = std::max(now, deadline); }};
   std::chrono::milliseconds Elapsed() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
   }
@@ -33,7 +34,8 @@ TEST(MainLoop, TimersFireOnTheirPeriodsInDeadlineOrder) {
 TEST(MainLoop, NestedPassSkipsTimersThatMustNotRunThere) {
   FakeClockLoop f;
   int idle = 0, frame = 0;
-  f.loop.AddTimer(20ms, [&] { ++idle; }, /*runsWhenNested=*/false);
+  f.loop.AddTimer(
+      20ms, [&] { ++idle; }, /*runsWhenNested=*/false);
   f.loop.AddTimer(10ms, [&] { ++frame; });
   while (f.Elapsed() < 100ms) f.loop.RunOnce(/*nested=*/true);
   EXPECT_EQ(idle, 0);

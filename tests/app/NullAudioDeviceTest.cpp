@@ -14,11 +14,14 @@ TEST(NullAudioDevice, CallsBackWithSilenceUntilAborted) {
   std::string error;
   iplug::AudioRequest request;
   request.bufferFrames = 64;
-  ASSERT_TRUE(device.Open(request, [&](const double* in, double*, int frames) {
-    for (int i = 0; i < 2 * frames; ++i)
-      if (in[i] != 0.0) silent = false;
-    ++calls;
-  }, error));
+  ASSERT_TRUE(device.Open(
+      request,
+      [&](const double* in, double*, int frames) {
+        for (int i = 0; i < 2 * frames; ++i)
+          if (in[i] != 0.0) silent = false;
+        ++calls;
+      },
+      error));
   EXPECT_EQ(device.Info().bufferFrames, 64);
   ASSERT_TRUE(device.Start(error));
   while (calls.load() < 3) std::this_thread::yield();

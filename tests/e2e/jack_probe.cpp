@@ -22,7 +22,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kRate = 48000;
 constexpr int kLength = 2 * kRate;  // two seconds of signal per run
-constexpr int kNoteAt = kRate;       // the gate run's note-on
+constexpr int kNoteAt = kRate;      // the gate run's note-on
 
 enum class Mode { kTone, kLatency, kGate };
 
@@ -39,11 +39,13 @@ struct Probe {
 
   double Signal(int n) {
     switch (mode) {
-      case Mode::kTone: return 0.25 * std::sin(2 * kPi * (n < kLength / 2 ? 100.0 : 10000.0) * n / kRate);
+      case Mode::kTone:
+        return 0.25 * std::sin(2 * kPi * (n < kLength / 2 ? 100.0 : 10000.0) * n / kRate);
       case Mode::kLatency:
         noise = noise * 1664525u + 1013904223u;
         return 0.25 * ((noise >> 8) * (2.0 / 16777216.0) - 1.0);
-      case Mode::kGate: return 0.25 * std::sin(2 * kPi * 220.0 * n / kRate);
+      case Mode::kGate:
+        return 0.25 * std::sin(2 * kPi * 220.0 * n / kRate);
     }
     return 0;
   }
@@ -130,7 +132,8 @@ int Check(Probe& p, int latency) {
         if (d < 0) continue;
         ++matched;
         if (d < latency || (d - latency) % 64 != 0) ++wrong;
-        if (matched == 1) std::printf("latency: output repeats the input %d samples later (reported %d, period 64)\n", d, latency);
+        if (matched == 1)
+          std::printf("latency: output repeats the input %d samples later (reported %d, period 64)\n", d, latency);
       }
       std::printf("latency: %d windows matched, %d at a wrong delay\n", matched, wrong);
       return matched > 0 && wrong == 0 ? 0 : 1;
@@ -160,12 +163,15 @@ int Run(Mode mode, int latency) {
                                  JackPortIsInput, 0);
   }
   p.midi = jack_port_register(p.client, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-  jack_set_process_callback(p.client, [](jack_nframes_t n, void* self) { return static_cast<Probe*>(self)->Process(n); }, &p);
+  jack_set_process_callback(
+      p.client, [](jack_nframes_t n, void* self) { return static_cast<Probe*>(self)->Process(n); }, &p);
   // Nothing is recorded until the app is connected: start the clock only then.
   jack_activate(p.client);
   bool connected = false;
-  for (int i = 0; i < 100 && !(connected = ConnectToApp(p)); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  if (!connected) return std::fprintf(stderr, "probe: the app's ports never appeared\n"), jack_client_close(p.client), 1;
+  for (int i = 0; i < 100 && !(connected = ConnectToApp(p)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (!connected)
+    return std::fprintf(stderr, "probe: the app's ports never appeared\n"), jack_client_close(p.client), 1;
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   p.go.store(true);
   while (p.position.load() < kLength + 4096) std::this_thread::sleep_for(std::chrono::milliseconds(10));

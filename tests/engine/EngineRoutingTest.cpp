@@ -28,29 +28,71 @@ TEST(EngineRouting, EveryParameterLandsWhereItActs) {
   const double kInf = std::numeric_limits<double>::infinity();
   const RoutingCase cases[] = {
       {"CUTOFF is clamped to 20 kHz", [](auto& e) { e.SetParam(fe::kCutoff, 50000); },
-       [](auto& e) { EXPECT_EQ(e.p[fe::kCutoff], 20000); EXPECT_EQ(e.cutoff, 20000); }},
+       [](auto& e) {
+         EXPECT_EQ(e.p[fe::kCutoff], 20000);
+         EXPECT_EQ(e.cutoff, 20000);
+       }},
       {"FLAVOR rounds to the nearest id", [](auto& e) { e.SetParam(fe::kFlavor, 3.6); },
-       [](auto& e) { EXPECT_EQ(e.flavor, fe::kFlavorLiquid); EXPECT_EQ(e.p[fe::kFlavor], 4); }},
-      {"FLAVOR below range clamps to CREAM", [](auto& e) { e.SetParam(fe::kFlavor, 1); e.SetParam(fe::kFlavor, -7); },
+       [](auto& e) {
+         EXPECT_EQ(e.flavor, fe::kFlavorLiquid);
+         EXPECT_EQ(e.p[fe::kFlavor], 4);
+       }},
+      {"FLAVOR below range clamps to CREAM",
+       [](auto& e) {
+         e.SetParam(fe::kFlavor, 1);
+         e.SetParam(fe::kFlavor, -7);
+       },
        [](auto& e) { EXPECT_EQ(e.flavor, fe::kFlavorCream); }},
-      {"PROCESSING 0.5 asks for x4", [](auto& e) { e.SetParam(fe::kProcessing, 0); e.SetParam(fe::kProcessing, 0.5); },
+      {"PROCESSING 0.5 asks for x4",
+       [](auto& e) {
+         e.SetParam(fe::kProcessing, 0);
+         e.SetParam(fe::kProcessing, 0.5);
+       },
        [](auto& e) { EXPECT_EQ(e.oversample, 4); }},
       {"PROCESSING 0.49 asks for x2", [](auto& e) { e.SetParam(fe::kProcessing, 0.49); },
-       [](auto& e) { EXPECT_EQ(e.oversample, 2); EXPECT_EQ(e.dryDelays[0].delay, 31); }},
-      {"CHAOS keeps x4 with PROCESSING off",
-       [](auto& e) { e.SetParam(fe::kFlavor, fe::kFlavorChaos); e.SetParam(fe::kProcessing, 0); },
-       [](auto& e) { EXPECT_EQ(e.oversample, 4); EXPECT_EQ(e.p[fe::kProcessing], 0); }},
-      {"FLAVOR before the first Process switches at once", [](auto& e) { e.SetParam(fe::kFlavor, 5); },
-       [](auto& e) { EXPECT_EQ(e.flavor, 5); EXPECT_EQ(e.oversample, 4); EXPECT_EQ(e.pendingFlavor, 5); }},
-      {"FLAVOR after a Process only pends",
-       [](auto& e) { e.SetParam(fe::kProcessing, 0); ProcessOneBlock(e); e.SetParam(fe::kFlavor, 5); },
        [](auto& e) {
-         EXPECT_EQ(e.flavor, 0); EXPECT_EQ(e.pendingFlavor, 5); EXPECT_EQ(e.oversample, 2);
+         EXPECT_EQ(e.oversample, 2);
+         EXPECT_EQ(e.dryDelays[0].delay, 31);
+       }},
+      {"CHAOS keeps x4 with PROCESSING off",
+       [](auto& e) {
+         e.SetParam(fe::kFlavor, fe::kFlavorChaos);
+         e.SetParam(fe::kProcessing, 0);
+       },
+       [](auto& e) {
+         EXPECT_EQ(e.oversample, 4);
+         EXPECT_EQ(e.p[fe::kProcessing], 0);
+       }},
+      {"FLAVOR before the first Process switches at once", [](auto& e) { e.SetParam(fe::kFlavor, 5); },
+       [](auto& e) {
+         EXPECT_EQ(e.flavor, 5);
+         EXPECT_EQ(e.oversample, 4);
+         EXPECT_EQ(e.pendingFlavor, 5);
+       }},
+      {"FLAVOR after a Process only pends",
+       [](auto& e) {
+         e.SetParam(fe::kProcessing, 0);
+         ProcessOneBlock(e);
+         e.SetParam(fe::kFlavor, 5);
+       },
+       [](auto& e) {
+         EXPECT_EQ(e.flavor, 0);
+         EXPECT_EQ(e.pendingFlavor, 5);
+         EXPECT_EQ(e.oversample, 2);
          EXPECT_EQ(e.pendingOversample, 4);
        }},
       {"later changes in the block build on the pending flavour",
-       [](auto& e) { ProcessOneBlock(e); e.SetParam(fe::kFlavor, 7); e.SetParam(fe::kCutoff, 500); e.SetParam(fe::kPeak, 0.9); },
-       [](auto& e) { EXPECT_EQ(e.pendingFlavor, 7); EXPECT_EQ(e.p[fe::kFlavor], 7); EXPECT_EQ(e.cutoff, 500); }},
+       [](auto& e) {
+         ProcessOneBlock(e);
+         e.SetParam(fe::kFlavor, 7);
+         e.SetParam(fe::kCutoff, 500);
+         e.SetParam(fe::kPeak, 0.9);
+       },
+       [](auto& e) {
+         EXPECT_EQ(e.pendingFlavor, 7);
+         EXPECT_EQ(e.p[fe::kFlavor], 7);
+         EXPECT_EQ(e.cutoff, 500);
+       }},
       {"PING SENSE 0 never triggers", [](auto& e) { e.SetParam(fe::kPingSense, 0); },
        [](auto& e) { EXPECT_EQ(e.mod.threshold, 1e9); }},
       {"PING SENSE 1", [](auto& e) { e.SetParam(fe::kPingSense, 1); },
@@ -58,34 +100,80 @@ TEST(EngineRouting, EveryParameterLandsWhereItActs) {
       {"PING SENSE 0.5", [](auto& e) { e.SetParam(fe::kPingSense, 0.5); },
        [](auto& e) { EXPECT_DOUBLE_EQ(e.mod.threshold, 0.195); }},
       {"SOURCE rounds and MOVE, KEY TRACK reach the modulator",
-       [](auto& e) { e.SetParam(fe::kSource, 1.6); e.SetParam(fe::kMove, -0.25); e.SetParam(fe::kKeyTrack, 0.5); },
-       [](auto& e) { EXPECT_EQ(e.mod.mode, 2); EXPECT_EQ(e.mod.move, -0.25); EXPECT_EQ(e.mod.keyTrack, 0.5); }},
-      {"PERF parameters reach the layer", [](auto& e) { e.SetParam(fe::kPerfKill, 1); e.SetParam(fe::kPerfY, 0.8); },
-       [](auto& e) { EXPECT_TRUE(e.perf.killOn); EXPECT_EQ(e.perf.xyPeakTarget, 0.8); }},
+       [](auto& e) {
+         e.SetParam(fe::kSource, 1.6);
+         e.SetParam(fe::kMove, -0.25);
+         e.SetParam(fe::kKeyTrack, 0.5);
+       },
+       [](auto& e) {
+         EXPECT_EQ(e.mod.mode, 2);
+         EXPECT_EQ(e.mod.move, -0.25);
+         EXPECT_EQ(e.mod.keyTrack, 0.5);
+       }},
+      {"PERF parameters reach the layer",
+       [](auto& e) {
+         e.SetParam(fe::kPerfKill, 1);
+         e.SetParam(fe::kPerfY, 0.8);
+       },
+       [](auto& e) {
+         EXPECT_TRUE(e.perf.killOn);
+         EXPECT_EQ(e.perf.xyPeakTarget, 0.8);
+       }},
       {"strike ramps cap at three octaves",
-       [](auto& e) { e.perf.strikeOct = 2.5; e.Strike(1.0); },
-       [](auto& e) { EXPECT_EQ(e.perf.strikeTarget, 3.0); EXPECT_EQ(e.perf.strikeLeft, 48); }},
+       [](auto& e) {
+         e.perf.strikeOct = 2.5;
+         e.Strike(1.0);
+       },
+       [](auto& e) {
+         EXPECT_EQ(e.perf.strikeTarget, 3.0);
+         EXPECT_EQ(e.perf.strikeLeft, 48);
+       }},
       {"a zero strike on a resting layer starts nothing", [](auto& e) { e.Strike(0.0); },
        [](auto& e) { EXPECT_EQ(e.perf.strikeLeft, 0); }},
       {"PERF STRIKE strikes only when leaving exactly 0",
-       [](auto& e) { e.SetParam(fe::kPerfStrike, 0.5); e.perf.strikeLeft = 0; e.SetParam(fe::kPerfStrike, 0.7); },
-       [](auto& e) { EXPECT_EQ(e.perf.strikeLeft, 0); EXPECT_EQ(e.lastStrike, 0.7); }},
-      {"note-on sets the key offset; another note's note-off is ignored",
-       [](auto& e) { e.NoteOn(72, 1.0); e.NoteOff(71); },
        [](auto& e) {
-         EXPECT_EQ(e.mod.keyOffset, 1.0); EXPECT_EQ(e.mod.velocity, 1.0); EXPECT_TRUE(e.mod.held);
+         e.SetParam(fe::kPerfStrike, 0.5);
+         e.perf.strikeLeft = 0;
+         e.SetParam(fe::kPerfStrike, 0.7);
+       },
+       [](auto& e) {
+         EXPECT_EQ(e.perf.strikeLeft, 0);
+         EXPECT_EQ(e.lastStrike, 0.7);
+       }},
+      {"note-on sets the key offset; another note's note-off is ignored",
+       [](auto& e) {
+         e.NoteOn(72, 1.0);
+         e.NoteOff(71);
+       },
+       [](auto& e) {
+         EXPECT_EQ(e.mod.keyOffset, 1.0);
+         EXPECT_EQ(e.mod.velocity, 1.0);
+         EXPECT_TRUE(e.mod.held);
          EXPECT_EQ(e.mod.pendingTrigger, 1.0);
        }},
-      {"note-off of the held note releases", [](auto& e) { e.NoteOn(72, 0.5); e.NoteOff(72); },
+      {"note-off of the held note releases",
+       [](auto& e) {
+         e.NoteOn(72, 0.5);
+         e.NoteOff(72);
+       },
        [](auto& e) { EXPECT_FALSE(e.mod.held); }},
       {"tempo sets the bar and fall rates", [](auto& e) { e.SetTempo(120); },
-       [](auto& e) { EXPECT_EQ(e.perf.barRate, 120 / (48000.0 * 240)); EXPECT_EQ(e.perf.fallRate, 120 / (48000.0 * 30)); }},
+       [](auto& e) {
+         EXPECT_EQ(e.perf.barRate, 120 / (48000.0 * 240));
+         EXPECT_EQ(e.perf.fallRate, 120 / (48000.0 * 30));
+       }},
       {"a non-finite value keeps the previous one",
        [kInf](auto& e) {
-         e.SetParam(fe::kCutoff, 800); e.SetParam(fe::kCutoff, std::nan("")); e.SetParam(fe::kPeak, kInf);
+         e.SetParam(fe::kCutoff, 800);
+         e.SetParam(fe::kCutoff, std::nan(""));
+         e.SetParam(fe::kPeak, kInf);
          e.SetParam(fe::kTwinResA, -kInf);
        },
-       [](auto& e) { EXPECT_EQ(e.cutoff, 800); EXPECT_EQ(e.p[fe::kPeak], 0.35); EXPECT_EQ(e.p[fe::kTwinResA], 0.35); }},
+       [](auto& e) {
+         EXPECT_EQ(e.cutoff, 800);
+         EXPECT_EQ(e.p[fe::kPeak], 0.35);
+         EXPECT_EQ(e.p[fe::kTwinResA], 0.35);
+       }},
   };
   for (const RoutingCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,7 +267,10 @@ TEST(EngineRouting, PingIsEdgeTriggeredAndScaledByGateStrike) {
     double Process(double x) override { return x; }
     void UpdateCoeffs() override {}
     const char* Name() const override { return "PROBE"; }
-    void Ping(double amount) override { ++pings; last = amount; }
+    void Ping(double amount) override {
+      ++pings;
+      last = amount;
+    }
   };
   auto engine = MakeEngine();
   PingProbe left, right;

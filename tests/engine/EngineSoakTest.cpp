@@ -15,11 +15,16 @@ enum class Input { kSquare, kDc, kLoudNoise, kImpulses, kSilence };
 
 float InputSample(Input kind, int n, std::mt19937& rng) {
   switch (kind) {
-    case Input::kSquare: return (n / 55) % 2 ? 1.0f : -1.0f;
-    case Input::kDc: return 1.0f;
-    case Input::kLoudNoise: return std::uniform_real_distribution<float>(-4.0f, 4.0f)(rng);  // +12 dB
-    case Input::kImpulses: return n % 997 == 0 ? 1.0f : 0.0f;
-    case Input::kSilence: return 0.0f;
+    case Input::kSquare:
+      return (n / 55) % 2 ? 1.0f : -1.0f;
+    case Input::kDc:
+      return 1.0f;
+    case Input::kLoudNoise:
+      return std::uniform_real_distribution<float>(-4.0f, 4.0f)(rng);  // +12 dB
+    case Input::kImpulses:
+      return n % 997 == 0 ? 1.0f : 0.0f;
+    case Input::kSilence:
+      return 0.0f;
   }
   return 0.0f;
 }

@@ -43,7 +43,8 @@ inline std::vector<float> Noise(int frames, double amplitude, uint32_t seed) {
 
 inline std::vector<float> Sine(int frames, double hz, double amplitude, double rate = 48000.0) {
   std::vector<float> out(frames);
-  for (int n = 0; n < frames; ++n) out[n] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * hz * n / rate));
+  for (int n = 0; n < frames; ++n)
+    out[n] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * hz * n / rate));
   return out;
 }
 

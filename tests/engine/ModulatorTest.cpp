@@ -37,9 +37,7 @@ Modulator MakeModulator(double fs, int mode, Settings s = {}) {
 }
 
 // SPEED that gives the LFO the wanted rate.
-double SpeedForLfo(double hz) {
-  return std::log(hz / 0.05) / std::log(40000.0);
-}
+double SpeedForLfo(double hz) { return std::log(hz / 0.05) / std::log(40000.0); }
 
 struct Trace {
   std::vector<double> out;
@@ -93,8 +91,7 @@ std::vector<float> DrumLoop(double fs, int hits) {
         v = std::sin(2 * std::numbers::pi * (55 + 60 * std::exp(-t / 0.02)) * t) * std::exp(-t / 0.12);
       } else {
         const double noise = fe::NextUniform(seed);
-        v = (0.6 * noise + 0.4 * std::sin(2 * std::numbers::pi * 190 * t)) *
-            std::exp(-t / (kind == 1 ? 0.09 : 0.04));
+        v = (0.6 * noise + 0.4 * std::sin(2 * std::numbers::pi * 190 * t)) * std::exp(-t / (kind == 1 ? 0.09 : 0.04));
       }
       x[h * hitLen + n] = static_cast<float>(amp * v);
     }
@@ -122,14 +119,14 @@ TEST(ModulatorFollow, AttackAndReleaseTimesScaleWithRateAndSpeed) {
       Modulator m = MakeModulator(fs, kFollow, {.speed = c.speed});
       // A step of 0.25 on the right channel only, inverted: the follower takes the louder side.
       const double settled = 2 * 0.25 * 6.0;
-      const long attack = FirstWhere(m, 0.0, -0.25, static_cast<long>(fs),
-                                     [&](double o) { return o >= settled * (1 - kOneOverE); });
+      const long attack =
+          FirstWhere(m, 0.0, -0.25, static_cast<long>(fs), [&](double o) { return o >= settled * (1 - kOneOverE); });
       EXPECT_NEAR(attack / fs, 0.002, 2.0 / fs);
       double trigger = 0.0;
       for (int n = 0; n < 0.1 * fs; ++n) m.Next(0.0, -0.25, trigger);
       EXPECT_NEAR(m.Next(0.0, -0.25, trigger), settled, 1e-9);
-      const long release = FirstWhere(m, 0.0, 0.0, static_cast<long>(10 * fs),
-                                      [&](double o) { return o <= settled * kOneOverE; });
+      const long release =
+          FirstWhere(m, 0.0, 0.0, static_cast<long>(10 * fs), [&](double o) { return o <= settled * kOneOverE; });
       EXPECT_NEAR(release / fs, c.releaseSeconds, 2.0 / fs + c.releaseSeconds * 0.001);
     }
   }
@@ -215,7 +212,7 @@ TEST(ModulatorWave, TriggersOncePerCycleOnlyBelowThirtyHertz) {
     double seconds;
     bool triggers;
   };
-  const Case cases[] = {{0.05, 41.0, true}, {2.0, 3.0, true}, {29.0, 1.0, true},
+  const Case cases[] = {{0.05, 41.0, true}, {2.0, 3.0, true},    {29.0, 1.0, true},
                         {31.0, 1.0, false}, {250.0, 1.0, false}, {2000.0, 1.0, false}};
   for (double fs : kRates) {
     for (const Case& c : cases) {
@@ -279,8 +276,8 @@ TEST(ModulatorPlay, EnvelopeRisesSettlesAtHalfVelocityAndFallsOnlyForTheHeldNote
       EXPECT_NEAR(sustain.out.front(), held, 1e-6);
 
       m.NoteOff(60);
-      const long release = FirstWhere(m, 0.0, 0.0, static_cast<long>(20 * fs),
-                                      [&](double o) { return o <= held * kOneOverE; });
+      const long release =
+          FirstWhere(m, 0.0, 0.0, static_cast<long>(20 * fs), [&](double o) { return o <= held * kOneOverE; });
       EXPECT_NEAR(release / fs, c.releaseSeconds, 2.0 / fs + c.releaseSeconds * 0.001);
       Advance(m, 14 * c.releaseSeconds);
       EXPECT_EQ(DriveSilence(m, 0.01).out.back(), 0.0);
@@ -294,8 +291,8 @@ TEST(ModulatorPlay, KeyTrackActsInPlayOnlyAndOutlastsTheNote) {
     double keyTrack;
     double expected;  // octaves, with MOVE 0 and note 72
   };
-  const Case cases[] = {{kFollow, 1.0, 0.0}, {kWave, 1.0, 0.0}, {kPlay, 1.0, 1.0}, {kPlay, 0.5, 0.5},
-                        {kPlay, 0.0, 0.0}};
+  const Case cases[] = {
+      {kFollow, 1.0, 0.0}, {kWave, 1.0, 0.0}, {kPlay, 1.0, 1.0}, {kPlay, 0.5, 0.5}, {kPlay, 0.0, 0.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " key track " << c.keyTrack);
     Modulator m = MakeModulator(48000.0, c.mode, {.move = 0.0, .keyTrack = c.keyTrack});

@@ -42,8 +42,7 @@ std::vector<double> Impulse(std::size_t length) {
 
 std::size_t PeakIndex(const std::vector<double>& x) {
   return static_cast<std::size_t>(
-      std::max_element(x.begin(), x.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); }) -
-      x.begin());
+      std::max_element(x.begin(), x.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); }) - x.begin());
 }
 
 TEST(HalfBand, DesignIsASymmetricUnitSumHalfBand) {
@@ -141,8 +140,7 @@ TEST(Oversampler, PassbandIsFlatAndImagesAreRejected) {
     for (double f : {100.0, 5000.0, 15000.0, 19000.0}) {
       fe::Oversampler os = MakeOversampler(factor);
       const std::vector<double> out = RoundTrip(os, test_support::Sine(f, kFs, 9600));
-      EXPECT_NEAR(test_support::ToDb(test_support::AmplitudeAt(std::span(out).subspan(4800), f, kFs)), 0.0, 0.05)
-          << f;
+      EXPECT_NEAR(test_support::ToDb(test_support::AmplitudeAt(std::span(out).subspan(4800), f, kFs)), 0.0, 0.05) << f;
     }
   }
   fe::Oversampler os = MakeOversampler(2);

@@ -38,11 +38,16 @@ TEST(ParamTable, EnumeratorsLandOnTheirRows) {
     int index;
     const char* name;
   } cases[] = {
-      {fe::kFlavor, 0, "FLAVOR"},           {fe::kPing, 9, "PING"},
-      {fe::kProcessing, 10, "PROCESSING"},  {fe::kTwinCutoffA, 14, "TWIN CUTOFF A"},
-      {fe::kScreamLpRes, 26, "SCREAM LP RES"}, {fe::kOutput, 29, "OUTPUT"},
-      {fe::kChaosBite, 32, "CHAOS BITE"},   {fe::kPerfXY, 33, "PERF XY"},
-      {fe::kPerfWahPos, 37, "PERF WAH POS"}, {fe::kPerfStrike, 41, "PERF STRIKE"},
+      {fe::kFlavor, 0, "FLAVOR"},
+      {fe::kPing, 9, "PING"},
+      {fe::kProcessing, 10, "PROCESSING"},
+      {fe::kTwinCutoffA, 14, "TWIN CUTOFF A"},
+      {fe::kScreamLpRes, 26, "SCREAM LP RES"},
+      {fe::kOutput, 29, "OUTPUT"},
+      {fe::kChaosBite, 32, "CHAOS BITE"},
+      {fe::kPerfXY, 33, "PERF XY"},
+      {fe::kPerfWahPos, 37, "PERF WAH POS"},
+      {fe::kPerfStrike, 41, "PERF STRIKE"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(static_cast<int>(c.param), c.index);

@@ -153,7 +153,9 @@ TEST(PerfLayer, RiseTakesOneBarAndReturnsWithinHalfABeat) {
     double bpm;
     double barSeconds;
   };
-  const Case cases[] = {{48000.0, 120.0, 2.0}, {96000.0, 120.0, 2.0}, {48000.0, 90.0, 8.0 / 3.0},
+  const Case cases[] = {{48000.0, 120.0, 2.0},
+                        {96000.0, 120.0, 2.0},
+                        {48000.0, 90.0, 8.0 / 3.0},
                         {48000.0, 0.0, 2.0}};  // no host tempo: 120
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "fs " << c.fs << " bpm " << c.bpm);
@@ -258,8 +260,7 @@ TEST(PerfLayer, LaterLayersOverrideEarlierOnes) {
     layer.Set(c.first, 1.0);
     layer.Set(c.second, 1.0);
     const Sample s = Advance(layer, 3.0);
-    EXPECT_NEAR(std::exp2(kBaseCut + s.offset), c.expectedHz, 1e-6 * c.expectedHz)
-        << c.first << " then " << c.second;
+    EXPECT_NEAR(std::exp2(kBaseCut + s.offset), c.expectedHz, 1e-6 * c.expectedHz) << c.first << " then " << c.second;
   }
 }
 
@@ -287,9 +288,8 @@ TEST(PerfLayer, PositionsJumpWhileIdleAndGlideWhileEngaged) {
     const double from = Next(moved).offset;
     moved.Set(fe::kPerfX, 0.8);
     const double to = 4.321928094887362 + 0.8 * 9.965784284662087 - kBaseCut;
-    const long glide = SamplesUntil(moved, 1.0, [&](Sample s) {
-      return s.offset >= from + (to - from) * (1 - kOneOverE);
-    });
+    const long glide =
+        SamplesUntil(moved, 1.0, [&](Sample s) { return s.offset >= from + (to - from) * (1 - kOneOverE); });
     EXPECT_NEAR(glide / fs, 0.015, 1.5 / fs);
 
     // The same for the wah position.

@@ -9,7 +9,7 @@
 
 namespace {
 
-const fe::PParam kWholeNumberParams[] = {fe::kFlavor,   fe::kSource,   fe::kPing,       fe::kProcessing,
+const fe::PParam kWholeNumberParams[] = {fe::kFlavor,   fe::kSource,   fe::kPing,      fe::kProcessing,
                                          fe::kTwinDual, fe::kTwinLink, fe::kScreamDual};
 
 TEST(FactoryPresets, BankHoldsInitThenTwoRecordsPerFlavorInOrder) {

@@ -72,7 +72,8 @@ TEST(Chaos, FullPeakSingsAtTheCutoff) {
   for (double cutoff : {200.0, 1000.0, 5000.0}) {
     Chaos chaos({.fs = kFs, .cutoff = cutoff, .peak = 1.0});
     const std::vector<double> out = Kicked(chaos, 0.5);
-    const double pitch = test_support::OscillationPitch(std::span(out).last(Samples(0.25, kFs)), kFs, cutoff / 2, cutoff * 2);
+    const double pitch =
+        test_support::OscillationPitch(std::span(out).last(Samples(0.25, kFs)), kFs, cutoff / 2, cutoff * 2);
     EXPECT_NEAR(test_support::CentsBetween(pitch, cutoff), 0.0, 30.0) << cutoff;
   }
 }
@@ -82,7 +83,8 @@ TEST(Chaos, FullPeakSingsAtTheCutoff) {
 TEST(Chaos, TypeFadesFromLowPassToBandPass) {
   const struct {
     double type, freq, expectedDb;
-  } cases[] = {{0.4, 1000.0, -6.02}, {0.6, 1000.0, -6.02}, {0.0, 100.0, -0.09}, {0.4, 100.0, -0.09}, {0.6, 100.0, -20.1}};
+  } cases[] = {
+      {0.4, 1000.0, -6.02}, {0.6, 1000.0, -6.02}, {0.0, 100.0, -0.09}, {0.4, 100.0, -0.09}, {0.6, 100.0, -20.1}};
   for (const auto& c : cases) {
     Chaos chaos({.fs = kFs, .type = c.type});
     EXPECT_NEAR(GainDbAt(chaos.process, c.freq, kFs), c.expectedDb, 0.1) << c.type << " at " << c.freq;

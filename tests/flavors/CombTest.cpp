@@ -74,7 +74,8 @@ TEST(Comb, PluckRingsAtTheCutoff) {
     for (double cutoff : {55.0, 110.0, 261.63, 500.0, 1000.0}) {
       Comb comb({.fs = fs, .cutoff = cutoff, .peak = 0.9});
       const std::vector<double> out = Plucked(comb, 0.6);
-      const double pitch = test_support::OscillationPitch(std::span(out).subspan(Samples(0.05, fs)), fs, cutoff / 1.5, cutoff * 1.5);
+      const double pitch =
+          test_support::OscillationPitch(std::span(out).subspan(Samples(0.05, fs)), fs, cutoff / 1.5, cutoff * 1.5);
       EXPECT_NEAR(CentsBetween(pitch, cutoff), 0.0, 3.0) << fs << " " << cutoff;
     }
   }

@@ -14,9 +14,9 @@ namespace {
 template <class F>
 class Extremes : public testing::Test {};
 
-using Models = testing::Types<fe::CreamFilter, fe::AcidFilter, fe::SandFilter, fe::ScreamFilter, fe::LiquidFilter,
-                              fe::ChaosFilter, fe::GateFilter, fe::TwinFilter, fe::CombFilter, fe::WahFilter,
-                              fe::ChipFilter>;
+using Models =
+    testing::Types<fe::CreamFilter, fe::AcidFilter, fe::SandFilter, fe::ScreamFilter, fe::LiquidFilter, fe::ChaosFilter,
+                   fe::GateFilter, fe::TwinFilter, fe::CombFilter, fe::WahFilter, fe::ChipFilter>;
 TYPED_TEST_SUITE(Extremes, Models);
 
 // Resonant settings with every extra at its loudest, in both TWIN and SCREAM modes.

@@ -60,9 +60,7 @@ TEST(Gate, UnstruckGateIsSilentOrSixOctavesDown) {
     Gate gate({.fs = kFs, .cutoff = 4000.0, .peak = 0.5, .type = type});
     EXPECT_EQ(test_support::PeakLevel(Render(gate.process, Noise(Samples(0.1, kFs), 1.0))), 0.0) << type;
   }
-  const struct {
-    double cutoff, lowpassAt;
-  } cases[] = {{6400.0, 100.0}, {640.0, 20.0}};
+  const struct { double cutoff, lowpassAt; } cases[] = {{6400.0, 100.0}, {640.0, 20.0}};
   for (const auto& c : cases) {
     Gate gate({.fs = kFs, .cutoff = c.cutoff});
     EXPECT_NEAR(GainDbAt(gate.process, c.lowpassAt, kFs, {.settleSeconds = 0.5}), -6.02, 0.05) << c.cutoff;

@@ -29,6 +29,6 @@ struct RatePair {
   double cutoff, fsA, fsB;
 };
 inline constexpr RatePair kOversampledRatePairs[] = {
-  {1000.0, 96000.0, 192000.0}, {1000.0, 192000.0, 384000.0}, {4000.0, 192000.0, 384000.0}};
+    {1000.0, 96000.0, 192000.0}, {1000.0, 192000.0, 384000.0}, {4000.0, 192000.0, 384000.0}};
 
 }  // namespace flavor_test

@@ -146,9 +146,15 @@ TEST(ScreamFilter, DualModeCornersAreHeldBetween20HzAndJustBelowNyquist) {
   };
   const Case cases[] = {
       {"high-pass below 20 Hz", {.knobCutoff = 1000.0, .hpCutoff = 30.0, .lpCutoff = 3000.0}, 300.0, 20.0, 900.0},
-      {"low-pass above 0.45 fs", {.knobCutoff = 1000.0, .hpCutoff = 100.0, .lpCutoff = 20000.0}, 4000.0, 400.0,
+      {"low-pass above 0.45 fs",
+       {.knobCutoff = 1000.0, .hpCutoff = 100.0, .lpCutoff = 20000.0},
+       4000.0,
+       400.0,
        0.45 * 96000.0},
-      {"knob below 20 Hz counts as 20", {.knobCutoff = 10.0, .hpCutoff = 400.0, .lpCutoff = 8000.0}, 10.0, 200.0,
+      {"knob below 20 Hz counts as 20",
+       {.knobCutoff = 10.0, .hpCutoff = 400.0, .lpCutoff = 8000.0},
+       10.0,
+       200.0,
        4000.0},
   };
   for (const Case& c : cases) {

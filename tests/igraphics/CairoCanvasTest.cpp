@@ -13,50 +13,44 @@ using namespace iplug::igraphics;
 using igraphics_test::Near;
 using igraphics_test::PixelAt;
 
-namespace
-{
+namespace {
 
 // A canvas with one frame open and one full-size clip, as the context draws a control.
-class FrameCanvas : public CairoCanvas
-{
-public:
-  FrameCanvas(int w, int h, float scale = 1.f) : CairoCanvas(w, h, scale)
-  {
+class FrameCanvas : public CairoCanvas {
+ public:
+  FrameCanvas(int w, int h, float scale = 1.f) : CairoCanvas(w, h, scale) {
     BeginFrame();
     BeginClip(IRECT(0, 0, static_cast<float>(w), static_cast<float>(h)));
   }
-  void Finish()
-  {
+  void Finish() {
     EndClip();
     EndFrame();
   }
   igraphics_test::Pixel At(int x, int y) { return PixelAt(GetSurface(), x, y); }
 };
 
-struct InkBox
-{
+struct InkBox {
   int l = 1 << 30, t = 1 << 30, r = -1, b = -1;
   bool Empty() const { return r < 0; }
 };
 
-InkBox FindInk(cairo_surface_t* surface)
-{
+InkBox FindInk(cairo_surface_t* surface) {
   InkBox box;
   const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if (PixelAt(surface, x, y).a > 0)
-      {
-        box.l = std::min(box.l, x); box.r = std::max(box.r, x);
-        box.t = std::min(box.t, y); box.b = std::max(box.b, y);
+      if (PixelAt(surface, x, y).a > 0) {
+        box.l = std::min(box.l, x);
+        box.r = std::max(box.r, x);
+        box.t = std::min(box.t, y);
+        box.b = std::max(box.b, y);
       }
   return box;
 }
 
-} // namespace
+}  // namespace
 
-TEST(CairoCanvas, FilledRectangleReadBackFromPng)
-{
+TEST(CairoCanvas, FilledRectangleReadBackFromPng) {
   FrameCanvas c(40, 30);
   c.FillRect(IColor(255, 200, 40, 10), IRECT(10, 5, 30, 25));
   c.Finish();
@@ -81,8 +75,7 @@ TEST(CairoCanvas, FilledRectangleReadBackFromPng)
   stbi_image_free(px);
 }
 
-TEST(CairoCanvas, DrawScaleMultipliesSurfacePixels)
-{
+TEST(CairoCanvas, DrawScaleMultipliesSurfacePixels) {
   FrameCanvas c(20, 10, 2.f);
   EXPECT_EQ(c.SurfacePixelWidth(), 40);
   EXPECT_EQ(c.SurfacePixelHeight(), 20);
@@ -92,19 +85,18 @@ TEST(CairoCanvas, DrawScaleMultipliesSurfacePixels)
   EXPECT_EQ(c.At(21, 5).a, 255);
 }
 
-TEST(CairoCanvas, LinearGradientEndsAndPadding)
-{
+TEST(CairoCanvas, LinearGradientEndsAndPadding) {
   FrameCanvas c(100, 10);
   c.PathRect(IRECT(0, 0, 100, 10));
-  c.PathFill(IPattern::CreateLinearGradient(20, 0, 80, 0, {{IColor(255, 255, 0, 0), 0.f}, {IColor(255, 0, 0, 255), 1.f}}));
+  c.PathFill(
+      IPattern::CreateLinearGradient(20, 0, 80, 0, {{IColor(255, 255, 0, 0), 0.f}, {IColor(255, 0, 0, 255), 1.f}}));
   c.Finish();
-  EXPECT_TRUE(Near(c.At(2, 5), 255, 255, 0, 0));    // before the start: first stop
-  EXPECT_TRUE(Near(c.At(97, 5), 255, 0, 0, 255));   // after the end: last stop
-  EXPECT_TRUE(Near(c.At(50, 5), 255, 125, 0, 130, 6)); // half way
+  EXPECT_TRUE(Near(c.At(2, 5), 255, 255, 0, 0));        // before the start: first stop
+  EXPECT_TRUE(Near(c.At(97, 5), 255, 0, 0, 255));       // after the end: last stop
+  EXPECT_TRUE(Near(c.At(50, 5), 255, 125, 0, 130, 6));  // half way
 }
 
-TEST(CairoCanvas, RadialGradientKeepsOuterAlphaBeyondRadius)
-{
+TEST(CairoCanvas, RadialGradientKeepsOuterAlphaBeyondRadius) {
   FrameCanvas c(100, 100);
   c.PathRect(IRECT(0, 0, 100, 100));
   c.PathFill(IPattern::CreateRadialGradient(50, 50, 30, {{IColor(255, 0, 0, 0), 0.f}, {IColor(28, 0, 0, 0), 1.f}}));
@@ -114,10 +106,14 @@ TEST(CairoCanvas, RadialGradientKeepsOuterAlphaBeyondRadius)
   EXPECT_NEAR(c.At(2, 2).a, 28, 2);
 }
 
-TEST(CairoCanvas, SemiTransparentPngOverKnownColour)
-{
+TEST(CairoCanvas, SemiTransparentPngOverKnownColour) {
   igraphics_test::ScratchDir dir;
-  dir.WritePng("half-red.png", 8, 8, [](int, int, unsigned char* p) { p[0] = 255; p[1] = 0; p[2] = 0; p[3] = 128; });
+  dir.WritePng("half-red.png", 8, 8, [](int, int, unsigned char* p) {
+    p[0] = 255;
+    p[1] = 0;
+    p[2] = 0;
+    p[3] = 128;
+  });
   igraphics_test::ResourceDirOverride useDir(dir.Path());
 
   FrameCanvas c(20, 20);
@@ -128,25 +124,26 @@ TEST(CairoCanvas, SemiTransparentPngOverKnownColour)
   const IBlend light(EBlend::Default, 0.5f);
   c.DrawFittedBitmap(bmp, IRECT(12, 12, 20, 20), &light);
   c.Finish();
-  EXPECT_TRUE(Near(c.At(8, 8), 255, 255, 127, 127, 2));   // white under half red
-  EXPECT_TRUE(Near(c.At(16, 16), 255, 255, 191, 191, 2)); // a blend weight of 0.5 halves it again
-  EXPECT_TRUE(Near(c.At(2, 2), 255, 255, 255, 255, 0));   // outside the bitmap untouched
+  EXPECT_TRUE(Near(c.At(8, 8), 255, 255, 127, 127, 2));    // white under half red
+  EXPECT_TRUE(Near(c.At(16, 16), 255, 255, 191, 191, 2));  // a blend weight of 0.5 halves it again
+  EXPECT_TRUE(Near(c.At(2, 2), 255, 255, 255, 255, 0));    // outside the bitmap untouched
 }
 
-TEST(CairoCanvas, RotatedScaledSpriteCellDoesNotBleedNeighbouringFrame)
-{
+TEST(CairoCanvas, RotatedScaledSpriteCellDoesNotBleedNeighbouringFrame) {
   igraphics_test::ScratchDir dir;
   // Two 16 × 16 frames stacked vertically: red above blue.
   dir.WritePng("strip.png", 16, 32, [](int, int y, unsigned char* p) {
-    p[0] = y < 16 ? 255 : 0; p[1] = 0; p[2] = y < 16 ? 0 : 255; p[3] = 255;
+    p[0] = y < 16 ? 255 : 0;
+    p[1] = 0;
+    p[2] = y < 16 ? 0 : 255;
+    p[3] = 255;
   });
   igraphics_test::ResourceDirOverride useDir(dir.Path());
 
   FrameCanvas c(120, 80);
   const IBitmap strip = c.LoadBitmap("strip.png", 2);
   ASSERT_EQ(strip.FH(), 16);
-  for (int frame = 0; frame < 2; ++frame)
-  {
+  for (int frame = 0; frame < 2; ++frame) {
     c.PathTransformSave();
     c.PathTransformTranslate(frame == 0 ? 30.f : 90.f, 40.f);
     c.PathTransformRotate(33.f);
@@ -157,18 +154,13 @@ TEST(CairoCanvas, RotatedScaledSpriteCellDoesNotBleedNeighbouringFrame)
   c.Finish();
   int redPixels = 0, bluePixels = 0;
   for (int y = 0; y < 80; ++y)
-    for (int x = 0; x < 120; ++x)
-    {
+    for (int x = 0; x < 120; ++x) {
       const auto p = c.At(x, y);
-      if (p.a == 0)
-        continue;
-      if (x < 60)
-      {
+      if (p.a == 0) continue;
+      if (x < 60) {
         EXPECT_EQ(p.b, 0) << "blue frame bled into the red one at " << x << "," << y;
         ++redPixels;
-      }
-      else
-      {
+      } else {
         EXPECT_EQ(p.r, 0) << "red frame bled into the blue one at " << x << "," << y;
         ++bluePixels;
       }
@@ -177,11 +169,9 @@ TEST(CairoCanvas, RotatedScaledSpriteCellDoesNotBleedNeighbouringFrame)
   EXPECT_GT(bluePixels, 900);
 }
 
-TEST(CairoCanvas, DegenerateTransformSkipsDrawAndKeepsLaterDraws)
-{
+TEST(CairoCanvas, DegenerateTransformSkipsDrawAndKeepsLaterDraws) {
   FrameCanvas c(30, 30);
-  for (float bad : {0.f, NAN, INFINITY})
-  {
+  for (float bad : {0.f, NAN, INFINITY}) {
     c.PathTransformSave();
     c.PathTransformScale(bad);
     c.FillRect(COLOR_RED, IRECT(0, 0, 30, 30));
@@ -198,19 +188,17 @@ TEST(CairoCanvas, DegenerateTransformSkipsDrawAndKeepsLaterDraws)
   EXPECT_TRUE(Near(c.At(15, 15), 255, 0, 255, 0, 0));
 }
 
-TEST(CairoCanvas, FastDropShadowFadesLinearlyOutsideTheMovedRectangle)
-{
+TEST(CairoCanvas, FastDropShadowFadesLinearlyOutsideTheMovedRectangle) {
   FrameCanvas c(100, 100);
   c.DrawFastDropShadow(IRECT(30, 30, 60, 60), IRECT(0, 0, 100, 100), 5.f, 0.f, 10.f);
   c.Finish();
-  EXPECT_NEAR(c.At(50, 50).a, 128, 1);       // inside the moved rectangle (35..65)
-  EXPECT_NEAR(c.At(70, 50).a, 128 * 9 / 20, 2); // 4.5 points beyond its right edge
-  EXPECT_EQ(c.At(76, 50).a, 0);                // beyond the blur
+  EXPECT_NEAR(c.At(50, 50).a, 128, 1);           // inside the moved rectangle (35..65)
+  EXPECT_NEAR(c.At(70, 50).a, 128 * 9 / 20, 2);  // 4.5 points beyond its right edge
+  EXPECT_EQ(c.At(76, 50).a, 0);                  // beyond the blur
   EXPECT_EQ(c.At(50, 50).r, 0);
 }
 
-TEST(CairoCanvas, LinesUseButtCaps)
-{
+TEST(CairoCanvas, LinesUseButtCaps) {
   FrameCanvas c(40, 20);
   c.DrawLine(COLOR_WHITE, 10, 10, 30, 10, nullptr, 4.f);
   c.Finish();
@@ -220,22 +208,18 @@ TEST(CairoCanvas, LinesUseButtCaps)
   EXPECT_EQ(c.At(9, 10).a, 0);
 }
 
-TEST(CairoCanvas, ArcAnglesStartAtTwelveOClockAndRunClockwise)
-{
+TEST(CairoCanvas, ArcAnglesStartAtTwelveOClockAndRunClockwise) {
   FrameCanvas c(100, 100);
   c.DrawArc(COLOR_WHITE, 50, 50, 30, 0.f, 90.f, nullptr, 6.f);
   c.Finish();
-  EXPECT_GT(c.At(50 + 21, 50 - 21).a, 200); // between twelve and three o'clock
-  EXPECT_EQ(c.At(50 - 21, 50 - 21).a, 0);   // not counter-clockwise
+  EXPECT_GT(c.At(50 + 21, 50 - 21).a, 200);  // between twelve and three o'clock
+  EXPECT_EQ(c.At(50 - 21, 50 - 21).a, 0);    // not counter-clockwise
   EXPECT_EQ(c.At(50 + 21, 50 + 21).a, 0);
 }
 
-TEST(CairoCanvas, TextInkStaysInsideItsMeasuredBoxInEveryFont)
-{
-  for (const char* file : {"Jost-Regular.ttf", "Jost-Medium.ttf", "Rancho-Regular.ttf"})
-  {
-    for (EAlign align : {EAlign::Near, EAlign::Center, EAlign::Far})
-    {
+TEST(CairoCanvas, TextInkStaysInsideItsMeasuredBoxInEveryFont) {
+  for (const char* file : {"Jost-Regular.ttf", "Jost-Medium.ttf", "Rancho-Regular.ttf"}) {
+    for (EAlign align : {EAlign::Near, EAlign::Center, EAlign::Far}) {
       FrameCanvas c(240, 60);
       ASSERT_TRUE(c.LoadFont("face", file)) << file;
       const IText text(24.f, COLOR_BLACK, "face", align, EVAlign::Middle);
@@ -258,16 +242,20 @@ TEST(CairoCanvas, TextInkStaysInsideItsMeasuredBoxInEveryFont)
   }
 }
 
-TEST(CairoCanvas, InvalidUtf8IsDrawnAsReplacementCharacter)
-{
-  for (const char* file : {"Jost-Regular.ttf", "Rancho-Regular.ttf"})
-  {
+TEST(CairoCanvas, InvalidUtf8IsDrawnAsReplacementCharacter) {
+  for (const char* file : {"Jost-Regular.ttf", "Rancho-Regular.ttf"}) {
     FrameCanvas c(100, 40);
     ASSERT_TRUE(c.LoadFont("face", file));
     const IText text(20.f, COLOR_BLACK, "face");
     IRECT a(0, 0, 100, 40), b = a, d = a;
-    const float bad = c.MeasureText(text, "A\xff" "B", a);
-    const float good = c.MeasureText(text, "A\xEF\xBF\xBD" "B", b);
+    const float bad = c.MeasureText(text,
+                                    "A\xff"
+                                    "B",
+                                    a);
+    const float good = c.MeasureText(text,
+                                     "A\xEF\xBF\xBD"
+                                     "B",
+                                     b);
     const float plain = c.MeasureText(text, "AB", d);
     EXPECT_FLOAT_EQ(bad, good) << file;
     EXPECT_GT(bad, plain + 5.f) << file << ": the replacement character takes room";
@@ -277,8 +265,7 @@ TEST(CairoCanvas, InvalidUtf8IsDrawnAsReplacementCharacter)
   }
 }
 
-TEST(CairoCanvas, CommittedFontsLoadAndJostHasTheMinusSign)
-{
+TEST(CairoCanvas, CommittedFontsLoadAndJostHasTheMinusSign) {
   ResourceCache cache;
   ASSERT_TRUE(cache.LoadFont("Jost-Regular", "Jost-Regular.ttf"));
   ASSERT_TRUE(cache.LoadFont("Jost-Medium", "Jost-Medium.ttf"));
@@ -286,11 +273,10 @@ TEST(CairoCanvas, CommittedFontsLoadAndJostHasTheMinusSign)
   EXPECT_NE(cache.GetFont("Jost-Regular")->GlyphIndex(U'\u2212'), 0);
   EXPECT_NE(cache.GetFont("Jost-Medium")->GlyphIndex(U'\u2212'), 0);
   EXPECT_FALSE(cache.LoadFont("nothing", "no-such-font.ttf"));
-  EXPECT_NE(cache.GetFont("never-loaded"), nullptr); // falls back to the default face
+  EXPECT_NE(cache.GetFont("never-loaded"), nullptr);  // falls back to the default face
 }
 
-TEST(CairoCanvas, BitmapCacheRemembersMissesAndHits)
-{
+TEST(CairoCanvas, BitmapCacheRemembersMissesAndHits) {
   igraphics_test::ScratchDir dir;
   igraphics_test::ResourceDirOverride useDir(dir.Path());
   ResourceCache cache;

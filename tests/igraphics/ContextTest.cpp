@@ -3,8 +3,7 @@
 
 using namespace igraphics_test;
 
-TEST_F(UiTest, ResizeChangesTheSurfaceAndKeepsTheControls)
-{
+TEST_F(UiTest, ResizeChangesTheSurfaceAndKeepsTheControls) {
   Probe(IRECT(0, 0, 100, 100), kNoParameter, "a");
   static IPopupMenu menu;
   menu.Clear();
@@ -26,28 +25,25 @@ TEST_F(UiTest, ResizeChangesTheSurfaceAndKeepsTheControls)
   EXPECT_TRUE(g.IsDirty());
 }
 
-TEST_F(UiTest, FilePromptIsCancelledWithoutAHandlerAndAnsweredWithOne)
-{
+TEST_F(UiTest, FilePromptIsCancelledWithoutAHandlerAndAnsweredWithOne) {
   std::string name = "Bright.tlpreset", folder = "/home/user/presets";
   g.PromptForFile(name, folder, EFileAction::Save, "tlpreset");
   EXPECT_TRUE(name.empty());
 
   std::string seen;
-  g.SetFilePromptHandler([&](const std::string& proposed, const std::string& dir, EFileAction action,
-                             const std::string& ext) {
-    seen = proposed + "|" + dir + "|" + (action == EFileAction::Save ? "save" : "open") + "|" + ext;
-    return dir + "/" + proposed;
-  });
+  g.SetFilePromptHandler(
+      [&](const std::string& proposed, const std::string& dir, EFileAction action, const std::string& ext) {
+        seen = proposed + "|" + dir + "|" + (action == EFileAction::Save ? "save" : "open") + "|" + ext;
+        return dir + "/" + proposed;
+      });
   name = "Bright.tlpreset";
   g.PromptForFile(name, folder, EFileAction::Save, "tlpreset");
   EXPECT_EQ(seen, "Bright.tlpreset|/home/user/presets|save|tlpreset");
   EXPECT_EQ(name, "/home/user/presets/Bright.tlpreset");
 }
 
-TEST_F(UiTest, HiddenControlsAreNotDrawnAndEachDrawIsClippedToItsRectangle)
-{
-  struct Spill : ProbeControl
-  {
+TEST_F(UiTest, HiddenControlsAreNotDrawnAndEachDrawIsClippedToItsRectangle) {
+  struct Spill : ProbeControl {
     using ProbeControl::ProbeControl;
     void Draw(IGraphics& gr) override { gr.FillRect(COLOR_RED, IRECT(0, 0, 400, 300)); }
   };

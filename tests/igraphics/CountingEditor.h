@@ -6,26 +6,22 @@
 #include <functional>
 #include <utility>
 
-namespace igraphics_test
-{
+namespace igraphics_test {
 
 // An editor with no parameters whose layout is the test's own; it counts layouts and open
 // hooks, and its context can be made to fail its drawing context a number of times.
-class CountingEditor : public iplug::igraphics::IGEditorDelegate
-{
-public:
+class CountingEditor : public iplug::igraphics::IGEditorDelegate {
+ public:
   using Layout = std::function<void(iplug::igraphics::IGraphics&)>;
 
-  explicit CountingEditor(Layout layout) : IGEditorDelegate(0)
-  {
+  explicit CountingEditor(Layout layout) : IGEditorDelegate(0) {
     mLayoutFunc = [this, layout = std::move(layout)](iplug::igraphics::IGraphics* g) {
       ++layouts;
       layout(*g);
     };
   }
 
-  iplug::igraphics::IGraphics& Open(int width, int height, int forcedFailures)
-  {
+  iplug::igraphics::IGraphics& Open(int width, int height, int forcedFailures) {
     return OpenEditor(*this, width, height, forcedFailures);
   }
 
@@ -38,4 +34,4 @@ public:
   int opens = 0;
 };
 
-} // namespace igraphics_test
+}  // namespace igraphics_test

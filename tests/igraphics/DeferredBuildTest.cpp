@@ -11,44 +11,36 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 using namespace iplug::igraphics;
 
 // Fills its rectangle and counts how often it was asked to draw.
-class CountingControl : public IControl
-{
-public:
+class CountingControl : public IControl {
+ public:
   CountingControl(const IRECT& r, int& draws) : IControl(r), mDraws(draws) {}
-  void Draw(IGraphics& g) override
-  {
+  void Draw(IGraphics& g) override {
     ++mDraws;
     g.FillRect(COLOR_RED, mRECT);
   }
 
-private:
+ private:
   int& mDraws;
 };
 
 // An editor whose layout loads a bitmap and attaches one counting control.
-struct BuildCountingEditor : igraphics_test::CountingEditor
-{
+struct BuildCountingEditor : igraphics_test::CountingEditor {
   BuildCountingEditor()
-    : CountingEditor([this](IGraphics& g) {
-        layoutBitmapWidth = g.LoadBitmap("dot.png").W();
-        g.AttachControl(new CountingControl(IRECT(0, 0, 10, 10), layoutDraws));
-      })
-  {
-  }
+      : CountingEditor([this](IGraphics& g) {
+          layoutBitmapWidth = g.LoadBitmap("dot.png").W();
+          g.AttachControl(new CountingControl(IRECT(0, 0, 10, 10), layoutDraws));
+        }) {}
   int layoutBitmapWidth = -1;
   int layoutDraws = 0;
 };
 
-class DeferredBuild : public ::testing::Test
-{
-protected:
-  DeferredBuild()
-  {
+class DeferredBuild : public ::testing::Test {
+ protected:
+  DeferredBuild() {
     dir.WritePng("dot.png", 4, 4, [](int, int, unsigned char* p) { p[3] = 255; });
     SetEditorLogSink([this](const std::string& line) { log.push_back(line); });
   }
@@ -60,16 +52,13 @@ protected:
   std::vector<std::string> log;
 };
 
-TEST_F(DeferredBuild, BuildsOnTheFirstRetryThatFindsTheContext)
-{
-  struct Case
-  {
+TEST_F(DeferredBuild, BuildsOnTheFirstRetryThatFindsTheContext) {
+  struct Case {
     int forcedFailures;
-    int buildingCall; // index of the RetryDeferredUIOpen call that builds; -1: built at open
+    int buildingCall;  // index of the RetryDeferredUIOpen call that builds; -1: built at open
   };
   // One failure is taken at open, one by each acting retry (calls 0, 30, 60, ...).
-  for (const Case c : {Case{0, -1}, Case{1, 0}, Case{2, 30}, Case{3, 60}})
-  {
+  for (const Case c : {Case{0, -1}, Case{1, 0}, Case{2, 30}, Case{3, 60}}) {
     SCOPED_TRACE("forced failures " + std::to_string(c.forcedFailures));
     BuildCountingEditor d;
     log.clear();
@@ -81,19 +70,14 @@ TEST_F(DeferredBuild, BuildsOnTheFirstRetryThatFindsTheContext)
 
     // Something attached before the build is neither drawn now nor kept after it.
     int strayDraws = 0;
-    if (deferred)
-      g.AttachControl(new CountingControl(IRECT(20, 20, 30, 30), strayDraws));
+    if (deferred) g.AttachControl(new CountingControl(IRECT(20, 20, 30, 30), strayDraws));
     int call = 0;
-    for (; call <= c.buildingCall; ++call)
-    {
-      if (call < c.buildingCall)
-      {
+    for (; call <= c.buildingCall; ++call) {
+      if (call < c.buildingCall) {
         EXPECT_FALSE(g.RetryDeferredUIOpen()) << "call " << call;
         EXPECT_FALSE(g.DrawIfDirty());
         g.Draw();
-      }
-      else
-      {
+      } else {
         EXPECT_TRUE(g.RetryDeferredUIOpen()) << "call " << call;
       }
     }
@@ -109,8 +93,7 @@ TEST_F(DeferredBuild, BuildsOnTheFirstRetryThatFindsTheContext)
     EXPECT_EQ(d.layoutDraws, 1);
     EXPECT_EQ(igraphics_test::PixelAt(g.GetSurface(), 5, 5).a, 255);
 
-    for (int more = 0; more < 40; ++more)
-      EXPECT_TRUE(g.RetryDeferredUIOpen());
+    for (int more = 0; more < 40; ++more) EXPECT_TRUE(g.RetryDeferredUIOpen());
     EXPECT_EQ(d.layouts, 1);
     EXPECT_EQ(d.opens, 1);
     EXPECT_EQ(static_cast<int>(std::count(log.begin(), log.end(), "ulvane/editor: editor build deferred")),
@@ -118,8 +101,7 @@ TEST_F(DeferredBuild, BuildsOnTheFirstRetryThatFindsTheContext)
   }
 }
 
-TEST_F(DeferredBuild, BitmapsAreEmptyWhileTheBuildWaitsAndRealAfter)
-{
+TEST_F(DeferredBuild, BitmapsAreEmptyWhileTheBuildWaitsAndRealAfter) {
   IGraphics& g = delegate.Open(100, 80, 2);
   const IBitmap waiting = g.LoadBitmap("dot.png");
   EXPECT_EQ(waiting.W(), 0);
@@ -128,11 +110,10 @@ TEST_F(DeferredBuild, BitmapsAreEmptyWhileTheBuildWaitsAndRealAfter)
   EXPECT_FALSE(g.RetryDeferredUIOpen());
   EXPECT_EQ(g.LoadBitmap("dot.png").W(), 0) << "a failed retry leaves the context not ready";
 
-  for (int call = 1; call <= 30; ++call)
-    g.RetryDeferredUIOpen();
+  for (int call = 1; call <= 30; ++call) g.RetryDeferredUIOpen();
   const IBitmap loaded = g.LoadBitmap("dot.png");
   EXPECT_EQ(loaded.W(), 4) << "an empty answer while waiting must not be remembered as missing";
   EXPECT_EQ(loaded.GetName(), "dot.png");
 }
 
-} // namespace
+}  // namespace

@@ -5,37 +5,31 @@
 
 using namespace igraphics_test;
 
-namespace
-{
+namespace {
 
 const std::string kFolder = "/home/user/Presets";
 
-} // namespace
+}  // namespace
 
-class FilePromptTest : public UiTest
-{
-public:
+class FilePromptTest : public UiTest {
+ public:
   using Step = std::function<void(FilePromptTest&)>;
 
   // Stands in for the window's nested loop: every pass draws a frame, as the frame timer does,
   // then injects the next step's input through the context's own handlers. A script that runs
   // out with the prompt still open ends the loop, as a quit request does.
-  void Script(std::vector<Step> steps)
-  {
+  void Script(std::vector<Step> steps) {
     g.SetModalLoop([this, steps](const std::function<bool()>& finished) {
       ++loopsRun;
-      for (const Step& step : steps)
-      {
-        if (finished())
-          return;
+      for (const Step& step : steps) {
+        if (finished()) return;
         g.DrawIfDirty();
         step(*this);
       }
     });
   }
 
-  std::string Ask(EFileAction action, std::string name)
-  {
+  std::string Ask(EFileAction action, std::string name) {
     std::string folder = kFolder;
     g.PromptForFile(name, folder, action, "tlpreset");
     return name;
@@ -50,10 +44,8 @@ public:
   int loopsRun = 0;
 };
 
-TEST_F(FilePromptTest, AnswersAFullPathAndAddsTheExtensionOnlyWhenSaving)
-{
-  struct Case
-  {
+TEST_F(FilePromptTest, AnswersAFullPathAndAddsTheExtensionOnlyWhenSaving) {
+  struct Case {
     const char* what;
     EFileAction action;
     const char* proposed;
@@ -69,33 +61,59 @@ TEST_F(FilePromptTest, AnswersAFullPathAndAddsTheExtensionOnlyWhenSaving)
     t.g.OnMouseUp(field.MW(), field.MH(), IMouseMod(true));
   };
   const Case cases[] = {
-    {"a typed name replaces the proposed one", EFileAction::Save, "Bright.tlpreset", {typeMine, enter},
-     kFolder + "/Mine.tlpreset"},
-    {"the proposal as it stands is not doubled", EFileAction::Save, "Bright.tlpreset", {enter},
-     kFolder + "/Bright.tlpreset"},
-    {"a proposal without the extension gets it", EFileAction::Save, "Bright", {enter}, kFolder + "/Bright.tlpreset"},
-    {"OK answers like Enter", EFileAction::Save, "Edited- CREAM.tlpreset", {typeMine, ok}, kFolder + "/Mine.tlpreset"},
-    {"a whole path typed over everything", EFileAction::Save, "Bright.tlpreset",
-     {selectAll, [](FilePromptTest& t) { t.Type("/tmp/else"); }, enter}, "/tmp/else.tlpreset"},
-    {"Ctrl+A and Ctrl+V paste a whole path", EFileAction::Open, "",
-     {[](FilePromptTest& t) {
-        t.g.GetClipboard().SetText("/mnt/shared/Pad.tlpreset");
-        t.g.OnKeyDown(0, 0, IKeyPress('A', "", false, true));
-        t.g.OnKeyDown(0, 0, IKeyPress('V', "", false, true));
-      },
-      enter},
-     "/mnt/shared/Pad.tlpreset"},
-    {"a bare name lands in the start folder", EFileAction::Save, "Bright.tlpreset", {selectAll, typeMine, enter},
-     kFolder + "/Mine.tlpreset"},
-    {"open mode answers the typed path", EFileAction::Open, "", {[](FilePromptTest& t) { t.Type("Old.tlpreset"); }, enter},
-     kFolder + "/Old.tlpreset"},
-    {"open mode adds no extension", EFileAction::Open, "", {[](FilePromptTest& t) { t.Type("notes.txt"); }, enter},
-     kFolder + "/notes.txt"},
-    {"a folder is no answer: Enter keeps the prompt open", EFileAction::Open, "",
-     {enter, [](FilePromptTest& t) { t.Type("Old.tlpreset"); }, enter}, kFolder + "/Old.tlpreset"},
+      {"a typed name replaces the proposed one",
+       EFileAction::Save,
+       "Bright.tlpreset",
+       {typeMine, enter},
+       kFolder + "/Mine.tlpreset"},
+      {"the proposal as it stands is not doubled",
+       EFileAction::Save,
+       "Bright.tlpreset",
+       {enter},
+       kFolder + "/Bright.tlpreset"},
+      {"a proposal without the extension gets it", EFileAction::Save, "Bright", {enter}, kFolder + "/Bright.tlpreset"},
+      {"OK answers like Enter",
+       EFileAction::Save,
+       "Edited- CREAM.tlpreset",
+       {typeMine, ok},
+       kFolder + "/Mine.tlpreset"},
+      {"a whole path typed over everything",
+       EFileAction::Save,
+       "Bright.tlpreset",
+       {selectAll, [](FilePromptTest& t) { t.Type("/tmp/else"); }, enter},
+       "/tmp/else.tlpreset"},
+      {"Ctrl+A and Ctrl+V paste a whole path",
+       EFileAction::Open,
+       "",
+       {[](FilePromptTest& t) {
+          t.g.GetClipboard().SetText("/mnt/shared/Pad.tlpreset");
+          t.g.OnKeyDown(0, 0, IKeyPress('A', "", false, true));
+          t.g.OnKeyDown(0, 0, IKeyPress('V', "", false, true));
+        },
+        enter},
+       "/mnt/shared/Pad.tlpreset"},
+      {"a bare name lands in the start folder",
+       EFileAction::Save,
+       "Bright.tlpreset",
+       {selectAll, typeMine, enter},
+       kFolder + "/Mine.tlpreset"},
+      {"open mode answers the typed path",
+       EFileAction::Open,
+       "",
+       {[](FilePromptTest& t) { t.Type("Old.tlpreset"); }, enter},
+       kFolder + "/Old.tlpreset"},
+      {"open mode adds no extension",
+       EFileAction::Open,
+       "",
+       {[](FilePromptTest& t) { t.Type("notes.txt"); }, enter},
+       kFolder + "/notes.txt"},
+      {"a folder is no answer: Enter keeps the prompt open",
+       EFileAction::Open,
+       "",
+       {enter, [](FilePromptTest& t) { t.Type("Old.tlpreset"); }, enter},
+       kFolder + "/Old.tlpreset"},
   };
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Script(c.steps);
     EXPECT_EQ(Ask(c.action, c.proposed), c.expected);
@@ -104,8 +122,7 @@ TEST_F(FilePromptTest, AnswersAFullPathAndAddsTheExtensionOnlyWhenSaving)
   }
 }
 
-TEST_F(FilePromptTest, StartsWithTheFolderAndTheProposedName)
-{
+TEST_F(FilePromptTest, StartsWithTheFolderAndTheProposedName) {
   std::string field, title;
   const Step look = [&](FilePromptTest& t) {
     field = t.Field();
@@ -121,22 +138,19 @@ TEST_F(FilePromptTest, StartsWithTheFolderAndTheProposedName)
   EXPECT_EQ(title, "Open file");
 }
 
-TEST_F(FilePromptTest, CancelsOnEscapeCancelAClickOutsideOrAQuit)
-{
+TEST_F(FilePromptTest, CancelsOnEscapeCancelAClickOutsideOrAQuit) {
   const Step typeMine = [](FilePromptTest& t) { t.Type("Mine"); };
-  const struct
-  {
+  const struct {
     const char* what;
     Step end;
   } cases[] = {
-    {"Escape", [](FilePromptTest& t) { t.Press(kVK_ESCAPE); }},
-    {"the Cancel button", [](FilePromptTest& t) { t.ClickAt(t.Prompt().GetCancelRect()); }},
-    {"a click outside the panel", [](FilePromptTest& t) { t.Click(3, 3); }},
-    {"a right click outside the panel", [](FilePromptTest& t) { t.Click(3, 3, IMouseMod(false, true)); }},
-    {"a quit ending the loop", [](FilePromptTest&) {}},
+      {"Escape", [](FilePromptTest& t) { t.Press(kVK_ESCAPE); }},
+      {"the Cancel button", [](FilePromptTest& t) { t.ClickAt(t.Prompt().GetCancelRect()); }},
+      {"a click outside the panel", [](FilePromptTest& t) { t.Click(3, 3); }},
+      {"a right click outside the panel", [](FilePromptTest& t) { t.Click(3, 3, IMouseMod(false, true)); }},
+      {"a quit ending the loop", [](FilePromptTest&) {}},
   };
-  for (const auto& c : cases)
-  {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Script({typeMine, c.end});
     EXPECT_EQ(Ask(EFileAction::Save, "Bright.tlpreset"), "");
@@ -145,8 +159,7 @@ TEST_F(FilePromptTest, CancelsOnEscapeCancelAClickOutsideOrAQuit)
   }
 }
 
-TEST_F(FilePromptTest, APressOnOKReleasedElsewhereChoosesNothing)
-{
+TEST_F(FilePromptTest, APressOnOKReleasedElsewhereChoosesNothing) {
   Script({[](FilePromptTest& t) {
             const IRECT ok = t.Prompt().GetOKRect();
             t.g.OnMouseDown(ok.MW(), ok.MH(), IMouseMod(true));
@@ -157,8 +170,7 @@ TEST_F(FilePromptTest, APressOnOKReleasedElsewhereChoosesNothing)
   EXPECT_EQ(Ask(EFileAction::Save, "Bright.tlpreset"), "");
 }
 
-TEST_F(FilePromptTest, TheInjectedHandlerAnswersFirst)
-{
+TEST_F(FilePromptTest, TheInjectedHandlerAnswersFirst) {
   Script({[](FilePromptTest& t) { t.Press(kVK_RETURN); }});
   g.SetFilePromptHandler([](const std::string& proposed, const std::string& folder, EFileAction, const std::string&) {
     return folder + "/from-handler-" + proposed;
@@ -167,8 +179,7 @@ TEST_F(FilePromptTest, TheInjectedHandlerAnswersFirst)
   EXPECT_EQ(loopsRun, 0);
 }
 
-TEST_F(FilePromptTest, ASecondPromptWhileOneIsOpenIsCancelled)
-{
+TEST_F(FilePromptTest, ASecondPromptWhileOneIsOpenIsCancelled) {
   std::string nested = "unchanged";
   Script({[&](FilePromptTest& t) {
             std::string folder = kFolder;
@@ -181,15 +192,14 @@ TEST_F(FilePromptTest, ASecondPromptWhileOneIsOpenIsCancelled)
   EXPECT_EQ(loopsRun, 1);
 }
 
-TEST_F(FilePromptTest, TheControlsUnderneathHearNothingWhileItIsOpen)
-{
+TEST_F(FilePromptTest, TheControlsUnderneathHearNothingWhileItIsOpen) {
   ProbeControl* under = Probe(IRECT(0, 0, 400, 300), kLevel, "under");
   g.OnMouseOver(200, 150, IMouseMod());
   events.clear();
   Script({[under](FilePromptTest& t) {
             EXPECT_FALSE(under->GetMouseIsOver()) << "the hover ended when the prompt opened";
             const IRECT panel = t.Prompt().GetPanelRect();
-            const float x = panel.L + 5, y = panel.B - 5; // inside the panel, on no button
+            const float x = panel.L + 5, y = panel.B - 5;  // inside the panel, on no button
             t.g.OnMouseOver(x, y, IMouseMod());
             t.g.OnMouseDown(x, y, IMouseMod(true));
             t.g.OnMouseDrag(x + 30, y, IMouseMod(true));
@@ -213,25 +223,28 @@ TEST_F(FilePromptTest, TheControlsUnderneathHearNothingWhileItIsOpen)
 
 // A pointer pressed before the prompt opened still ends its own press when it lets go, so its
 // gesture closes and its control takes presses again afterwards.
-TEST_F(FilePromptTest, APressHeldWhenItOpensEndsWithItsOwnRelease)
-{
+TEST_F(FilePromptTest, APressHeldWhenItOpensEndsWithItsOwnRelease) {
   const IMouseMod finger(true, false, false, false, false, 7);
-  const struct
-  {
+  const struct {
     const char* what;
     IMouseMod held;
     Step letGo;
     std::vector<std::string> heard;
   } cases[] = {
-    {"the mouse that pressed the control, released during the prompt", IMouseMod(true),
-     [](FilePromptTest& t) { t.g.OnMouseUp(50, 50, IMouseMod(true)); }, {"knob down", "knob up"}},
-    {"a finger held on the control, lifted during the prompt", finger,
-     [finger](FilePromptTest& t) { t.g.OnMouseUp(50, 50, finger); }, {"knob down", "knob up"}},
-    {"a finger held on the control, cancelled during the prompt", finger,
-     [finger](FilePromptTest& t) { t.g.OnTouchCancelled(50, 50, finger); }, {"knob down"}},
+      {"the mouse that pressed the control, released during the prompt",
+       IMouseMod(true),
+       [](FilePromptTest& t) { t.g.OnMouseUp(50, 50, IMouseMod(true)); },
+       {"knob down", "knob up"}},
+      {"a finger held on the control, lifted during the prompt",
+       finger,
+       [finger](FilePromptTest& t) { t.g.OnMouseUp(50, 50, finger); },
+       {"knob down", "knob up"}},
+      {"a finger held on the control, cancelled during the prompt",
+       finger,
+       [finger](FilePromptTest& t) { t.g.OnTouchCancelled(50, 50, finger); },
+       {"knob down"}},
   };
-  for (const auto& c : cases)
-  {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     g.RemoveAllControls();
     events.clear();
@@ -253,13 +266,10 @@ TEST_F(FilePromptTest, APressHeldWhenItOpensEndsWithItsOwnRelease)
 
 // A control that asks for a file from its own release: the prompt's buttons still work and the
 // press's gesture closes once, after the answer.
-TEST_F(FilePromptTest, AControlAskingFromItsReleaseGetsTheAnswer)
-{
-  struct AskingControl : ProbeControl
-  {
+TEST_F(FilePromptTest, AControlAskingFromItsReleaseGetsTheAnswer) {
+  struct AskingControl : ProbeControl {
     using ProbeControl::ProbeControl;
-    void OnMouseUp(float x, float y, const IMouseMod& mod) override
-    {
+    void OnMouseUp(float x, float y, const IMouseMod& mod) override {
       ProbeControl::OnMouseUp(x, y, mod);
       std::string name = "Bright.tlpreset", folder = kFolder;
       GetUI()->PromptForFile(name, folder, EFileAction::Save, "tlpreset");
@@ -277,8 +287,7 @@ TEST_F(FilePromptTest, AControlAskingFromItsReleaseGetsTheAnswer)
   EXPECT_EQ(g.GetCapturedControl(), nullptr);
 }
 
-TEST_F(FilePromptTest, DrawsOverTheEditorAndLeavesNothingBehind)
-{
+TEST_F(FilePromptTest, DrawsOverTheEditorAndLeavesNothingBehind) {
   Probe(IRECT(0, 0, 400, 300), kNoParameter, "under");
   ASSERT_TRUE(g.DrawIfDirty());
   const Pixel before = PixelAt(g.GetSurface(), 5, 5);

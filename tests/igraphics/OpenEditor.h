@@ -2,14 +2,12 @@
 
 #include "platform/igraphics/core/IGraphics.h"
 
-namespace igraphics_test
-{
+namespace igraphics_test {
 
 // Opens a headless editor on the delegate the way the plug-in does, so the delegate's pushes
 // and its layout reach it; forcedFailures makes the drawing context fail that many times.
 inline iplug::igraphics::IGraphics& OpenEditor(iplug::igraphics::IGEditorDelegate& delegate, int width = 400,
-                                               int height = 300, int forcedFailures = 0)
-{
+                                               int height = 300, int forcedFailures = 0) {
   delegate.mMakeGraphicsFunc = [&delegate, width, height, forcedFailures]() -> iplug::IGraphicsSeam* {
     auto* g = new iplug::igraphics::IGraphics(delegate, width, height);
     g->ForceDrawContextFailures(forcedFailures);
@@ -19,4 +17,4 @@ inline iplug::igraphics::IGraphics& OpenEditor(iplug::igraphics::IGEditorDelegat
   return *delegate.GetUI();
 }
 
-} // namespace igraphics_test
+}  // namespace igraphics_test

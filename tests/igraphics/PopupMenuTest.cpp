@@ -4,40 +4,34 @@
 using namespace igraphics_test;
 using Item = IPopupMenu::Item;
 
-namespace
-{
+namespace {
 
 // Opens its menu on a press, as a preset bar or selector does.
-class MenuButton : public ProbeControl
-{
-public:
+class MenuButton : public ProbeControl {
+ public:
   MenuButton(const IRECT& r, std::vector<std::string>& log, IPopupMenu& menu)
-    : ProbeControl(r, kNoParameter, log, "button"), mMenu(menu)
-  {
-  }
-  void OnMouseDown(float x, float y, const IMouseMod& mod) override
-  {
+      : ProbeControl(r, kNoParameter, log, "button"), mMenu(menu) {}
+  void OnMouseDown(float x, float y, const IMouseMod& mod) override {
     ProbeControl::OnMouseDown(x, y, mod);
     GetUI()->CreatePopupMenu(*this, mMenu, mRECT);
   }
 
-private:
+ private:
   IPopupMenu& mMenu;
 };
 
-void FillMenu(IPopupMenu& menu, int n)
-{
+void FillMenu(IPopupMenu& menu, int n) {
   menu.Clear();
-  for (int i = 0; i < n; ++i)
-    menu.AddItem("Item " + std::to_string(i), 100 + i);
+  for (int i = 0; i < n; ++i) menu.AddItem("Item " + std::to_string(i), 100 + i);
 }
 
-} // namespace
+}  // namespace
 
-class MenuTest : public UiTest
-{
-public:
-  MenuTest() { button = static_cast<MenuButton*>(g.AttachControl(new MenuButton(IRECT(50, 40, 150, 60), events, menu))); }
+class MenuTest : public UiTest {
+ public:
+  MenuTest() {
+    button = static_cast<MenuButton*>(g.AttachControl(new MenuButton(IRECT(50, 40, 150, 60), events, menu)));
+  }
 
   const PopupMenuOverlay& Overlay() { return g.GetPopupMenu(); }
 
@@ -45,8 +39,7 @@ public:
   MenuButton* button = nullptr;
 };
 
-TEST_F(MenuTest, OpensBelowItsAnchor)
-{
+TEST_F(MenuTest, OpensBelowItsAnchor) {
   FillMenu(menu, 3);
   g.CreatePopupMenu(*button, menu, IRECT(50, 40, 150, 60));
   const IRECT panel = Overlay().GetPanelRect(0);
@@ -56,8 +49,7 @@ TEST_F(MenuTest, OpensBelowItsAnchor)
   EXPECT_FLOAT_EQ(panel.H(), 3 * 22.f);
 }
 
-TEST_F(MenuTest, ChosenItemOpensOverTheAnchor)
-{
+TEST_F(MenuTest, ChosenItemOpensOverTheAnchor) {
   FillMenu(menu, 5);
   menu.SetChosenItemIdx(3);
   g.CreatePopupMenu(*button, menu, IRECT(50, 140, 150, 160));
@@ -65,22 +57,19 @@ TEST_F(MenuTest, ChosenItemOpensOverTheAnchor)
   EXPECT_EQ(Overlay().GetHighlightedItem(), 3);
 }
 
-TEST_F(MenuTest, ClampedIntoTheWindow)
-{
-  struct Case
-  {
+TEST_F(MenuTest, ClampedIntoTheWindow) {
+  struct Case {
     const char* what;
     IRECT anchor;
     int items;
   };
   const Case cases[] = {
-    {"near the right edge", IRECT(380, 10, 400, 30), 3},
-    {"near the bottom", IRECT(10, 280, 60, 296), 5},
-    {"outside the top left", IRECT(-50, -80, -10, -70), 2},
+      {"near the right edge", IRECT(380, 10, 400, 30), 3},
+      {"near the bottom", IRECT(10, 280, 60, 296), 5},
+      {"outside the top left", IRECT(-50, -80, -10, -70), 2},
   };
   const IRECT window(0, 0, 400, 300);
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     FillMenu(menu, c.items);
     g.CreatePopupMenu(*button, menu, c.anchor);
     const IRECT panel = Overlay().GetPanelRect(0);
@@ -90,9 +79,8 @@ TEST_F(MenuTest, ClampedIntoTheWindow)
   }
 }
 
-TEST_F(MenuTest, TallMenuScrollsWithinTheWindow)
-{
-  FillMenu(menu, 40); // 880 points of items in a 300 point window
+TEST_F(MenuTest, TallMenuScrollsWithinTheWindow) {
+  FillMenu(menu, 40);  // 880 points of items in a 300 point window
   g.CreatePopupMenu(*button, menu, IRECT(50, 30, 150, 35));
   const IRECT panel = Overlay().GetPanelRect(0);
   EXPECT_EQ(panel.T, 4.f);
@@ -113,8 +101,7 @@ TEST_F(MenuTest, TallMenuScrollsWithinTheWindow)
   EXPECT_TRUE(events.empty()) << "the wheel over a menu does not reach the controls";
 }
 
-TEST_F(MenuTest, KeyboardSkipsTitlesSeparatorsAndDisabledItems)
-{
+TEST_F(MenuTest, KeyboardSkipsTitlesSeparatorsAndDisabledItems) {
   menu.Clear();
   menu.AddItem("Presets", -1, Item::kTitle);
   menu.AddItem("First", 10);
@@ -134,10 +121,9 @@ TEST_F(MenuTest, KeyboardSkipsTitlesSeparatorsAndDisabledItems)
   EXPECT_EQ(menu.GetChosenItem()->GetTag(), 12);
 }
 
-TEST_F(MenuTest, OpeningReleaseNeverChoosesButAFullClickDoes)
-{
+TEST_F(MenuTest, OpeningReleaseNeverChoosesButAFullClickDoes) {
   FillMenu(menu, 3);
-  menu.SetChosenItemIdx(0); // opens with item 0 right under the pointer
+  menu.SetChosenItemIdx(0);  // opens with item 0 right under the pointer
   g.OnMouseDown(60, 45, IMouseMod(true));
   ASSERT_TRUE(g.IsMenuOpen());
   ASSERT_TRUE(Overlay().GetItemRect(0, 0).Contains(60, 45));
@@ -153,8 +139,7 @@ TEST_F(MenuTest, OpeningReleaseNeverChoosesButAFullClickDoes)
   EXPECT_EQ(events, expected);
 }
 
-TEST_F(MenuTest, ClickOutsideOrEscapeDismisses)
-{
+TEST_F(MenuTest, ClickOutsideOrEscapeDismisses) {
   FillMenu(menu, 3);
   Probe(IRECT(300, 200, 400, 300), kLevel, "under");
   g.CreatePopupMenu(*button, menu, IRECT(50, 40, 150, 60));
@@ -169,8 +154,7 @@ TEST_F(MenuTest, ClickOutsideOrEscapeDismisses)
   EXPECT_EQ(events.back(), "button menu none");
 }
 
-TEST_F(MenuTest, SubmenuChoiceIsReportedOnTheSubmenu)
-{
+TEST_F(MenuTest, SubmenuChoiceIsReportedOnTheSubmenu) {
   menu.Clear();
   menu.AddItem("Top", 1);
   auto sub = std::make_unique<IPopupMenu>();
@@ -195,8 +179,7 @@ TEST_F(MenuTest, SubmenuChoiceIsReportedOnTheSubmenu)
   EXPECT_EQ(events.back(), "button menu 1");
 }
 
-TEST_F(MenuTest, ChooseItemServesTheDriver)
-{
+TEST_F(MenuTest, ChooseItemServesTheDriver) {
   FillMenu(menu, 3);
   g.CreatePopupMenu(*button, menu, IRECT(50, 40, 150, 60));
   IPopupMenu other;
@@ -206,8 +189,7 @@ TEST_F(MenuTest, ChooseItemServesTheDriver)
   EXPECT_EQ(events.back(), "button menu 2");
 }
 
-TEST_F(MenuTest, EnumeratedPromptListsItsEntriesAndSetsTheChoice)
-{
+TEST_F(MenuTest, EnumeratedPromptListsItsEntriesAndSetsTheChoice) {
   ProbeControl* selector = Probe(IRECT(200, 100, 300, 130), kMode, "selector");
   g.PromptUserInput(*selector, selector->GetRECT());
   EXPECT_FALSE(g.IsMenuOpen()) << "prompting starts disabled";
@@ -230,13 +212,12 @@ TEST_F(MenuTest, EnumeratedPromptListsItsEntriesAndSetsTheChoice)
   EXPECT_EQ(delegate.begins, 0);
 }
 
-TEST_F(MenuTest, MenuIsDrawnOverTheControls)
-{
+TEST_F(MenuTest, MenuIsDrawnOverTheControls) {
   FillMenu(menu, 3);
   g.CreatePopupMenu(*button, menu, IRECT(50, 40, 150, 60));
   g.Draw();
   const IRECT item = Overlay().GetItemRect(0, 1);
   const Pixel p = PixelAt(g.GetSurface(), static_cast<int>(item.R) - 4, static_cast<int>(item.MH()));
   EXPECT_EQ(p.a, 255);
-  EXPECT_GT(p.r, 240); // the light menu background, not the grey button
+  EXPECT_GT(p.r, 240);  // the light menu background, not the grey button
 }

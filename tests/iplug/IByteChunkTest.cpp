@@ -34,8 +34,7 @@ TEST(IByteChunk, ReadsReturnTheEndPositionOrMinusOneWithoutTouchingTheTarget) {
   const struct {
     int pos;
     int expected;
-  } cases[] = {{0, 8},   {3, 11},       {4, -1},       {11, -1},         {12, -1},
-               {-1, -1}, {INT_MIN, -1}, {INT_MAX, -1}, {INT_MAX - 4, -1}};
+  } cases[] = {{0, 8}, {3, 11}, {4, -1}, {11, -1}, {12, -1}, {-1, -1}, {INT_MIN, -1}, {INT_MAX, -1}, {INT_MAX - 4, -1}};
   for (const auto& c : cases) {
     double target = 7.0;
     const int end = chunk.Get(&target, c.pos);

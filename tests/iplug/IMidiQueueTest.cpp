@@ -22,8 +22,7 @@ std::vector<std::pair<int, int>> Drain(IMidiQueue& queue) {
 
 TEST(IMidiQueue, KeepsOffsetOrderAndArrivalOrderWithinAnOffset) {
   IMidiQueue queue;
-  for (auto [offset, id] : {std::pair{10, 1}, {3, 2}, {10, 3}, {0, 4}, {3, 5}, {-2, 6}})
-    queue.Add(Msg(offset, id));
+  for (auto [offset, id] : {std::pair{10, 1}, {3, 2}, {10, 3}, {0, 4}, {3, 5}, {-2, 6}}) queue.Add(Msg(offset, id));
   EXPECT_EQ(queue.ToDo(), 6);
   const std::vector<std::pair<int, int>> expected = {{-2, 6}, {0, 4}, {3, 2}, {3, 5}, {10, 1}, {10, 3}};
   EXPECT_EQ(Drain(queue), expected);

@@ -13,9 +13,8 @@ using iplug::IParam;
 struct Params {
   IParam flavor, cutoff, gateTail, output, move, source, processing, ping, peak;
   Params() {
-    flavor.InitEnum(
-        "FLAVOR", 0,
-        {"CREAM", "ACID", "SAND", "SCREAM", "LIQUID", "CHAOS", "GATE", "TWIN", "COMB", "WAH", "CHIP"});
+    flavor.InitEnum("FLAVOR", 0,
+                    {"CREAM", "ACID", "SAND", "SCREAM", "LIQUID", "CHAOS", "GATE", "TWIN", "COMB", "WAH", "CHIP"});
     cutoff.InitDouble("CUTOFF", 1200.0, 20.0, 20000.0, 0.01, "Hz", 0, "", IParam::ShapeExp());
     gateTail.InitDouble("GATE TAIL", 1.0, 0.25, 4.0, 0.01, "x", 0, "", IParam::ShapeExp());
     output.InitDouble("OUTPUT", 0.0, -24.0, 12.0, 0.1, "dB");
@@ -34,11 +33,10 @@ TEST(IParam, SetRoundsSteppedValuesHalfAwayFromZeroThenClamps) {
     double in;
     double expected;
   } cases[] = {
-      {&p.flavor, 3.5, 4.0},         {&p.flavor, 3.49, 3.0}, {&p.flavor, 10.6, 10.0},
-      {&p.flavor, -0.5, 0.0},        {&p.flavor, -0.4, 0.0}, {&p.flavor, 99.0, 10.0},
-      {&p.ping, 0.5, 1.0},           {&p.ping, 0.49, 0.0},   {&p.source, 1.5, 2.0},
-      {&p.peak, 0.12345, 0.12345},  // doubles are never quantised
-      {&p.cutoff, 50000.0, 20000.0}, {&p.cutoff, 5.0, 20.0}, {&p.output, -30.0, -24.0},
+      {&p.flavor, 3.5, 4.0},         {&p.flavor, 3.49, 3.0},      {&p.flavor, 10.6, 10.0},   {&p.flavor, -0.5, 0.0},
+      {&p.flavor, -0.4, 0.0},        {&p.flavor, 99.0, 10.0},     {&p.ping, 0.5, 1.0},       {&p.ping, 0.49, 0.0},
+      {&p.source, 1.5, 2.0},         {&p.peak, 0.12345, 0.12345},  // doubles are never quantised
+      {&p.cutoff, 50000.0, 20000.0}, {&p.cutoff, 5.0, 20.0},      {&p.output, -30.0, -24.0},
   };
   for (const auto& c : cases) {
     c.param->Set(c.in);
@@ -65,10 +63,9 @@ TEST(IParam, NormalisationFollowsTheShape) {
     double value;
     double normalized;
   } cases[] = {
-      {&p.cutoff, 20.0, 0.0},      {&p.cutoff, 20000.0, 1.0}, {&p.cutoff, 632.455532, 0.5},
-      {&p.cutoff, 200.0, 1.0 / 3}, {&p.cutoff, 50000.0, 1.0}, {&p.gateTail, 1.0, 0.5},
-      {&p.output, 0.0, 2.0 / 3},   {&p.move, 0.0, 0.5},       {&p.source, 1.0, 0.5},
-      {&p.processing, 0.4, 0.0},   {&p.flavor, 10.6, 1.0},    {&p.ping, 1.0, 1.0},
+      {&p.cutoff, 20.0, 0.0},    {&p.cutoff, 20000.0, 1.0}, {&p.cutoff, 632.455532, 0.5}, {&p.cutoff, 200.0, 1.0 / 3},
+      {&p.cutoff, 50000.0, 1.0}, {&p.gateTail, 1.0, 0.5},   {&p.output, 0.0, 2.0 / 3},    {&p.move, 0.0, 0.5},
+      {&p.source, 1.0, 0.5},     {&p.processing, 0.4, 0.0}, {&p.flavor, 10.6, 1.0},       {&p.ping, 1.0, 1.0},
   };
   for (const auto& c : cases) {
     EXPECT_NEAR(c.param->ToNormalized(c.value), c.normalized, 1e-9) << c.param->GetName() << " " << c.value;
@@ -139,8 +136,7 @@ TEST(IParam, TypedTextIsAnEntryOrANumberAndAnythingElseIsRefused) {
   };
   for (const auto& c : cases) {
     double value = -123.0;
-    EXPECT_EQ(c.param->StringToValue(c.text, value), c.accepted)
-        << c.param->GetName() << " '" << c.text << "'";
+    EXPECT_EQ(c.param->StringToValue(c.text, value), c.accepted) << c.param->GetName() << " '" << c.text << "'";
     EXPECT_DOUBLE_EQ(value, c.accepted ? c.value : -123.0) << c.text;
   }
 }

@@ -32,9 +32,7 @@ class RecordingPlug : public iplug::IPlugAPP {
   void OnParamChangeUI(int idx, EParamSource source) override {
     log.push_back("ui " + std::to_string(idx) + " src " + std::to_string(source));
   }
-  void OnUIOpen() override {
-    log.push_back(GetGraphicsSeam() ? "open with context" : "open without context");
-  }
+  void OnUIOpen() override { log.push_back(GetGraphicsSeam() ? "open with context" : "open without context"); }
   void OnUIClose() override { log.push_back(record.destroyed ? "close after delete" : "close"); }
   void OnRestoreState() override {
     log.push_back("restore");

@@ -23,8 +23,7 @@ class FloatModeGuard {
 };
 
 struct Buffers {
-  explicit Buffers(int frames)
-      : in(2, std::vector<double>(frames)), out(2, std::vector<double>(frames, 9.0)) {
+  explicit Buffers(int frames) : in(2, std::vector<double>(frames)), out(2, std::vector<double>(frames, 9.0)) {
     for (int k = 0; k < frames; ++k) {
       in[0][k] = 0.5 * std::sin(0.05 * k);
       in[1][k] = 0.5 * std::sin(0.11 * k);

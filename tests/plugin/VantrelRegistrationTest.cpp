@@ -111,10 +111,9 @@ TEST(VantrelRegistration, DisplayTextsReadAsAUserExpects) {
     int idx;
     double value;
     const char* shown;
-  } cases[] = {
-      {fe::kCutoff, 1200, "1200.00 Hz"}, {fe::kOutput, -3.5, "-3.5 dB"}, {fe::kFlavor, 0, "CREAM"},
-      {fe::kTwinDual, 1, "on"},          {fe::kPing, 0, "off"},          {fe::kGateTail, 1, "1.00 x"},
-      {fe::kProcessing, 0, "Med"},       {fe::kPeak, 0.35, "0.350"},     {fe::kSource, 2, "PLAY"}};
+  } cases[] = {{fe::kCutoff, 1200, "1200.00 Hz"}, {fe::kOutput, -3.5, "-3.5 dB"}, {fe::kFlavor, 0, "CREAM"},
+               {fe::kTwinDual, 1, "on"},          {fe::kPing, 0, "off"},          {fe::kGateTail, 1, "1.00 x"},
+               {fe::kProcessing, 0, "Med"},       {fe::kPeak, 0.35, "0.350"},     {fe::kSource, 2, "PLAY"}};
   for (const auto& c : cases) {
     plug.GetParam(c.idx)->Set(c.value);
     std::string shown;

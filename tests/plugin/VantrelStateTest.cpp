@@ -82,13 +82,11 @@ void ExpectAppliedSideEffects(const TestPlug& plug, const Snapshot& before) {
   EXPECT_FALSE(plug.mPingRequest.load());
   EXPECT_EQ(plug.mPendingStrike.load(), before.pendingStrike);  // strike request left alone
   EXPECT_EQ(plug.GetParam(fe::kPing)->Value(), 0.0);
-  for (int i = fe::kFirstPerfParam; i < fe::kNumParams; ++i)
-    EXPECT_EQ(plug.GetParam(i)->Value(), Default(i)) << i;
+  for (int i = fe::kFirstPerfParam; i < fe::kNumParams; ++i) EXPECT_EQ(plug.GetParam(i)->Value(), Default(i)) << i;
   std::vector<int> inOrder(fe::kNumParams);
   std::iota(inOrder.begin(), inOrder.end(), 0);
   EXPECT_EQ(plug.changes, inOrder);
-  for (int i = 0; i < fe::kNumParams; ++i)
-    EXPECT_EQ(plug.mParamMirror[i].load(), plug.GetParam(i)->Value()) << i;
+  for (int i = 0; i < fe::kNumParams; ++i) EXPECT_EQ(plug.mParamMirror[i].load(), plug.GetParam(i)->Value()) << i;
 }
 
 TEST(VantrelState, AcceptanceTable) {
@@ -243,8 +241,7 @@ TEST(VantrelState, RandomChunksAreRefusedCleanlyOrReadToTheLastWholeValue) {
       chunk.Put(&b);
     }
     const int start = std::uniform_int_distribution<int>(-2, n + 2)(rng);
-    if (coin(rng) == 0 && start >= 0 && start + 4 <= n)
-      std::memcpy(chunk.GetData() + start, &Vantrel::kStateTag, 4);
+    if (coin(rng) == 0 && start >= 0 && start + 4 <= n) std::memcpy(chunk.GetData() + start, &Vantrel::kStateTag, 4);
     plug.mPingRequest.store(true);
     plug.changes.clear();
     const Snapshot before(plug);

@@ -15,11 +15,9 @@
 
 namespace test_qhui {
 
-class EngineFixture : public testing::Test
-{
-protected:
-  EngineFixture()
-  {
+class EngineFixture : public testing::Test {
+ protected:
+  EngineFixture() {
     options.vocabulary.surfaces = {"back", "flavor-gate"};
     options.echo = false;
     port.targets["knob:CUTOFF"] = {100.0f, 200.0f, 140.0f, 240.0f};
@@ -32,16 +30,14 @@ protected:
   std::filesystem::path outDir() const { return dir.path() / ("out" + std::to_string(run)); }
 
   // A second run in the same test: a new engine, script and results folder.
-  void nextRun()
-  {
+  void nextRun() {
     engine.reset();
     ++run;
     input.events.clear();
   }
 
   // Builds the engine over an already written script path.
-  void construct(const std::filesystem::path& script)
-  {
+  void construct(const std::filesystem::path& script) {
     qhui::Request request;
     request.script = script;
     request.outDir = outDir();
@@ -49,69 +45,58 @@ protected:
   }
 
   // Writes the script, builds the engine and ticks past the start delay, which loads it.
-  void load(const std::string& script)
-  {
+  void load(const std::string& script) {
     writeScript(script);
     construct(scriptPath());
     tick(1500);
   }
 
-  void tick(int ms = 16, bool nested = false)
-  {
+  void tick(int ms = 16, bool nested = false) {
     now += std::chrono::milliseconds(ms);
     engine->tick(now, nested);
   }
 
   // Ticks every 16 ms until the final line is written (or a generous limit is reached).
-  void runToEnd()
-  {
-    for (int i = 0; i < 5000 && !finished(); ++i)
-      tick();
+  void runToEnd() {
+    for (int i = 0; i < 5000 && !finished(); ++i) tick();
   }
 
   // A fresh run over a script that cannot be read ends at once with a load record.
-  void expectCannotRead(const std::filesystem::path& script)
-  {
+  void expectCannotRead(const std::filesystem::path& script) {
     SCOPED_TRACE(script.string());
     nextRun();
     construct(script);
     tick(1500);
     EXPECT_THAT(lines(), testing::ElementsAre(testing::StartsWith("{\"info\":"),
                                               "{\"t\":1.50,\"i\":0,\"line\":0,\"step\":\"load " + script.string() +
-                                                "\",\"ok\":false,\"detail\":\"cannot read script\"}",
+                                                  "\",\"ok\":false,\"detail\":\"cannot read script\"}",
                                               "{\"t\":1.50,\"done\":true,\"passed\":0,\"failed\":1,\"skipped\":0}"));
   }
 
-  std::vector<std::string> lines() const
-  {
+  std::vector<std::string> lines() const {
     std::ifstream file(outDir() / "results.jsonl", std::ios::binary);
     std::vector<std::string> result;
-    for (std::string line; std::getline(file, line);)
-      result.push_back(line);
+    for (std::string line; std::getline(file, line);) result.push_back(line);
     return result;
   }
 
-  std::string contents() const
-  {
+  std::string contents() const {
     std::ifstream file(outDir() / "results.jsonl", std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
   }
 
-  bool finished() const
-  {
+  bool finished() const {
     const auto all = lines();
     return !all.empty() && all.back().find("\"done\":true") != std::string::npos;
   }
 
   // The step records, without the info line and the final line.
-  std::vector<std::string> records() const
-  {
+  std::vector<std::string> records() const {
     std::vector<std::string> result;
     for (const std::string& line : lines())
-      if (line.find("\"i\":") != std::string::npos)
-        result.push_back(line);
+      if (line.find("\"i\":") != std::string::npos) result.push_back(line);
     return result;
   }
 

@@ -15,8 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-qhui::EnvLookup fakeEnv(std::map<std::string, std::string> vars)
-{
+qhui::EnvLookup fakeEnv(std::map<std::string, std::string> vars) {
   return [vars = std::move(vars)](const char* name) {
     const auto it = vars.find(name);
     return it == vars.end() ? std::string() : it->second;
@@ -25,20 +24,17 @@ qhui::EnvLookup fakeEnv(std::map<std::string, std::string> vars)
 
 const char* const kTriggerFolder = "Library/Application Support/QuillHarbor/ui-test";
 
-void touch(const fs::path& path, const std::string& content = "mark a\n")
-{
+void touch(const fs::path& path, const std::string& content = "mark a\n") {
   fs::create_directories(path.parent_path());
   std::ofstream(path) << content;
 }
 
-TEST(Request, SlugsAndTriggerPaths)
-{
+TEST(Request, SlugsAndTriggerPaths) {
   const auto env = fakeEnv({{"HOME", "/Users/a"}});
   EXPECT_EQ(qhui::triggerFile("tawny-lark", env),
             fs::path("/Users/a/Library/Application Support/QuillHarbor/ui-test/tawny-lark.qhui"));
   EXPECT_EQ(qhui::triggerDir(fakeEnv({{"HOME", "/Users/a/"}})), qhui::triggerDir(env));
-  for (const std::string bad : {"Tawny-Lark", "tawny_lark", "", "tawny.lark", "a/b", "a b"})
-  {
+  for (const std::string bad : {"Tawny-Lark", "tawny_lark", "", "tawny.lark", "a/b", "a b"}) {
     EXPECT_FALSE(qhui::validProductSlug(bad)) << bad;
     EXPECT_TRUE(qhui::triggerFile(bad, env).empty()) << bad;
   }
@@ -48,25 +44,19 @@ TEST(Request, SlugsAndTriggerPaths)
   EXPECT_TRUE(qhui::triggerFile("tawny-lark", fakeEnv({})).empty());
 }
 
-TEST(Request, EnvironmentRunsAndTheirResultsFolder)
-{
-  struct Case
-  {
+TEST(Request, EnvironmentRunsAndTheirResultsFolder) {
+  struct Case {
     std::string script;
     std::string out;
     std::string outDir;
   };
   const Case cases[] = {
-    {"/x/run.txt", "", "/x/run.out"},
-    {"/x/run.txt", "/y/res", "/y/res"},
-    {"/t/smoke", "", "/t/smoke.out"},
-    {"/t/.hidden", "", "/t/.hidden.out"},
-    {"/t/", "", "/t/.out"},
-    {"/t/a.b.c", "", "/t/a.b.out"},
-    {"/t/x.out", "", "/t/x.out.d"},  // never the script itself
+      {"/x/run.txt", "", "/x/run.out"}, {"/x/run.txt", "/y/res", "/y/res"},
+      {"/t/smoke", "", "/t/smoke.out"}, {"/t/.hidden", "", "/t/.hidden.out"},
+      {"/t/", "", "/t/.out"},           {"/t/a.b.c", "", "/t/a.b.out"},
+      {"/t/x.out", "", "/t/x.out.d"},  // never the script itself
   };
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     // HOME points at a folder holding a trigger file: an environment run must leave it alone.
     test_support::TempFolder home;
     touch(home.path() / kTriggerFolder / "tawny-lark.qhui");
@@ -81,8 +71,7 @@ TEST(Request, EnvironmentRunsAndTheirResultsFolder)
   }
 }
 
-TEST(Request, EmptyScriptVariableCountsAsUnset)
-{
+TEST(Request, EmptyScriptVariableCountsAsUnset) {
   test_support::TempFolder home;
   const auto env = fakeEnv({{"QHUI_SCRIPT", ""}, {"HOME", home.path().string()}});
   EXPECT_FALSE(qhui::requested("tawny-lark", env));
@@ -92,8 +81,7 @@ TEST(Request, EmptyScriptVariableCountsAsUnset)
   EXPECT_EQ(request.script, fs::path("/keep"));
 }
 
-TEST(Request, TriggerFileIsClaimedByRenaming)
-{
+TEST(Request, TriggerFileIsClaimedByRenaming) {
   test_support::TempFolder home;
   const fs::path folder = home.path() / kTriggerFolder;
   const auto env = fakeEnv({{"HOME", home.path().string()}});
@@ -118,24 +106,20 @@ TEST(Request, TriggerFileIsClaimedByRenaming)
   EXPECT_TRUE(again.script.empty());
 }
 
-TEST(Request, DirectoryNamedLikeTheTriggerIsNoRequest)
-{
+TEST(Request, DirectoryNamedLikeTheTriggerIsNoRequest) {
   test_support::TempFolder home;
   fs::create_directories(home.path() / kTriggerFolder / "tawny-lark.qhui");
   EXPECT_FALSE(qhui::requested("tawny-lark", fakeEnv({{"HOME", home.path().string()}})));
 }
 
-TEST(Request, WithoutHomeNothingIsRequested)
-{
+TEST(Request, WithoutHomeNothingIsRequested) {
   qhui::Request request;
   EXPECT_FALSE(qhui::requested("tawny-lark", fakeEnv({})));
   EXPECT_FALSE(qhui::take("tawny-lark", fakeEnv({{"HOME", ""}}), request));
 }
 
-TEST(Request, ExactlyOneOfTwoProcessesWinsTheClaim)
-{
-  for (int round = 0; round < 8; ++round)
-  {
+TEST(Request, ExactlyOneOfTwoProcessesWinsTheClaim) {
+  for (int round = 0; round < 8; ++round) {
     test_support::TempFolder home;
     const fs::path folder = home.path() / kTriggerFolder;
     touch(folder / "tawny-lark.qhui");
@@ -145,16 +129,13 @@ TEST(Request, ExactlyOneOfTwoProcessesWinsTheClaim)
     int gate[2];
     ASSERT_EQ(pipe(gate), 0);
     pid_t children[2];
-    for (pid_t& child : children)
-    {
+    for (pid_t& child : children) {
       child = fork();
       ASSERT_GE(child, 0);
-      if (child == 0)
-      {
+      if (child == 0) {
         close(gate[1]);
         char byte;
-        while (read(gate[0], &byte, 1) > 0)
-        {
+        while (read(gate[0], &byte, 1) > 0) {
         }
         qhui::Request request;
         const bool won = qhui::take("tawny-lark", env, request);
@@ -164,8 +145,7 @@ TEST(Request, ExactlyOneOfTwoProcessesWinsTheClaim)
     close(gate[0]);
     close(gate[1]);
     int winners = 0;
-    for (const pid_t child : children)
-    {
+    for (const pid_t child : children) {
       int status = 0;
       ASSERT_EQ(waitpid(child, &status, 0), child);
       ASSERT_TRUE(WIFEXITED(status));
@@ -175,22 +155,19 @@ TEST(Request, ExactlyOneOfTwoProcessesWinsTheClaim)
   }
 }
 
-TEST(EngineOptions, StepTimeoutFromTheEnvironment)
-{
-  struct Case
-  {
+TEST(EngineOptions, StepTimeoutFromTheEnvironment) {
+  struct Case {
     const char* value;
     double seconds;
   };
   const Case cases[] = {
-    {"", 10.0},   {"2.5", 2.5}, {"3x", 3.0},  {"0", 10.0},     {"-1", 10.0},
-    {"abc", 10.0}, {"inf", 10.0}, {"nan", 10.0}, {"0x10", 16.0}, {"  4", 4.0},
+      {"", 10.0},    {"2.5", 2.5},  {"3x", 3.0},   {"0", 10.0},    {"-1", 10.0},
+      {"abc", 10.0}, {"inf", 10.0}, {"nan", 10.0}, {"0x10", 16.0}, {"  4", 4.0},
   };
   qhui::DriverConfig config;
   config.product = "tawny-lark";
   config.surfaces = {"back", "flavor-cream"};
-  for (const Case& c : cases)
-  {
+  for (const Case& c : cases) {
     const qhui::EngineOptions options = qhui::engineOptions(config, fakeEnv({{"QHUI_STEP_TIMEOUT", c.value}}));
     EXPECT_EQ(options.stepTimeout, c.seconds) << c.value;
     EXPECT_EQ(options.vocabulary.surfaces, config.surfaces);

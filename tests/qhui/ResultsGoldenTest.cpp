@@ -2,13 +2,10 @@
 
 namespace {
 
-class ResultsGolden : public test_qhui::EngineFixture
-{
-};
+class ResultsGolden : public test_qhui::EngineFixture {};
 
 // A whole run against the fakes, read back byte for byte: keys, order, timing, outcomes, escapes.
-TEST_F(ResultsGolden, ScriptedRun)
-{
+TEST_F(ResultsGolden, ScriptedRun) {
   input.info = "\"window\":{\"w\":869,\"h\":652}";
   port.surfaces["back"] = "unsupported";
   // The editor: a press begins a gesture, each drag move sends PEAK a step higher, a release ends it.
@@ -20,25 +17,27 @@ TEST_F(ResultsGolden, ScriptedRun)
     else if (event.starts_with("up L"))
       ++port.log.ends;
   };
-  load("# golden run\n"
-       "mark \"a\tb \\\"\n"
-       "click knob:CUTOFF\n"
-       "expect-gesture\n"
-       "drag knob:PEAK 0 60 steps=3\n"
-       "expect-gesture\n"
-       "expect-param PEAK > 0.5\n"
-       "snapshot\n"
-       "wait 0.1\n"
-       "expect-param PEAK unchanged\n"
-       "open flavor-gate\n"
-       "close back\n"
-       "type x\n"
-       "shot front\n"
-       "expect-responsive 20\n"
-       "quit\n");
+  load(
+      "# golden run\n"
+      "mark \"a\tb \\\"\n"
+      "click knob:CUTOFF\n"
+      "expect-gesture\n"
+      "drag knob:PEAK 0 60 steps=3\n"
+      "expect-gesture\n"
+      "expect-param PEAK > 0.5\n"
+      "snapshot\n"
+      "wait 0.1\n"
+      "expect-param PEAK unchanged\n"
+      "open flavor-gate\n"
+      "close back\n"
+      "type x\n"
+      "shot front\n"
+      "expect-responsive 20\n"
+      "quit\n");
   runToEnd();
 
-  EXPECT_EQ(contents(), R"({"info":{"stage":"driver-started","platform":"linux","trigger":"env","window":{"w":869,"h":652}}}
+  EXPECT_EQ(contents(),
+            R"({"info":{"stage":"driver-started","platform":"linux","trigger":"env","window":{"w":869,"h":652}}}
 {"t":1.52,"i":1,"line":2,"step":"mark \"a\tb \\\"","ok":true,"ms":0}
 {"t":1.60,"i":2,"line":3,"step":"click knob:CUTOFF","ok":true,"ms":64}
 {"t":1.61,"i":3,"line":4,"step":"expect-gesture","ok":false,"ms":0,"detail":"begins=1 ends=1 sends=0 param=-"}

@@ -172,8 +172,7 @@ double GainDbAt(const SampleProcessor& process, double freq, double fs, const Ga
   return ToDb(GainAt(process, freq, fs, probe));
 }
 
-double ImpulseDecayTime(const SampleProcessor& process, double fs, double dropDb, double maxSeconds,
-                        double amplitude) {
+double ImpulseDecayTime(const SampleProcessor& process, double fs, double dropDb, double maxSeconds, double amplitude) {
   std::vector<double> input(static_cast<std::size_t>(maxSeconds * fs), 0.0);
   if (!input.empty()) input[0] = amplitude;
   return DecayTime(Render(process, input), fs, dropDb);

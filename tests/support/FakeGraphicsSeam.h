@@ -27,8 +27,7 @@ class FakeGraphicsSeam : public iplug::IGraphicsSeam {
     std::function<void()> onControlUpdate;  // runs inside each update, to look at the caller's state
   };
 
-  explicit FakeGraphicsSeam(Record& record, bool drawContextReady = true)
-      : mRecord(record), mReady(drawContextReady) {}
+  explicit FakeGraphicsSeam(Record& record, bool drawContextReady = true) : mRecord(record), mReady(drawContextReady) {}
   ~FakeGraphicsSeam() override { mRecord.destroyed = true; }
 
   void Resize(int width, int height, float scale, bool needsPlatformResize) override {

@@ -79,8 +79,7 @@ TEST_P(FlavorSweep, SurvivesEveryRateAndBlockSize) {
                total.Summary().c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(AllFlavors, FlavorSweep,
-                         testing::Combine(testing::Range(0, fe::kNumFlavors), testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(AllFlavors, FlavorSweep, testing::Combine(testing::Range(0, fe::kNumFlavors), testing::Bool()),
                          [](const testing::TestParamInfo<FlavorSweep::ParamType>& info) {
                            return CaseName(std::get<0>(info.param), std::get<1>(info.param));
                          });

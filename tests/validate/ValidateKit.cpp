@@ -13,10 +13,17 @@ namespace validate {
 void OutputTally::Scan(std::span<const float> samples) {
   for (float y : samples) {
     switch (std::fpclassify(y)) {
-      case FP_NAN: ++nans; break;
-      case FP_INFINITE: ++infs; break;
-      case FP_SUBNORMAL: ++subnormals; break;
-      default: peak = std::max(peak, static_cast<double>(std::fabs(y)));
+      case FP_NAN:
+        ++nans;
+        break;
+      case FP_INFINITE:
+        ++infs;
+        break;
+      case FP_SUBNORMAL:
+        ++subnormals;
+        break;
+      default:
+        peak = std::max(peak, static_cast<double>(std::fabs(y)));
     }
   }
 }
@@ -53,8 +60,9 @@ void InputSource::Fill(float* left, float* right, int frames) {
         l = 0.35 * (2.0 * phase - 1.0) + 0.15 * noise(rng);
         r = 0.35 * (1.0 - 2.0 * phase) + 0.15 * noise(rng);
         break;
-      case 1: break;  // silence, where tails decay toward subnormals
-      case 2:         // loud noise, beyond full scale
+      case 1:
+        break;  // silence, where tails decay toward subnormals
+      case 2:   // loud noise, beyond full scale
         l = 2.0 * noise(rng);
         r = 2.0 * noise(rng);
         break;

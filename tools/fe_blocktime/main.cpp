@@ -25,13 +25,12 @@ namespace {
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 64;
 constexpr double kPeriodUs = 1e6 * kBlock / kRate;
-constexpr int kFlavourHopBlocks = 75;     // 100 ms
+constexpr int kFlavourHopBlocks = 75;      // 100 ms
 constexpr int kQualityToggleBlocks = 825;  // 1.1 s, so that every flavour meets both qualities
 constexpr int kStrikeBlocks = 188;         // about 250 ms
 
 enum Kind { kSteady, kCrossfadeStart, kCrossfading, kFading, kQualitySwitch, kNumKinds };
-constexpr const char* kKindNames[kNumKinds] = {"steady", "crossfade start", "crossfading", "fading",
-                                               "quality switch"};
+constexpr const char* kKindNames[kNumKinds] = {"steady", "crossfade start", "crossfading", "fading", "quality switch"};
 
 struct Script {
   double values[fe::kNumParams];
@@ -40,8 +39,8 @@ struct Script {
 
   Script() {
     for (int i = 0; i < fe::kNumParams; ++i) values[i] = fe::kPSpecs[i].def;
-    values[fe::kSource] = 1;    // WAVE
-    values[fe::kSpeed] = 0.9;   // about 700 Hz: coefficients every two samples
+    values[fe::kSource] = 1;   // WAVE
+    values[fe::kSpeed] = 0.9;  // about 700 Hz: coefficients every two samples
     values[fe::kMove] = 0.3;
     values[fe::kPeak] = 0.7;
     values[fe::kDrive] = 0.4;

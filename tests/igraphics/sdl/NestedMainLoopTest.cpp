@@ -22,7 +22,8 @@ class NestedMainLoopTest : public ::testing::Test {
   NestedMainLoopTest() {
     g = &igraphics_test::OpenEditor(delegate);
     g->SetModalLoop(NestedMainLoop(loop));
-    loop.AddTimer(20ms, [this] { ++idleTicks; }, /*runsWhenNested=*/false);
+    loop.AddTimer(
+        20ms, [this] { ++idleTicks; }, /*runsWhenNested=*/false);
     loop.AddTimer(16ms, [this] {
       if (g->DrawIfDirty() && g->IsFilePromptOpen()) ++framesWithPrompt;
     });
@@ -48,7 +49,8 @@ class NestedMainLoopTest : public ::testing::Test {
   }
 
   MainLoop::Clock::time_point now{};
-  MainLoop loop{[this] { return now; }, [this](MainLoop::Clock::time_point deadline) { now = std::max(now, deadline); }};
+  MainLoop loop{[this] { return now; },
+                [this](MainLoop::Clock::time_point deadline) { now = std::max(now, deadline); }};
   SilentDelegate delegate;
   IGraphics* g = nullptr;
   std::function<void()> driverStep;

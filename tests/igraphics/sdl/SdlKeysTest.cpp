@@ -85,35 +85,40 @@ TEST_F(SdlKeysTest, ChordsInTheOpenEntry) {
     const char* clipboard;
   };
   const Case cases[] = {
-    {"Ctrl+V pastes over the selection", {{SDLK_v, kCtrl, "v"}}, "0.123", 5, 5, "123"},
-    {"right Ctrl+V", {{SDLK_v, KMOD_RCTRL, nullptr}}, "0.123", 5, 5, "123"},
-    {"Ctrl+V with Caps Lock", {{SDLK_v, kCtrl | KMOD_CAPS, "V"}}, "0.123", 5, 5, "123"},
-    {"Ctrl+V with Num Lock", {{SDLK_v, kCtrl | KMOD_NUM, "v"}}, "0.123", 5, 5, "123"},
-    {"Ctrl+V with every lock", {{SDLK_v, kCtrl | KMOD_CAPS | KMOD_NUM | KMOD_SCROLL, "V"}}, "0.123", 5, 5, "123"},
-    {"Ctrl+C copies", {{SDLK_c, kCtrl, "c"}}, "0.500", 2, 5, "500"},
-    {"Ctrl+C with Caps Lock", {{SDLK_c, kCtrl | KMOD_CAPS, "C"}}, "0.500", 2, 5, "500"},
-    {"Ctrl+X cuts", {{SDLK_x, kCtrl, "x"}}, "0.", 2, 2, "500"},
-    {"Ctrl+A selects all", {{SDLK_a, kCtrl, "a"}}, "0.500", 0, 5, "123"},
-    {"Ctrl+Z undoes the typing", {kType7, {SDLK_8, 0, "8"}, kUndo}, "0.500", 2, 5, "123"},
-    {"Ctrl+Z with Num Lock", {kType7, {SDLK_z, kCtrl | KMOD_NUM, nullptr}}, "0.500", 2, 5, "123"},
-    {"Ctrl+Shift+Z redoes", {kType7, kUndo, {SDLK_z, kCtrlShift, "Z"}}, "0.7", 3, 3, "123"},
-    {"Ctrl+Shift+Z with Caps Lock", {kType7, kUndo, {SDLK_z, kCtrlShift | KMOD_CAPS, "z"}}, "0.7", 3, 3, "123"},
-    // inert: nothing edited, nothing typed, the clipboard kept
-    {"Ctrl+Alt+V", {{SDLK_v, kCtrl | KMOD_LALT, "v"}}, "0.500", 2, 5, "123"},
-    {"Super+V", {{SDLK_v, KMOD_LGUI, "v"}}, "0.500", 2, 5, "123"},
-    {"Ctrl+Super+V", {{SDLK_v, kCtrl | KMOD_LGUI, "v"}}, "0.500", 2, 5, "123"},
-    {"Ctrl+Shift+V", {{SDLK_v, kCtrlShift, "V"}}, "0.500", 2, 5, "123"},
-    {"Ctrl+AltGr+V", {{SDLK_v, kCtrl | KMOD_MODE, "v"}}, "0.500", 2, 5, "123"},
-    {"Ctrl+Shift+C", {{SDLK_c, kCtrlShift, "C"}}, "0.500", 2, 5, "123"},
-    {"Ctrl+Shift+A", {{SDLK_a, kCtrlShift, "A"}}, "0.500", 2, 5, "123"},
-    {"Ctrl+Alt+Z", {kType7, {SDLK_z, kCtrl | KMOD_LALT, "z"}}, "0.7", 3, 3, "123"},
-    {"Super+Z", {kType7, {SDLK_z, KMOD_LGUI, "z"}}, "0.7", 3, 3, "123"},
-    {"another Ctrl letter", {{SDLK_q, kCtrl, "q"}}, "0.500", 2, 5, "123"},
-    // typing
-    {"a plain letter types", {{SDLK_v, 0, "v"}}, "0.v", 3, 3, "123"},
-    {"text after a chord that sent none is typed", {{SDLK_v, kCtrl, nullptr}, {SDLK_v, 0, "v"}}, "0.123v", 6, 6, "123"},
-    {"a full stop types, never deletes", {{SDLK_PERIOD, 0, "."}}, "0..", 3, 3, "123"},
-    {"AltGr types its character", {{SDLK_q, KMOD_MODE, "@"}}, "0.@", 3, 3, "123"},
+      {"Ctrl+V pastes over the selection", {{SDLK_v, kCtrl, "v"}}, "0.123", 5, 5, "123"},
+      {"right Ctrl+V", {{SDLK_v, KMOD_RCTRL, nullptr}}, "0.123", 5, 5, "123"},
+      {"Ctrl+V with Caps Lock", {{SDLK_v, kCtrl | KMOD_CAPS, "V"}}, "0.123", 5, 5, "123"},
+      {"Ctrl+V with Num Lock", {{SDLK_v, kCtrl | KMOD_NUM, "v"}}, "0.123", 5, 5, "123"},
+      {"Ctrl+V with every lock", {{SDLK_v, kCtrl | KMOD_CAPS | KMOD_NUM | KMOD_SCROLL, "V"}}, "0.123", 5, 5, "123"},
+      {"Ctrl+C copies", {{SDLK_c, kCtrl, "c"}}, "0.500", 2, 5, "500"},
+      {"Ctrl+C with Caps Lock", {{SDLK_c, kCtrl | KMOD_CAPS, "C"}}, "0.500", 2, 5, "500"},
+      {"Ctrl+X cuts", {{SDLK_x, kCtrl, "x"}}, "0.", 2, 2, "500"},
+      {"Ctrl+A selects all", {{SDLK_a, kCtrl, "a"}}, "0.500", 0, 5, "123"},
+      {"Ctrl+Z undoes the typing", {kType7, {SDLK_8, 0, "8"}, kUndo}, "0.500", 2, 5, "123"},
+      {"Ctrl+Z with Num Lock", {kType7, {SDLK_z, kCtrl | KMOD_NUM, nullptr}}, "0.500", 2, 5, "123"},
+      {"Ctrl+Shift+Z redoes", {kType7, kUndo, {SDLK_z, kCtrlShift, "Z"}}, "0.7", 3, 3, "123"},
+      {"Ctrl+Shift+Z with Caps Lock", {kType7, kUndo, {SDLK_z, kCtrlShift | KMOD_CAPS, "z"}}, "0.7", 3, 3, "123"},
+      // inert: nothing edited, nothing typed, the clipboard kept
+      {"Ctrl+Alt+V", {{SDLK_v, kCtrl | KMOD_LALT, "v"}}, "0.500", 2, 5, "123"},
+      {"Super+V", {{SDLK_v, KMOD_LGUI, "v"}}, "0.500", 2, 5, "123"},
+      {"Ctrl+Super+V", {{SDLK_v, kCtrl | KMOD_LGUI, "v"}}, "0.500", 2, 5, "123"},
+      {"Ctrl+Shift+V", {{SDLK_v, kCtrlShift, "V"}}, "0.500", 2, 5, "123"},
+      {"Ctrl+AltGr+V", {{SDLK_v, kCtrl | KMOD_MODE, "v"}}, "0.500", 2, 5, "123"},
+      {"Ctrl+Shift+C", {{SDLK_c, kCtrlShift, "C"}}, "0.500", 2, 5, "123"},
+      {"Ctrl+Shift+A", {{SDLK_a, kCtrlShift, "A"}}, "0.500", 2, 5, "123"},
+      {"Ctrl+Alt+Z", {kType7, {SDLK_z, kCtrl | KMOD_LALT, "z"}}, "0.7", 3, 3, "123"},
+      {"Super+Z", {kType7, {SDLK_z, KMOD_LGUI, "z"}}, "0.7", 3, 3, "123"},
+      {"another Ctrl letter", {{SDLK_q, kCtrl, "q"}}, "0.500", 2, 5, "123"},
+      // typing
+      {"a plain letter types", {{SDLK_v, 0, "v"}}, "0.v", 3, 3, "123"},
+      {"text after a chord that sent none is typed",
+       {{SDLK_v, kCtrl, nullptr}, {SDLK_v, 0, "v"}},
+       "0.123v",
+       6,
+       6,
+       "123"},
+      {"a full stop types, never deletes", {{SDLK_PERIOD, 0, "."}}, "0..", 3, 3, "123"},
+      {"AltGr types its character", {{SDLK_q, KMOD_MODE, "@"}}, "0.@", 3, 3, "123"},
   };
   for (const Case& c : cases) {
     OpenEntry();
@@ -130,8 +135,9 @@ TEST_F(SdlKeysTest, ChordsInTheOpenEntry) {
 
 TEST_F(SdlKeysTest, WithoutAnEntryKeysReachTheControlUnderThePointer) {
   g->GetClipboard().SetText("123");
-  for (const Stroke& s : {Stroke{SDLK_c, kCtrl, "c"}, Stroke{SDLK_c, kCtrl | KMOD_CAPS, "C"}, Stroke{SDLK_v, KMOD_LGUI, "v"},
-                          Stroke{SDLK_LEFT, 0, nullptr}, Stroke{SDLK_z, kCtrlShift, "Z"}, Stroke{SDLK_a, 0, "a"}})
+  for (const Stroke& s :
+       {Stroke{SDLK_c, kCtrl, "c"}, Stroke{SDLK_c, kCtrl | KMOD_CAPS, "C"}, Stroke{SDLK_v, KMOD_LGUI, "v"},
+        Stroke{SDLK_LEFT, 0, nullptr}, Stroke{SDLK_z, kCtrlShift, "Z"}, Stroke{SDLK_a, 0, "a"}})
     Feed(s);
   EXPECT_EQ(owner->keys, (std::vector<std::string>{"ctrl+C", "ctrl+C", "%", "ctrl+shift+Z", "Aa"}));
   EXPECT_EQ(g->GetClipboard().GetText(), "123");

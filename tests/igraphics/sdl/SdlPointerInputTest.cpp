@@ -44,8 +44,7 @@ class RecordingControl : public IControl {
   std::vector<std::string>& mLog;
 };
 
-SDL_Event Button(bool down, int x, int y, uint8_t button = SDL_BUTTON_LEFT, uint8_t clicks = 1,
-                 Uint32 which = 0) {
+SDL_Event Button(bool down, int x, int y, uint8_t button = SDL_BUTTON_LEFT, uint8_t clicks = 1, Uint32 which = 0) {
   SDL_Event event{};
   event.button.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
   event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
@@ -121,15 +120,15 @@ TEST_F(PointerInputTest, DragOutsideKeepsTheControlAndEndsItsHoverOnlyAfterTheRe
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
-    {"leave during the drag",
-     {kLeave, Motion(-30, 70, SDL_BUTTON_LMASK), Motion(-60, -5, SDL_BUTTON_LMASK), Button(false, -60, -5)},
-     {"A down 50,50 #0", "A drag 20,60 #0", "A drag -30,70 #0", "A drag -60,-5 #0", "A up -60,-5 #0", "A out"}},
-    {"leave only after the release",
-     {Motion(-30, 70, SDL_BUTTON_LMASK), Button(false, -30, 70), kLeave},
-     {"A down 50,50 #0", "A drag 20,60 #0", "A drag -30,70 #0", "A up -30,70 #0", "A out"}},
-    {"back in before the release",
-     {kLeave, Motion(-30, 70, SDL_BUTTON_LMASK), kEnter, Motion(40, 70, SDL_BUTTON_LMASK), Button(false, 40, 70)},
-     {"A down 50,50 #0", "A drag 20,60 #0", "A drag -30,70 #0", "A drag 40,70 #0", "A up 40,70 #0"}},
+      {"leave during the drag",
+       {kLeave, Motion(-30, 70, SDL_BUTTON_LMASK), Motion(-60, -5, SDL_BUTTON_LMASK), Button(false, -60, -5)},
+       {"A down 50,50 #0", "A drag 20,60 #0", "A drag -30,70 #0", "A drag -60,-5 #0", "A up -60,-5 #0", "A out"}},
+      {"leave only after the release",
+       {Motion(-30, 70, SDL_BUTTON_LMASK), Button(false, -30, 70), kLeave},
+       {"A down 50,50 #0", "A drag 20,60 #0", "A drag -30,70 #0", "A up -30,70 #0", "A out"}},
+      {"back in before the release",
+       {kLeave, Motion(-30, 70, SDL_BUTTON_LMASK), kEnter, Motion(40, 70, SDL_BUTTON_LMASK), Button(false, 40, 70)},
+       {"A down 50,50 #0", "A drag 20,60 #0", "A drag -30,70 #0", "A drag 40,70 #0", "A up 40,70 #0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,10 +151,10 @@ TEST_F(PointerInputTest, ButtonsDoubleClicksAndTheWheelAtTheLastPointerPosition)
         // The wheel goes where the pointer last was, also after a drag that ended elsewhere.
         Motion(260, 40), Wheel(2.f), Button(true, 260, 40), Motion(80, 30, SDL_BUTTON_LMASK), Button(false, 80, 30),
         Wheel(-1.f)});
-  const std::vector<std::string> expected = {
-    "A right-down 50,50 #0", "A up 50,50 #0",  "B dblclick 250,50 #0", "B up 250,50 #0",
-    "A down 60,60 #0",       "A drag 70,60 #0", "A up 70,60 #0",       "B wheel 2 260,40 #0",
-    "B down 260,40 #0",      "B drag 80,30 #0", "B up 80,30 #0",       "A wheel -1 80,30 #0"};
+  const std::vector<std::string> expected = {"A right-down 50,50 #0", "A up 50,50 #0",       "B dblclick 250,50 #0",
+                                             "B up 250,50 #0",        "A down 60,60 #0",     "A drag 70,60 #0",
+                                             "A up 70,60 #0",         "B wheel 2 260,40 #0", "B down 260,40 #0",
+                                             "B drag 80,30 #0",       "B up 80,30 #0",       "A wheel -1 80,30 #0"};
   EXPECT_EQ(log, expected);
 }
 
@@ -166,8 +165,8 @@ TEST_F(PointerInputTest, FingersDriveTheirOwnControlsAndTouchMadeMouseEventsAreI
         Motion(150, 60, SDL_BUTTON_LMASK, SDL_TOUCH_MOUSEID), Finger(SDL_FINGERMOTION, 0, -0.05f, 0.4f),
         Finger(SDL_FINGERUP, 1, 0.75f, 0.5f), Button(false, 150, 60, SDL_BUTTON_LEFT, 1, SDL_TOUCH_MOUSEID),
         Finger(SDL_FINGERUP, 0, -0.05f, 0.4f)});
-  const std::vector<std::string> expected = {"A down 50,60 #1", "B down 250,60 #2", "B drag 300,150 #2",
-                                             "A drag -20,120 #1", "B up 300,150 #2", "A up -20,120 #1"};
+  const std::vector<std::string> expected = {"A down 50,60 #1",   "B down 250,60 #2", "B drag 300,150 #2",
+                                             "A drag -20,120 #1", "B up 300,150 #2",  "A up -20,120 #1"};
   EXPECT_EQ(log, expected);
 
   // A finger that comes down again before its lift was seen: the lost press is cancelled.
