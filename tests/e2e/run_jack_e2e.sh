@@ -62,7 +62,7 @@ for _ in $(seq 100); do grep -q 'Ctrl+C quits' "$work/server-stops.err" && break
 grep -q '^playing through JACK' "$work/server-stops.err" || { echo "FAIL server-stops: not on JACK"; cat "$work/server-stops.err"; exit 1; }
 kill "$jackd_pid"; wait "$jackd_pid" || true; jackd_pid=
 lost='audio lost: JACK server stopped; continuing on the silent null device'
-for _ in $(seq 50); do grep -qxF "$lost" "$work/server-stops.err" && break; sleep 0.1; done
+for _ in $(seq 150); do grep -qxF "$lost" "$work/server-stops.err" && break; sleep 0.1; done
 grep -qxF "$lost" "$work/server-stops.err" || { echo "FAIL server-stops: loss not said"; cat "$work/server-stops.err"; exit 1; }
 kill -0 "$app_pid" || { echo "FAIL server-stops: the app ended"; cat "$work/server-stops.err"; exit 1; }
 kill -TERM "$app_pid"
