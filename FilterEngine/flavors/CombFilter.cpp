@@ -48,7 +48,7 @@ constexpr double kDcBlockRatio = 0.015;
 // the fundamental; giving back this share of the fundamental's lead keeps plucks on pitch.
 constexpr double kLeadShare = 0.65;
 
-void Ramp(double target, double& value, double& inc, bool snap, int32_t interval) {
+void RampOrSnap(double target, double& value, double& inc, bool snap, int32_t interval) {
   if (snap) {
     value = target;
     inc = 0;
@@ -74,13 +74,13 @@ void CombFilter::Targets(bool snap) {
   const double gT = Prewarp(fTone, fs);
   const double gB = Prewarp(kDcBlockRatio * fComb, fs);
   const double blockLead = kLeadShare * fs * std::atan(kDcBlockRatio) / (2 * std::numbers::pi * fComb);
-  Ramp(std::clamp(fs / fComb + blockLead - dampDelay, 4.0, 32760.0), delay, delayInc, snap, coeffInterval);
-  Ramp(std::clamp(0.5 * fs / fComb - dampDelay, 2.0, 16380.0), halfDelay, halfDelayInc, snap, coeffInterval);
-  Ramp(fb, feedback, feedbackInc, snap, coeffInterval);
-  Ramp(0.9 * std::sqrt(std::max(0.0625, 1 - fb * fb)), gain, gainInc, snap, coeffInterval);
-  Ramp(gD / (1 + gD), dampG, dampGInc, snap, coeffInterval);
-  Ramp(gB / (1 + gB), dcBlockG, dcBlockGInc, snap, coeffInterval);
-  Ramp(gT / (1 + gT), apG, apGInc, snap, coeffInterval);
+  RampOrSnap(std::clamp(fs / fComb + blockLead - dampDelay, 4.0, 32760.0), delay, delayInc, snap, coeffInterval);
+  RampOrSnap(std::clamp(0.5 * fs / fComb - dampDelay, 2.0, 16380.0), halfDelay, halfDelayInc, snap, coeffInterval);
+  RampOrSnap(fb, feedback, feedbackInc, snap, coeffInterval);
+  RampOrSnap(0.9 * std::sqrt(std::max(0.0625, 1 - fb * fb)), gain, gainInc, snap, coeffInterval);
+  RampOrSnap(gD / (1 + gD), dampG, dampGInc, snap, coeffInterval);
+  RampOrSnap(gB / (1 + gB), dcBlockG, dcBlockGInc, snap, coeffInterval);
+  RampOrSnap(gT / (1 + gT), apG, apGInc, snap, coeffInterval);
 }
 
 void CombFilter::UpdateCoeffs() { Targets(false); }

@@ -41,10 +41,8 @@ void CreamFilter::Reset() {
 
 template <class T>
 void CreamVoice<T>::Snap(const CreamCoeffs& c) {
-  g = c.g;
-  gInc = 0.0;
-  k = c.k;
-  kInc = 0.0;
+  g.Snap(c.g);
+  k.Snap(c.k);
   mix0 = c.mix0;
   mix1 = c.mix1;
   mix2 = c.mix2;
@@ -54,8 +52,8 @@ void CreamVoice<T>::Snap(const CreamCoeffs& c) {
 
 template <class T>
 void CreamVoice<T>::Retarget(const CreamCoeffs& c, int interval) {
-  gInc = RampIncrement(g, c.g, interval);
-  kInc = RampIncrement(k, c.k, interval);
+  g.RampTo(c.g, interval);
+  k.RampTo(c.k, interval);
   mix0 = c.mix0;
   mix1 = c.mix1;
   mix2 = c.mix2;
@@ -82,9 +80,9 @@ template <class T>
 
 template <class T>
 T CreamVoice<T>::Step(T x) {
-  g += gInc;
-  k += kInc;
-  const T G = g / (1.0 + g);
+  const T gNow = g.Step();
+  const T kNow = k.Step();
+  const T G = gNow / (1.0 + gNow);
   const T o = 1.0 - G;
 
   // Solve the feedback loop with each stage saturator replaced by last sample's gain. The last
@@ -93,8 +91,8 @@ T CreamVoice<T>::Step(T x) {
   const T a2 = G * ratio2;
   const T a3 = G * ratio3;
   const T earlier = a1 * a2 * a3 * o * s1 + a2 * a3 * o * s2 + a3 * o * s3;
-  const T inverse = 1.0 / (1.0 + k * ratio0 * G * a1 * a2 * a3);
-  const T u = ((x - k * earlier) - (k * o) * s4) * inverse;
+  const T inverse = 1.0 / (1.0 + kNow * ratio0 * G * a1 * a2 * a3);
+  const T u = ((x - kNow * earlier) - (kNow * o) * s4) * inverse;
 
   const T y1 = SaturatedOnePole(u, G, o, s1, ratio0);
   const T y2 = SaturatedOnePole(y1, G, o, s2, ratio1);

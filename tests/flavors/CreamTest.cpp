@@ -124,8 +124,8 @@ TEST(Cream, CutoffAndPeakRampOverOneIntervalTypeJumps) {
   Cream cream({.cutoff = 1000.0, .peak = 0.3, .type = 0.0});
   fe::CreamFilter& f = cream.filter;
   f.UpdateCoeffs();
-  EXPECT_EQ(f.gInc, 0.0) << "unchanged inputs after Reset ramp nowhere";
-  EXPECT_EQ(f.kInc, 0.0);
+  EXPECT_EQ(f.g.increment, 0.0) << "unchanged inputs after Reset ramp nowhere";
+  EXPECT_EQ(f.k.increment, 0.0);
 
   f.cutoff = 2000.0;
   f.peak = 1.0;
@@ -133,8 +133,8 @@ TEST(Cream, CutoffAndPeakRampOverOneIntervalTypeJumps) {
   f.UpdateCoeffs();
   EXPECT_EQ(f.mix0, 1.0) << "TYPE lands at once";
   for (int i = 0; i < f.coeffInterval; ++i) f.Process(0.0);
-  EXPECT_NEAR(f.g, fe::Prewarp(2000.0, f.fs), 1e-15);
-  EXPECT_NEAR(f.k, 12.0, 1e-13);
+  EXPECT_NEAR(f.g.value, fe::Prewarp(2000.0, f.fs), 1e-15);
+  EXPECT_NEAR(f.k.value, 12.0, 1e-13);
 }
 
 TEST(Cream, IgnoresExtrasAndDriveShapingLeavesItUntouched) {
