@@ -16,16 +16,12 @@ struct FlavorSettings {
   int coeffInterval = 8;
 };
 
-// The call order the engine uses when a model becomes active at a rate.
+// The settings' fields, then the steps the engine takes when a model becomes active at a rate.
 inline void Prepare(fe::Flavor& flavor, const FlavorSettings& settings) {
   flavor.cutoff = settings.cutoff;
   flavor.peak = settings.peak;
   flavor.type = settings.type;
-  flavor.fs = settings.fs;
-  flavor.OnInit();
-  flavor.Reset();
-  flavor.coeffInterval = std::max(1, settings.coeffInterval);
-  flavor.OnCoeffInterval();
+  fe::PrepareFlavor(flavor, settings.fs, std::max(1, settings.coeffInterval));
 }
 
 // Process one sample at a time, with UpdateCoeffs on the first sample of every interval.
