@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace fe {
 namespace {
@@ -33,36 +34,49 @@ constexpr double kModes[6][3] = {
 
 }  // namespace
 
-void ChipFilter::ComputeTargets() {
-  gTarget = Prewarp(QuantisedCutoff(cutoff), fs);
+ChipCoeffs ChipFilter::Coeffs() const {
   const double step = std::round(15 * peak);
   const double q = 0.6 + 4.4 * step / 15;
-  dampTarget = 1 / q;
-  gainTarget = std::pow(q, -0.35);
-  holdLen = static_cast<int32_t>(fs / 50);
+  return {Prewarp(QuantisedCutoff(cutoff), fs), 1 / q, std::pow(q, -0.35),
+          static_cast<double>(static_cast<int32_t>(fs / 50))};
 }
 
 void ChipFilter::Reset() {
   s1 = s2 = 0;
   holdCount = 0;
   fmMemory = 0;
-  ComputeTargets();
-  g = gTarget;
-  damp = dampTarget;
-  gain = gainTarget;
+  Snap(Coeffs());
 }
 
-void ChipFilter::UpdateCoeffs() { ComputeTargets(); }
+template <class T>
+void ChipVoice<T>::Snap(const ChipCoeffs& c) {
+  g = gTarget = c.g;
+  damp = dampTarget = c.damp;
+  gain = gainTarget = c.gain;
+  holdLen = c.holdLen;
+}
 
-double ChipFilter::Process(double x) {
-  if (++holdCount >= holdLen) {
-    holdCount = 0;
-    g = gTarget;
-    damp = dampTarget;
-    gain = gainTarget;
+// The targets wait for the hold to end; the interval plays no part.
+template <class T>
+void ChipVoice<T>::Retarget(const ChipCoeffs& c, int) {
+  gTarget = c.g;
+  dampTarget = c.damp;
+  gainTarget = c.gain;
+  holdLen = c.holdLen;
+}
+
+template <class T>
+T ChipVoice<T>::Step(T x, double type) {
+  holdCount += 1.0;
+  const auto holdEnds = holdCount >= holdLen;
+  if (Any(holdEnds)) {
+    holdCount = Select(holdEnds, T(0.0), holdCount);
+    g = Select(holdEnds, gTarget, g);
+    damp = Select(holdEnds, dampTarget, damp);
+    gain = Select(holdEnds, gainTarget, gain);
   }
-  const double bend = std::clamp(1 + 0.45 * PadeTanh(1.5 * fmMemory), 0.6, 1.45);
-  const SvfOutputs o = ModulatedSvfStep(x, bend * g, damp, s1, s2);
+  const T bend = Clamp(1.0 + 0.45 * PadeTanh(1.5 * fmMemory), 0.6, 1.45);
+  const SvfOutputsOf<T> o = ModulatedSvfStep(x, bend * g, damp, s1, s2);
   fmMemory = damp * o.bp;
 
   const double v = 5 * type;
@@ -74,15 +88,20 @@ double ChipFilter::Process(double x) {
   const double wBp = lo[1] + (hi[1] - lo[1]) * frac;
   const double wHp = lo[2] + (hi[2] - lo[2]) * frac;
 
-  const double a = (wLp * o.lp + wBp * 1.4 * damp * o.bp + wHp * 0.8 * o.hp) * gain + 0.05 * x;
+  const T a = (wLp * o.lp + wBp * 1.4 * damp * o.bp + wHp * 0.8 * o.hp) * gain + 0.05 * x;
   // The output stage clips higher on the positive side than on the negative one.
-  if (a >= 0) return 1.1 * PadeTanh(a / 1.1);
-  return 0.9 * PadeTanh(a / 0.9);
+  const T ceiling = Select(a >= 0.0, T(1.1), T(0.9));
+  return ceiling * PadeTanh(a / ceiling);
 }
+
+template struct ChipVoice<double>;
+template struct ChipVoice<LanePair>;
 
 double ChipFilter::DriveShape(double x) const {
   if (x >= 0) return PadeTanh(x);
   return x / (1 - x);
 }
+
+LanePair ChipFilter::DriveShapeOf(LanePair x) { return Select(x >= 0.0, PadeTanh(x), x / (1.0 - x)); }
 
 }  // namespace fe
