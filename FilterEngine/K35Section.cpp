@@ -51,11 +51,11 @@ void K35SectionOf<T>::Clear() {
 // dependent steps as possible: the recursion's length, not the arithmetic, sets the speed.
 template <class T>
 T K35SectionOf<T>::Process(T x) {
-  g += gInc;
-  const T G = g / (1.0 + g);
+  const T gNow = g.Step();
+  const T G = gNow / (1.0 + gNow);
   const T o = 1.0 - G;
-  k += kInc;
-  const T loopGain = k * G * o;
+  const T kNow = k.Step();
+  const T loopGain = kNow * G * o;
 
   // The loop solve's reciprocal waits only on the previous ratio, not on the newest states.
   const T solve = 1.0 / (1.0 - fbRatio * loopGain);
@@ -64,7 +64,7 @@ T K35SectionOf<T>::Process(T x) {
   if (highpass) {
     const T hp1 = x - lp1;
     const T e = (G * o * (hp1 - s2) + fbRatio * (loopGain * o * s3)) * solve + o * s3;
-    const T a = SummingStage(hp1, k, e);
+    const T a = SummingStage(hp1, kNow, e);
     const T lp2 = o * s2 + G * a;
     const T hp2 = o * (a - s2);
     s2 = 2.0 * lp2 - s2;
@@ -74,7 +74,7 @@ T K35SectionOf<T>::Process(T x) {
     return hp2;
   }
   const T e = (o * (G * lp1 + o * s2) - fbRatio * (loopGain * o * s3)) * solve - o * s3;
-  const T a = SummingStage(lp1, k, e);
+  const T a = SummingStage(lp1, kNow, e);
   const T y2 = o * s2 + G * a;
   const T hp3 = o * (y2 - s3);
   s2 = 2.0 * y2 - s2;

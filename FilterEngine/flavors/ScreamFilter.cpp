@@ -13,15 +13,14 @@ double FeedbackAmount(double res) { return 2.05 * res * res; }
 
 void SnapTo(K35Section& s, double g, double k) {
   s.Clear();
-  s.g = g;
-  s.k = k;
-  s.gInc = s.kInc = 0;
+  s.g.Snap(g);
+  s.k.Snap(k);
 }
 
 template <class T>
 void RampTo(K35SectionOf<T>& s, double g, double k, int interval) {
-  s.gInc = RampIncrement(s.g, g, interval);
-  s.kInc = RampIncrement(s.k, k, interval);
+  s.g.RampTo(g, interval);
+  s.k.RampTo(k, interval);
 }
 
 }  // namespace

@@ -127,8 +127,8 @@ TEST(FlavorBase, NewInstanceDefaultsAndBaseAnswers) {
 fe::K35Section MakeSection(bool highpass, double fc, double k) {
   fe::K35Section section;
   section.highpass = highpass;
-  section.g = fe::Prewarp(fc, kFs);
-  section.k = k;
+  section.g.value = fe::Prewarp(fc, kFs);
+  section.k.value = k;
   return section;
 }
 
@@ -168,12 +168,12 @@ TEST(K35Section, FeedbackRaisesAResonanceAtTheCutoff) {
 
 TEST(K35Section, RampsItsCoefficientsAndClearsToSilence) {
   fe::K35Section section = MakeSection(false, 1000.0, 0.5);
-  section.gInc = 0.001;
-  section.kInc = 0.01;
-  const double g0 = section.g;
+  section.g.increment = 0.001;
+  section.k.increment = 0.01;
+  const double g0 = section.g.value;
   for (int i = 0; i < 10; ++i) section.Process(0.1);
-  EXPECT_NEAR(section.g, g0 + 0.01, 1e-12);
-  EXPECT_NEAR(section.k, 0.6, 1e-12);
+  EXPECT_NEAR(section.g.value, g0 + 0.01, 1e-12);
+  EXPECT_NEAR(section.k.value, 0.6, 1e-12);
   section.Clear();
   EXPECT_EQ(section.s1, 0.0);
   EXPECT_EQ(section.s2, 0.0);
