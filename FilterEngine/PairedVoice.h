@@ -40,9 +40,11 @@ void ForEachIndex(Fn&& fn, std::index_sequence<I...>) {
 }
 }  // namespace paired_voice_detail
 
-// Loads the left and right instances' fields into the lanes of `pair`.
+// Loads the left and right instances' fields into the lanes of `pair`. A voice whose channels
+// keep storage of their own (delay lines) binds to the instances' storage instead.
 template <class PairV, class F>
 void ZipChannels(PairV& pair, F& left, F& right) {
+  if constexpr (requires { pair.Bind(left, right); }) pair.Bind(left, right);
   auto p = pair.Fields();
   auto l = left.Fields();
   auto r = right.Fields();

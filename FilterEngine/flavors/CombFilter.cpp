@@ -8,37 +8,6 @@
 namespace fe {
 namespace {
 
-// Catmull-Rom read at a fractional distance behind the write position. The position may
-// be negative right after a reset; masking the integer part keeps every index in range.
-// `written` counts the slots written since the reset (from slot 0 on, up to the ring size);
-// the others read as 0, so a reset need not clear the rings.
-template <bool kAllWritten>
-double ReadRing(const float* ring, double position, int32_t written) {
-  const auto slot = [&](int32_t i) -> double {
-    i &= CombFilter::kRingMask;
-    if constexpr (kAllWritten) return ring[i];
-    return i < written ? ring[i] : 0.0f;
-  };
-  const double base = std::floor(position);
-  const double f = position - base;
-  const auto i = static_cast<int32_t>(base);
-  const double p0 = slot(i - 1);
-  const double p1 = slot(i);
-  const double p2 = slot(i + 1);
-  const double p3 = slot(i + 2);
-  return p1 +
-         f * (0.5 * (p2 - p0) + f * ((p0 - 2.5 * p1 + 2 * p2 - 0.5 * p3) + f * (0.5 * (p3 - p0) + 1.5 * (p1 - p2))));
-}
-
-// First-order all-pass, twice the one-pole's low-pass less the input, written as
-// (2G - 1) u + 2 (1 - G) s with the state update (1 - 2G) s + 2G u: the input passes through one
-// product and one sum, and the phaser chains six of these inside its feedback loop.
-double AllPass(double u, double G, double& s) {
-  const double out = (2.0 * G - 1.0) * u + 2.0 * (1.0 - G) * s;
-  s = (1.0 - 2.0 * G) * s + 2.0 * G * u;
-  return out;
-}
-
 // Corner of the full comb's in-loop DC blocker, as a fraction of the fundamental. Above unity
 // feedback the loop also has gain above 1 at DC: a DC state, once it wins over the tone,
 // holds the shaper saturated and silences the comb. This corner keeps every slow mode from
@@ -48,20 +17,114 @@ constexpr double kDcBlockRatio = 0.015;
 // the fundamental; giving back this share of the fundamental's lead keeps plucks on pitch.
 constexpr double kLeadShare = 0.65;
 
-void RampOrSnap(double target, double& value, double& inc, bool snap, int32_t interval) {
-  if (snap) {
-    value = target;
-    inc = 0;
-  } else {
-    inc = RampIncrement(value, target, interval);
+// Catmull-Rom interpolation between p1 and p2 at fraction f.
+template <class T>
+T CatmullRom(T p0, T p1, T p2, T p3, T f) {
+  return p1 +
+         f * (0.5 * (p2 - p0) + f * ((p0 - 2.5 * p1 + 2.0 * p2 - 0.5 * p3) + f * (0.5 * (p3 - p0) + 1.5 * (p1 - p2))));
+}
+
+// Catmull-Rom read at a fractional distance behind the write position. The position may
+// be negative right after a reset; masking the integer part keeps every index in range.
+// `written` counts the slots written since the reset (from slot 0 on, up to the ring size);
+// the others read as 0, so a reset need not clear the rings.
+template <bool kAllWritten>
+double ReadRing(const float* ring, double position, int32_t written) {
+  const auto slot = [&](int32_t i) -> double {
+    i &= CombLines::kRingMask;
+    if constexpr (kAllWritten) return ring[i];
+    return i < written ? ring[i] : 0.0f;
+  };
+  const double base = std::floor(position);
+  const double f = position - base;
+  const auto i = static_cast<int32_t>(base);
+  return CatmullRom(slot(i - 1), slot(i), slot(i + 1), slot(i + 2), f);
+}
+
+double ReadRing(const float* ring, double position, int32_t written) {
+  return written == CombLines::kRingSize ? ReadRing<true>(ring, position, written)
+                                         : ReadRing<false>(ring, position, written);
+}
+
+// Both rings of one channel at its own write position.
+struct RingReads {
+  double full, odd;
+};
+
+RingReads ReadLines(const CombLines& l, double delay, double halfDelay) {
+  return {ReadRing(l.ring1.get(), l.writeIndex - delay, l.written),
+          ReadRing(l.ring2.get(), l.writeIndex - halfDelay, l.written)};
+}
+
+// The pluck's noise burst and the fade-in after a reset, on one channel's input.
+double Pluck(CombLines& l, double x) {
+  if (l.burstLeft > 0) {
+    x += NextUniform(l.rng) * l.burstAmp;
+    --l.burstLeft;
   }
+  // Fading the input in after a reset keeps a pluck or a loud input from clicking.
+  if (l.fadeCount < l.fadeLength) {
+    ++l.fadeCount;
+    x *= static_cast<double>(l.fadeCount) / l.fadeLength;
+  }
+  return x;
+}
+
+bool Plucking(const CombLines& l) { return l.burstLeft > 0 || l.fadeCount < l.fadeLength; }
+
+void Write(CombLines& l, double full, double odd) {
+  l.ring1[l.writeIndex] = static_cast<float>(full);
+  l.ring2[l.writeIndex] = static_cast<float>(odd);
+  l.writeIndex = (l.writeIndex + 1) & CombLines::kRingMask;
+  if (l.written < CombLines::kRingSize) ++l.written;
+}
+
+// The per-channel steps for one lane (double) or two (LanePair).
+double PluckLanes(const std::array<CombLines*, 1>& lines, double x) { return Pluck(*lines[0], x); }
+
+LanePair PluckLanes(const std::array<CombLines*, 2>& lines, LanePair x) {
+  if (!Plucking(*lines[0]) && !Plucking(*lines[1])) return x;
+  return {Pluck(*lines[0], x.Left()), Pluck(*lines[1], x.Right())};
+}
+
+template <class T>
+struct LaneReads {
+  T full, odd;
+};
+
+LaneReads<double> ReadLanes(const std::array<CombLines*, 1>& lines, double delay, double halfDelay) {
+  const RingReads r = ReadLines(*lines[0], delay, halfDelay);
+  return {r.full, r.odd};
+}
+
+LaneReads<LanePair> ReadLanes(const std::array<CombLines*, 2>& lines, LanePair delay, LanePair halfDelay) {
+  const RingReads l = ReadLines(*lines[0], delay.Left(), halfDelay.Left());
+  const RingReads r = ReadLines(*lines[1], delay.Right(), halfDelay.Right());
+  return {{l.full, r.full}, {l.odd, r.odd}};
+}
+
+void WriteLanes(const std::array<CombLines*, 1>& lines, double full, double odd) { Write(*lines[0], full, odd); }
+
+void WriteLanes(const std::array<CombLines*, 2>& lines, LanePair full, LanePair odd) {
+  Write(*lines[0], full.Left(), odd.Left());
+  Write(*lines[1], full.Right(), odd.Right());
+}
+
+// First-order all-pass, twice the one-pole's low-pass less the input, written as
+// (2G - 1) u + 2 (1 - G) s with the state update (1 - 2G) s + 2G u: the input passes through one
+// product and one sum, and the phaser chains six of these inside its feedback loop.
+template <class T>
+T AllPass(T u, T G, T& s) {
+  const T out = (2.0 * G - 1.0) * u + 2.0 * (1.0 - G) * s;
+  s = (1.0 - 2.0 * G) * s + 2.0 * G * u;
+  return out;
 }
 
 }  // namespace
 
-CombFilter::CombFilter() : ring1(std::make_unique<float[]>(kRingSize)), ring2(std::make_unique<float[]>(kRingSize)) {}
+CombLines::CombLines() : ring1(std::make_unique<float[]>(kRingSize)), ring2(std::make_unique<float[]>(kRingSize)) {}
 
-void CombFilter::Targets(bool snap) {
+CombCoeffs CombFilter::Coeffs() const {
   const double fComb = cutoff < 25 ? 25.0 : std::min(cutoff, 0.2 * fs);
   const double fTone = cutoff < 20 ? 20.0 : std::min(cutoff, 0.45 * fs);
   const double fDamp = 10 * fComb < 3000 ? 3000.0 : std::min(10 * fComb, 0.45 * fs);
@@ -74,16 +137,39 @@ void CombFilter::Targets(bool snap) {
   const double gT = Prewarp(fTone, fs);
   const double gB = Prewarp(kDcBlockRatio * fComb, fs);
   const double blockLead = kLeadShare * fs * std::atan(kDcBlockRatio) / (2 * std::numbers::pi * fComb);
-  RampOrSnap(std::clamp(fs / fComb + blockLead - dampDelay, 4.0, 32760.0), delay, delayInc, snap, coeffInterval);
-  RampOrSnap(std::clamp(0.5 * fs / fComb - dampDelay, 2.0, 16380.0), halfDelay, halfDelayInc, snap, coeffInterval);
-  RampOrSnap(fb, feedback, feedbackInc, snap, coeffInterval);
-  RampOrSnap(0.9 * std::sqrt(std::max(0.0625, 1 - fb * fb)), gain, gainInc, snap, coeffInterval);
-  RampOrSnap(gD / (1 + gD), dampG, dampGInc, snap, coeffInterval);
-  RampOrSnap(gB / (1 + gB), dcBlockG, dcBlockGInc, snap, coeffInterval);
-  RampOrSnap(gT / (1 + gT), apG, apGInc, snap, coeffInterval);
+  return {.delay = std::clamp(fs / fComb + blockLead - dampDelay, 4.0, 32760.0),
+          .halfDelay = std::clamp(0.5 * fs / fComb - dampDelay, 2.0, 16380.0),
+          .feedback = fb,
+          .gain = 0.9 * std::sqrt(std::max(0.0625, 1 - fb * fb)),
+          .dampG = gD / (1 + gD),
+          .dcBlockG = gB / (1 + gB),
+          .apG = gT / (1 + gT),
+          .phaserFeedback = 0.85 * peak};
 }
 
-void CombFilter::UpdateCoeffs() { Targets(false); }
+template <class T>
+void CombVoice<T>::Snap(const CombCoeffs& c) {
+  delay.Snap(c.delay);
+  halfDelay.Snap(c.halfDelay);
+  feedback.Snap(c.feedback);
+  gain.Snap(c.gain);
+  dampG.Snap(c.dampG);
+  dcBlockG.Snap(c.dcBlockG);
+  apG.Snap(c.apG);
+  phaserFeedback = c.phaserFeedback;
+}
+
+template <class T>
+void CombVoice<T>::Retarget(const CombCoeffs& c, int interval) {
+  delay.RampTo(c.delay, interval);
+  halfDelay.RampTo(c.halfDelay, interval);
+  feedback.RampTo(c.feedback, interval);
+  gain.RampTo(c.gain, interval);
+  dampG.RampTo(c.dampG, interval);
+  dcBlockG.RampTo(c.dcBlockG, interval);
+  apG.RampTo(c.apG, interval);
+  phaserFeedback = c.phaserFeedback;
+}
 
 // The rings are not cleared: clearing 512 KB (both channels) made the audio block that switches
 // to COMB the slowest of all; slots not written since now read as 0 instead.
@@ -92,67 +178,57 @@ void CombFilter::Reset() {
   writeIndex = 0;
   burstLeft = 0;
   fadeCount = 0;
-  burstAmp = phaserOut = damp1 = damp2 = dcBlock1 = 0;
+  fadeLength = static_cast<int32_t>(0.004 * fs);
+  burstAmp = 0;
+  phaserOut = damp1 = damp2 = dcBlock1 = 0;
   ap1 = ap2 = ap3 = ap4 = ap5 = ap6 = 0;
   rng = 49329;
-  Targets(true);
+  Snap(Coeffs());
 }
 
 void CombFilter::Ping(double amount) {
-  burstLeft = static_cast<int32_t>(delay);  // one period of the comb
+  burstLeft = static_cast<int32_t>(delay.value);  // one period of the comb
   burstAmp = 0.6 * std::clamp(amount, 0.0, 1.0);
 }
 
-double CombFilter::Phaser(double x) {
-  double u = x + 0.85 * peak * PadeTanh(phaserOut);
-  u = AllPass(u, apG, ap1);
-  u = AllPass(u, apG, ap2);
-  u = AllPass(u, apG, ap3);
-  u = AllPass(u, apG, ap4);
-  u = AllPass(u, apG, ap5);
-  u = AllPass(u, apG, ap6);
+template <class T>
+T CombVoice<T>::Phaser(T x) {
+  T u = x + phaserFeedback * PadeTanh(phaserOut);
+  u = AllPass(u, apG.value, ap1);
+  u = AllPass(u, apG.value, ap2);
+  u = AllPass(u, apG.value, ap3);
+  u = AllPass(u, apG.value, ap4);
+  u = AllPass(u, apG.value, ap5);
+  u = AllPass(u, apG.value, ap6);
   phaserOut = u;
   return u;
 }
 
-double CombFilter::Process(double x) {
-  delay += delayInc;
-  halfDelay += halfDelayInc;
-  feedback += feedbackInc;
-  dampG += dampGInc;
-  dcBlockG += dcBlockGInc;
-  apG += apGInc;
+template <class T>
+T CombVoice<T>::Step(T x, double type) {
+  const T delayNow = delay.Step();
+  const T halfDelayNow = halfDelay.Step();
+  const T feedbackNow = feedback.Step();
+  const T dampGNow = dampG.Step();
+  const T dcBlockGNow = dcBlockG.Step();
+  apG.Step();
 
-  if (burstLeft > 0) {
-    x += NextUniform(rng) * burstAmp;
-    --burstLeft;
-  }
-  // Fading the input in after a reset keeps a pluck or a loud input from clicking.
-  const int32_t fadeLen = static_cast<int32_t>(0.004 * fs);
-  if (fadeCount < fadeLen) {
-    ++fadeCount;
-    x *= static_cast<double>(fadeCount) / fadeLen;
-  }
+  x = PluckLanes(lines, x);
+  const LaneReads<T> read = ReadLanes(lines, delayNow, halfDelayNow);
+  const T damped1 = OnePoleStep(read.full, dampGNow, damp1);
+  const T e1 = PadeTanh(damped1 - OnePoleStep(damped1, dcBlockGNow, dcBlock1));
+  const T e2 = PadeTanh(OnePoleStep(read.odd, dampGNow, damp2));
+  const T c1 = e1 * feedbackNow + x;
+  const T c2 = x - feedbackNow * e2;  // negative feedback over half a period: odd harmonics
+  WriteLanes(lines, c1, c2);
 
-  const bool allWritten = written == kRingSize;
-  const double read1 = allWritten ? ReadRing<true>(ring1.get(), writeIndex - delay, written)
-                                  : ReadRing<false>(ring1.get(), writeIndex - delay, written);
-  const double read2 = allWritten ? ReadRing<true>(ring2.get(), writeIndex - halfDelay, written)
-                                  : ReadRing<false>(ring2.get(), writeIndex - halfDelay, written);
-  const double damped1 = OnePoleStep(read1, dampG, damp1);
-  const double e1 = PadeTanh(damped1 - OnePoleStep(damped1, dcBlockG, dcBlock1));
-  const double e2 = PadeTanh(OnePoleStep(read2, dampG, damp2));
-  const double c1 = e1 * feedback + x;
-  const double c2 = x - feedback * e2;  // negative feedback over half a period: odd harmonics
-  ring1[writeIndex] = static_cast<float>(c1);
-  ring2[writeIndex] = static_cast<float>(c2);
-  writeIndex = (writeIndex + 1) & kRingMask;
-  if (!allWritten) ++written;
-
-  const double phased = Phaser(x);
-  gain += gainInc;
-  if (type < 0.5) return gain * ((1 - 2 * type) * c1 + 2 * type * c2);
-  return (2 * type - 1) * 0.5 * (x + phased) + (2 - 2 * type) * gain * c2;
+  const T phased = Phaser(x);
+  const T gainNow = gain.Step();
+  if (type < 0.5) return gainNow * ((1 - 2 * type) * c1 + 2 * type * c2);
+  return (2 * type - 1) * 0.5 * (x + phased) + (2 - 2 * type) * gainNow * c2;
 }
+
+template struct CombVoice<double>;
+template struct CombVoice<LanePair>;
 
 }  // namespace fe

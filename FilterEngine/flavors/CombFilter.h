@@ -1,30 +1,35 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <tuple>
+#include <type_traits>
 
 #include "FilterEngine/Flavor.h"
+#include "FilterEngine/Ramp.h"
 
 namespace fe {
 
-// COMB: two tuned feedback delay lines (all harmonics, and odd harmonics only) and a
-// six-stage phaser; TYPE morphs from one to the next. A ping plucks the lines with a
-// short noise burst.
-class CombFilter final : public Flavor {
- public:
+// COMB's coefficients at one control point, shared by both channels.
+struct CombCoeffs {
+  double delay;      // one period, less the damping filter's delay
+  double halfDelay;  // half a period, less the damping filter's delay
+  double feedback;
+  double gain;
+  double dampG;
+  double dcBlockG;
+  double apG;
+  double phaserFeedback;
+};
+
+// One channel's delay lines and pluck: integer positions, the rings themselves and the noise
+// sequence stay with the channel's instance even while both channels step side by side.
+struct CombLines {
   static constexpr int32_t kRingSize = 32768;
   static constexpr int32_t kRingMask = kRingSize - 1;
 
   // The rings are allocated here, when the engine creates its instances, never later.
-  CombFilter();
-
-  void Reset() override;
-  double Process(double x) override;
-  void UpdateCoeffs() override;
-  void Ping(double amount) override;
-  const char* Name() const override { return "COMB"; }
-
-  // Computes the targets; snap jumps to them, otherwise they are ramped over one interval.
-  void Targets(bool snap);
+  CombLines();
 
   std::unique_ptr<float[]> ring1;  // full comb
   std::unique_ptr<float[]> ring2;  // odd-harmonic comb
@@ -32,22 +37,60 @@ class CombFilter final : public Flavor {
   int32_t written = 0;  // ring slots written since the last reset, up to kRingSize
   int32_t burstLeft = 0;
   int32_t fadeCount = 0;
+  int32_t fadeLength = 1;  // samples of the input fade-in after a reset
   double burstAmp = 0;
-  double phaserOut = 0;
-  double damp1 = 0, damp2 = 0;
-  double dcBlock1 = 0;  // state of the full comb's in-loop DC blocker
-  double ap1 = 0, ap2 = 0, ap3 = 0, ap4 = 0, ap5 = 0, ap6 = 0;
-  double delay = 0, delayInc = 0;          // one period, less the damping filter's delay
-  double halfDelay = 0, halfDelayInc = 0;  // half a period, less the damping filter's delay
-  double feedback = 0, feedbackInc = 0;
-  double dampG = 0, dampGInc = 0;
-  double dcBlockG = 0, dcBlockGInc = 0;
-  double apG = 0, apGInc = 0;
-  double gain = 0, gainInc = 0;
   uint32_t rng = 0x1234567;
+};
+
+// COMB's filter state and ramped coefficients for one channel (T = double) or both side by side
+// (T = LanePair), with the delay lines of each channel it steps. TYPE comes in per sample, as
+// the engine glides it.
+template <class T>
+struct CombVoice {
+  static constexpr int kLanes = std::is_same_v<T, double> ? 1 : 2;
+
+  T phaserOut = 0.0;
+  T damp1 = 0.0, damp2 = 0.0;
+  T dcBlock1 = 0.0;  // state of the full comb's in-loop DC blocker
+  T ap1 = 0.0, ap2 = 0.0, ap3 = 0.0, ap4 = 0.0, ap5 = 0.0, ap6 = 0.0;
+  Ramp<T> delay, halfDelay, feedback, gain, dampG, dcBlockG, apG;
+  T phaserFeedback = 0.0;
+  std::array<CombLines*, kLanes> lines{};  // each lane's channel
+
+  void Snap(const CombCoeffs& c);
+  void Retarget(const CombCoeffs& c, int interval);
+  T Step(T x, double type);
+  // The pair steps the left and right instances' delay lines in place.
+  void Bind(CombLines& left, CombLines& right) requires(kLanes == 2) {
+    lines = {&left, &right};
+  }
+  auto Fields() {
+    return std::tie(phaserOut, damp1, damp2, dcBlock1, ap1, ap2, ap3, ap4, ap5, ap6, delay.value, delay.increment,
+                    halfDelay.value, halfDelay.increment, feedback.value, feedback.increment, gain.value,
+                    gain.increment, dampG.value, dampG.increment, dcBlockG.value, dcBlockG.increment, apG.value,
+                    apG.increment, phaserFeedback);
+  }
 
  private:
-  double Phaser(double x);
+  T Phaser(T x);
+};
+
+// COMB: two tuned feedback delay lines (all harmonics, and odd harmonics only) and a
+// six-stage phaser; TYPE morphs from one to the next. A ping plucks the lines with a
+// short noise burst.
+class CombFilter final : public Flavor, public CombLines, public CombVoice<double> {
+ public:
+  using PairVoice = CombVoice<LanePair>;
+
+  CombFilter() { lines = {this}; }
+
+  void Reset() override;
+  double Process(double x) override { return Step(x, type); }
+  void UpdateCoeffs() override { Retarget(Coeffs(), coeffInterval); }
+  void Ping(double amount) override;
+  const char* Name() const override { return "COMB"; }
+
+  CombCoeffs Coeffs() const;
 };
 
 }  // namespace fe
