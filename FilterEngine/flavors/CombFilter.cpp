@@ -97,7 +97,44 @@ LaneReads<double> ReadLanes(const std::array<CombLines*, 1>& lines, double delay
   return {r.full, r.odd};
 }
 
+#if defined(__SSE2__)
+// Four neighbouring slots of a ring from `first` on, wrapping at its end.
+__m128 FourSlots(const float* ring, int32_t first) {
+  constexpr int32_t kMask = CombLines::kRingMask;
+  if (first <= CombLines::kRingSize - 4) return _mm_loadu_ps(ring + first);
+  return _mm_setr_ps(ring[first], ring[(first + 1) & kMask], ring[(first + 2) & kMask], ring[(first + 3) & kMask]);
+}
+
+// ReadRing<true> on the left ring in the left lane and the right ring in the right lane, with the
+// same operations lane by lane: the floor from a truncation, less one where it rounded a
+// negative position up, and each ring's four slots loaded at once.
+LanePair ReadBothRings(const float* left, const float* right, LanePair position) {
+  const __m128d truncated = _mm_cvtepi32_pd(_mm_cvttpd_epi32(position.v));
+  const __m128d roundedUp = _mm_and_pd(_mm_cmpgt_pd(truncated, position.v), _mm_set1_pd(1.0));
+  const __m128d base = _mm_sub_pd(truncated, roundedUp);
+  const LanePair f = position - LanePair(base);
+  const __m128i index = _mm_cvttpd_epi32(base);
+  const int32_t leftIndex = _mm_cvtsi128_si32(index);
+  const int32_t rightIndex = _mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1));
+  const __m128 l = FourSlots(left, (leftIndex - 1) & CombLines::kRingMask);
+  const __m128 r = FourSlots(right, (rightIndex - 1) & CombLines::kRingMask);
+  const __m128 first = _mm_unpacklo_ps(l, r);  // slots i - 1 and i of both rings
+  const __m128 last = _mm_unpackhi_ps(l, r);   // slots i + 1 and i + 2
+  return CatmullRom(LanePair(_mm_cvtps_pd(first)), LanePair(_mm_cvtps_pd(_mm_movehl_ps(first, first))),
+                    LanePair(_mm_cvtps_pd(last)), LanePair(_mm_cvtps_pd(_mm_movehl_ps(last, last))), f);
+}
+#endif
+
 LaneReads<LanePair> ReadLanes(const std::array<CombLines*, 2>& lines, LanePair delay, LanePair halfDelay) {
+#if defined(__SSE2__)
+  const CombLines& left = *lines[0];
+  const CombLines& right = *lines[1];
+  if (left.written == CombLines::kRingSize && right.written == CombLines::kRingSize) {
+    const LanePair writeAt(left.writeIndex, right.writeIndex);
+    return {ReadBothRings(left.ring1.get(), right.ring1.get(), writeAt - delay),
+            ReadBothRings(left.ring2.get(), right.ring2.get(), writeAt - halfDelay)};
+  }
+#endif
   const RingReads l = ReadLines(*lines[0], delay.Left(), halfDelay.Left());
   const RingReads r = ReadLines(*lines[1], delay.Right(), halfDelay.Right());
   return {{l.full, r.full}, {l.odd, r.odd}};
