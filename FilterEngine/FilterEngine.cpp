@@ -101,7 +101,8 @@ void FilterEngine::Init(double sampleRate, int newMaxBlock) {
     active[c] = instances[2 * flavor + c].get();
   }
   oldWet.assign(static_cast<size_t>(8) * maxBlock, 0.0);  // four sub-samples per frame, per channel
-  oldOut.assign(maxBlock, 0.0);
+  oldOut.assign(static_cast<size_t>(2) * maxBlock, 0.0);
+  pairedOversampler.Init(maxBlock);
 
   xfadeLen = static_cast<int32_t>(std::max(1L, std::lround(0.01 * fs)));
   fadeLen = static_cast<int32_t>(std::max(1L, std::lround(0.005 * fs)));

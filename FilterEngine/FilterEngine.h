@@ -11,6 +11,7 @@
 #include "FilterEngine/Flavor.h"
 #include "FilterEngine/Modulator.h"
 #include "FilterEngine/Oversampler.h"
+#include "FilterEngine/PairedOversampler.h"
 #include "FilterEngine/Params.h"
 #include "FilterEngine/PerfLayer.h"
 
@@ -68,6 +69,7 @@ class FilterEngine {
   std::array<std::unique_ptr<Flavor>, kNumInstances> instances;  // flavour i, channel c at 2i + c
   std::array<Flavor*, 2> active = {};
   std::array<Oversampler, 2> oversamplers;
+  PairedOversampler pairedOversampler;  // scratch for stepping both channels' rate changes at once
   std::array<DcBlocker, 2> dcBlockers;
   std::array<DryDelay, 2> dryDelays;
   uint32_t ditherSeed = 0x1234567u;
@@ -103,14 +105,14 @@ class FilterEngine {
   std::array<Oversampler, 2> oldOversamplers;
   std::array<DcBlocker, 2> oldDcBlockers;
   std::vector<double> oldWet;  // both channels, 4 * maxBlock each
-  std::vector<double> oldOut;
+  std::vector<double> oldOut;  // both channels, maxBlock each
   int32_t xfadeLen = 480;
   int32_t xfadeLeft = 0;
   int32_t fadeLen = 240;
   int32_t fadeOutLeft = 0;
   int32_t fadeInLeft = 0;
-  // Stereo runs step both channels of a flavour in one vector where the flavour allows it;
-  // off, they run one channel at a time (the reference the paired path is checked against).
+  // Stereo runs step both channels' rate changes, and the flavour where it allows it, in one
+  // vector; off, they run one channel at a time (the reference the paired path is checked against).
   bool pairChannels = true;
 
  private:

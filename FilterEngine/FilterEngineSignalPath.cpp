@@ -182,13 +182,16 @@ void FilterEngine::RunModels(const float* left, const float* right, int frames, 
   F* inst[2] = {static_cast<F*>(active[0]), static_cast<F*>(active[1])};
   Flavor* old[2] = {crossfading ? oldActive[0] : nullptr, crossfading ? oldActive[1] : nullptr};
   double* oldWetOf[2] = {oldWet.data(), oldWet.data() + subSamples};
-  double* up[2] = {};
+  double* up[2] = {oversamplers[0].buf.data(), oversamplers[1].buf.data()};
   for (int c = 0; c < channels; ++c) {
     const float* io = c == 0 ? left : right;
     double* in = inBuf[c].data();
     for (int i = 0; i < frames; ++i) in[i] = io[i];
-    oversamplers[c].Up(in, frames);
-    up[c] = oversamplers[c].buf.data();
+  }
+  if (stereo && pairChannels) {
+    pairedOversampler.Up(oversamplers[0], oversamplers[1], inBuf[0].data(), inBuf[1].data(), frames);
+  } else {
+    for (int c = 0; c < channels; ++c) oversamplers[c].Up(inBuf[c].data(), frames);
   }
   // Each channel takes its own run of the dither sequence, the left channel's first, so a
   // mono and a stereo run draw the same values for the left channel.
@@ -320,19 +323,36 @@ void FilterEngine::RunModels(const float* left, const float* right, int frames, 
 // start from the same stored mix and gain states.
 void FilterEngine::DecimateAndMix(float* left, float* right, int frames, const BlockTargets& targets,
                                   bool crossfading) {
-  const int channels = right != nullptr ? 2 : 1;
+  const bool stereo = right != nullptr;
+  const int channels = stereo ? 2 : 1;
   const int subSamples = frames * oversamplers[0].factor;
+  double* wetOf[2] = {outBuf[0].data(), outBuf[1].data()};
+  double* oldWetOf[2] = {oldWet.data(), oldWet.data() + subSamples};
+  double* oldOutOf[2] = {oldOut.data(), oldOut.data() + maxBlock};
+  if (stereo && pairChannels) {
+    pairedOversampler.Down(oversamplers[0], oversamplers[1], oversamplers[0].buf.data(), oversamplers[1].buf.data(),
+                           frames, wetOf[0], wetOf[1]);
+    if (crossfading) {
+      pairedOversampler.Down(oldOversamplers[0], oldOversamplers[1], oldWetOf[0], oldWetOf[1], frames, oldOutOf[0],
+                             oldOutOf[1]);
+    }
+  } else {
+    for (int c = 0; c < channels; ++c) {
+      oversamplers[c].Down(oversamplers[c].buf.data(), frames, wetOf[c]);
+      if (crossfading) oldOversamplers[c].Down(oldWetOf[c], frames, oldOutOf[c]);
+    }
+  }
+
   const double mixTarget = targets.mix, gainTarget = targets.gain;
   const double startMix = mixState, startGain = outGain;
   for (int c = 0; c < channels; ++c) {
     float* io = c == 0 ? left : right;
-    double* wet = outBuf[c].data();
-    oversamplers[c].Down(oversamplers[c].buf.data(), frames, wet);
+    double* wet = wetOf[c];
     if (crossfading) {
-      oldOversamplers[c].Down(oldWet.data() + c * subSamples, frames, oldOut.data());
+      const double* oldOutput = oldOutOf[c];
       for (int i = 0; i < frames; ++i) {
         const double w = std::clamp(static_cast<double>(xfadeLen - xfadeLeft + 1 + i) / xfadeLen, 0.0, 1.0);
-        wet[i] = wet[i] * w + oldOut[i] * (1.0 - w);
+        wet[i] = wet[i] * w + oldOutput[i] * (1.0 - w);
       }
     }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "FilterEngine/HalfBandDot.h"
+
 namespace fe {
 namespace {
 
@@ -19,16 +21,6 @@ double BesselI0(double x) {
     if (term < 1e-12 * sum) break;
   }
   return sum;
-}
-
-// 32 products in four partial sums, so the compiler may keep them in vector registers
-// without reassociating (no fast-math needed).
-template <int kStride>
-inline double EvenTapsDot(const double* evenTaps, const double* x) {
-  double acc[4] = {0.0, 0.0, 0.0, 0.0};
-  for (int m = 0; m < 32; m += 4)
-    for (int j = 0; j < 4; ++j) acc[j] += evenTaps[m + j] * x[(m + j) * kStride];
-  return (acc[0] + acc[1]) + (acc[2] + acc[3]);
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
+#include "FilterEngine/PairedOversampler.h"
 #include "tests/support/AllocationTrap.h"
 #include "tests/support/AudioProbe.h"
 
@@ -181,13 +183,73 @@ TEST(Oversampler, ClearForgetsTheHistoryAndInitKeepsOddPhase) {
   EXPECT_EQ(os.stageA.oddPhase, 1);
 }
 
+template <class T, std::size_t N>
+bool SameBits(const T (&a)[N], const T (&b)[N]) {
+  return std::memcmp(a, b, sizeof a) == 0;
+}
+
+bool SameBits(const double* a, const double* b, int n) { return std::memcmp(a, b, n * sizeof(double)) == 0; }
+
+bool SameState(const fe::HalfBand& a, const fe::HalfBand& b) {
+  return SameBits(a.upHist, b.upHist) && SameBits(a.downHist, b.downHist) && a.upPos == b.upPos &&
+         a.downPos == b.downPos;
+}
+
+// Both channels stepped side by side give each channel's own outputs bit for bit and leave
+// the same ring state, also when the channels' rings stand at different places (a right
+// channel that rejoined after mono) and for blocks shorter and longer than a ring.
+TEST(PairedOversampler, EachLaneMatchesItsOwnChannelBitForBit) {
+  for (int factor : {2, 4}) {
+    SCOPED_TRACE(factor);
+    fe::Oversampler refLeft = MakeOversampler(factor), refRight = MakeOversampler(factor);
+    fe::Oversampler left = MakeOversampler(factor), right = MakeOversampler(factor);
+    fe::PairedOversampler paired;
+    paired.Init(kMaxBlock);
+    const std::vector<double> inLeft = test_support::Sine(3000.0, 48000.0, 1200, 0.7);
+    const std::vector<double> inRight = test_support::Sine(17000.0, 48000.0, 1200, -0.4);
+    RoundTrip(refRight, inRight, 17);
+    RoundTrip(right, inRight, 17);
+
+    std::size_t start = 0;
+    for (int n : {1, 7, 62, 63, 64, 200, 2, kMaxBlock}) {
+      SCOPED_TRACE(n);
+      refLeft.Up(inLeft.data() + start, n);
+      refRight.Up(inRight.data() + start, n);
+      paired.Up(left, right, inLeft.data() + start, inRight.data() + start, n);
+      ASSERT_TRUE(SameBits(left.buf.data(), refLeft.buf.data(), n * factor));
+      ASSERT_TRUE(SameBits(right.buf.data(), refRight.buf.data(), n * factor));
+
+      // What a flavour hands back: a different signal per channel, with signed zeros.
+      std::vector<double> wetLeft(left.buf.begin(), left.buf.begin() + n * factor);
+      std::vector<double> wetRight(right.buf.begin(), right.buf.begin() + n * factor);
+      for (double& x : wetLeft) x = x > 0.5 ? -0.0 : std::sin(3.0 * x);
+      for (double& x : wetRight) x = x * x;
+      std::vector<double> refOutLeft(n), refOutRight(n), outLeft(n), outRight(n);
+      refLeft.Down(wetLeft.data(), n, refOutLeft.data());
+      refRight.Down(wetRight.data(), n, refOutRight.data());
+      paired.Down(left, right, wetLeft.data(), wetRight.data(), n, outLeft.data(), outRight.data());
+      ASSERT_TRUE(SameBits(outLeft.data(), refOutLeft.data(), n));
+      ASSERT_TRUE(SameBits(outRight.data(), refOutRight.data(), n));
+
+      ASSERT_TRUE(SameState(left.stageA, refLeft.stageA) && SameState(left.stageB, refLeft.stageB));
+      ASSERT_TRUE(SameState(right.stageA, refRight.stageA) && SameState(right.stageB, refRight.stageB));
+      start += static_cast<std::size_t>(n);
+    }
+  }
+}
+
 TEST(Oversampler, ProcessingAllocatesNothing) {
   fe::Oversampler os = MakeOversampler(4);
+  fe::Oversampler right = MakeOversampler(4);
+  fe::PairedOversampler paired;
+  paired.Init(kMaxBlock);
   const std::vector<double> in(kMaxBlock, 0.25);
-  std::vector<double> out(kMaxBlock);
+  std::vector<double> out(kMaxBlock), outRight(kMaxBlock);
   test_support::AllocationTrap trap;
   const double* up = os.Up(in.data(), kMaxBlock);
   os.Down(up, kMaxBlock, out.data());
+  paired.Up(os, right, in.data(), in.data(), kMaxBlock);
+  paired.Down(os, right, os.buf.data(), right.buf.data(), kMaxBlock, out.data(), outRight.data());
   EXPECT_EQ(trap.Count(), 0u);
 }
 
