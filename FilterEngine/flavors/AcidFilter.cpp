@@ -13,6 +13,28 @@ T FeedbackShaper(T t) {
   return PadeTanh(1.15 * t);
 }
 
+// FeedbackShaper(t) / t, the gain that stands in for the shaper on the next sample, kept as
+// numerator and denominator so that the loop solve divides once: 1 where t is too small for
+// the quotient to mean anything (or not a number).
+template <class T>
+struct ShaperGain {
+  T num;
+  T den;
+};
+
+template <class T>
+ShaperGain<T> FeedbackGain(T t) {
+  const T u = 1.15 * t;
+  const T b = u * u;
+  const T b2 = b * b;
+  const T num = (17325.0 * b + 135135.0) + (378.0 + b) * b2;
+  const T den = (62370.0 * b + 135135.0) + (28.0 * b + 3150.0) * b2;
+  const auto linear = Abs(t) > 1e-9;
+  const auto railed = Abs(u) > 4.97;
+  return {Select(linear, Select(railed, T(1.0), 1.15 * num), T(1.0)),
+          Select(linear, Select(railed, Abs(t), den), T(1.0))};
+}
+
 }  // namespace
 
 AcidCoeffs AcidFilter::Coeffs() const {
@@ -24,7 +46,7 @@ AcidCoeffs AcidFilter::Coeffs() const {
 
 void AcidFilter::Reset() {
   s1 = s2 = s3 = s4 = 0;
-  fbRatio = 1;
+  fbNum = fbDen = 1;
   const AcidCoeffs t = Coeffs();
   g = t.g;
   k = t.k;
@@ -49,33 +71,50 @@ T AcidVoice<T>::Step(T x) {
   const T o = 1.0 - G;
 
   // Each stage is driven by 1.5x its predecessor minus 0.5x its successor; solving the
-  // tridiagonal system from the last stage back leaves every output affine in the input x1.
-  const T inv3 = 1.0 / (1.0 + 0.5 * G * G);
+  // tridiagonal system from the last stage back leaves every output affine in the input x1:
+  // y1 = c1 x1 + b1, y2 = c2 y1 + b2, y3 = w3 y2 + r3. The elimination's pivots 1/invN are
+  // written over polynomials in g that share (1 + g)^2 = 1/o^2, so that their three divisions
+  // run side by side instead of one after another behind the one that makes G.
+  const T p2 = (1.0 + g) * (1.0 + g);
+  const T g2 = g * g;
+  const T pivot3 = p2 + 0.5 * g2;   // (1 + 0.5 G^2) / o^2
+  const T pivot2 = p2 + 1.25 * g2;  // (1 + 1.25 G^2) / o^2
+  const T pivot1 = p2 * pivot2 + 0.75 * g2 * pivot3;
+  const T halfG = 0.5 * G;
+  const T inv3 = p2 / pivot3;
   const T w3 = 1.5 * G * inv3;
-  const T r3 = o * (s3 - 0.5 * G * s4) * inv3;
-  const T inv2 = 1.0 / (1.0 + 0.5 * G * w3);
+  const T r3 = o * (s3 - halfG * s4) * inv3;
+  const T inv2 = pivot3 / pivot2;
   const T c2 = 1.5 * G * inv2;
-  const T b2 = (o * s2 - 0.5 * G * r3) * inv2;
-  const T inv1 = 1.0 / (1.0 + 0.5 * G * c2);
+  const T b2 = (o * s2 - halfG * r3) * inv2;
+  const T inv1 = p2 * pivot2 / pivot1;
   const T c1 = 1.5 * G * inv1;
-  const T b1 = (o * s1 - 0.5 * G * b2) * inv1;
-  const T tapGain = 2.1 * G - 1.1;
-  const T S = tapGain * w3 * c2 * c1;
-  const T H = tapGain * (w3 * (c2 * b1 + b2) + r3) + 2.1 * o * s4;
+  const T b1 = (o * s1 - halfG * b2) * inv1;
+  // y2 and y3 straight from x1, so the last stages do not wait for the first.
+  const T y2Slope = c2 * c1, y2Offset = c2 * b1 + b2;
+  const T y3Slope = w3 * y2Slope, y3Offset = w3 * y2Offset + r3;
 
-  const T tEstimate = (S * e + H) / (1.0 + k * fbRatio * S);
+  // The resonance tap 2.1 y4 - 1.1 y3 = S x1 + H.
+  const T tapGain = 2.1 * G - 1.1;
+  const T S = tapGain * y3Slope;
+  const T H = tapGain * y3Offset + 2.1 * o * s4;
+
+  // The loop solved with the shaper replaced by last sample's gain fbNum / fbDen, in one
+  // division.
+  const T tEstimate = (S * e + H) * fbDen / (fbDen + (k * S) * fbNum);
   const T x1 = e - k * FeedbackShaper(tEstimate);
   const T y1 = c1 * x1 + b1;
-  const T y2 = c2 * y1 + b2;
-  const T y3 = w3 * y2 + r3;
+  const T y2 = y2Slope * x1 + y2Offset;
+  const T y3 = y3Slope * x1 + y3Offset;
   const T y4 = G * y3 + o * s4;
   s1 = 2.0 * y1 - s1;
   s2 = 2.0 * y2 - s2;
   s3 = 2.0 * y3 - s3;
   s4 = 2.0 * y4 - s4;
 
-  const T t = 2.1 * y4 - 1.1 * y3;
-  fbRatio = LinearisedRatio(FeedbackShaper(t), t);
+  const ShaperGain<T> gain = FeedbackGain(2.1 * y4 - 1.1 * y3);
+  fbNum = gain.num;
+  fbDen = gain.den;
 
   hpG += hpGInc;
   return SvfStep(y4, hpG, kButterworthDamp, hp1, hp2).hp;
