@@ -4,38 +4,53 @@
 #include <cmath>
 
 namespace fe {
+namespace {
 
-GateFilter::Targets GateFilter::ComputeTargets() const {
-  const double closedOctaves = 6 * (1 - env) * std::clamp(2 * (1 - type), 0.0, 1.0);
-  const double f = std::max(20.0, cutoff * std::exp2(-closedOctaves));
+template <class T>
+struct GateCoeffsOf {
+  T g, damp;
+  T attackCoef, decayCoef;
+};
+
+GateCoeffsOf<double> GateCoeffsAt(const GateControls& c, double env) {
+  const double closedOctaves = 6 * (1 - env) * std::clamp(2 * (1 - c.type), 0.0, 1.0);
+  const double f = std::max(20.0, c.cutoff * std::exp2(-closedOctaves));
   // A little extra resonance while the envelope is half open gives the strike its "tock".
-  const double q = (1 + env * (1 - env)) * (0.5 + 3.5 * peak);
-  return {Prewarp(f, fs), 1 / std::clamp(q, 0.5, 4.5)};
+  const double q = (1 + env * (1 - env)) * (0.5 + 3.5 * c.peak);
+  const double attackCoef = 1 - std::exp(-1 / ((1 - 0.85 * c.shape) * 0.0012 * c.fs));
+  const double closed = (1 - env) * (1 - env);
+  const double decayCoef = 1 - std::exp(-1 / (c.tail * (0.06 + 0.55 * (1 - c.shape) * closed) * c.fs));
+  return {Prewarp(f, c.fs), 1 / std::clamp(q, 0.5, 4.5), attackCoef, decayCoef};
 }
 
-void GateFilter::ComputeEnvelopeCoeffs() {
-  attackCoef = 1 - std::exp(-1 / ((1 - 0.85 * shape) * 0.0012 * fs));
-  const double closed = (1 - env) * (1 - env);
-  decayCoef = 1 - std::exp(-1 / (tail * (0.06 + 0.55 * (1 - shape) * closed) * fs));
+// Each channel's envelope is its own, so each lane takes the one-channel coefficients.
+GateCoeffsOf<LanePair> GateCoeffsAt(const GateControls& c, LanePair env) {
+  const GateCoeffsOf<double> l = GateCoeffsAt(c, env.Left()), r = GateCoeffsAt(c, env.Right());
+  return {LanePair(l.g, r.g), LanePair(l.damp, r.damp), LanePair(l.attackCoef, r.attackCoef),
+          LanePair(l.decayCoef, r.decayCoef)};
 }
+
+}  // namespace
 
 void GateFilter::Reset() {
-  attacking = false;
+  attacking = 0;
   s1 = s2 = 0;
   env = 0;
   strikeLevel = 0;
-  const Targets t = ComputeTargets();
-  g = t.g;
-  damp = t.damp;
-  gInc = dampInc = 0;
-  ComputeEnvelopeCoeffs();
+  const GateCoeffsOf<double> c = GateCoeffsAt(Coeffs(), env);
+  g.Snap(c.g);
+  damp.Snap(c.damp);
+  attackCoef = c.attackCoef;
+  decayCoef = c.decayCoef;
 }
 
-void GateFilter::UpdateCoeffs() {
-  const Targets t = ComputeTargets();
-  gInc = RampIncrement(g, t.g, coeffInterval);
-  dampInc = RampIncrement(damp, t.damp, coeffInterval);
-  ComputeEnvelopeCoeffs();
+template <class T>
+void GateVoice<T>::Retarget(const GateControls& controls, int interval) {
+  const GateCoeffsOf<T> c = GateCoeffsAt(controls, env);
+  g.RampTo(c.g, interval);
+  damp.RampTo(c.damp, interval);
+  attackCoef = c.attackCoef;
+  decayCoef = c.decayCoef;
 }
 
 void GateFilter::SetExtra(PParam p, double v) {
@@ -45,33 +60,43 @@ void GateFilter::SetExtra(PParam p, double v) {
 
 void GateFilter::Ping(double amount) {
   strikeLevel = std::clamp(amount, 0.0, 1.0);
-  attacking = true;
+  attacking = 1;
 }
 
-void GateFilter::AdvanceEnvelope() {
-  if (attacking) {
-    env += (strikeLevel - env) * attackCoef;
-    // Also ends a strike softer than the running level: it takes over at once.
-    if (strikeLevel - env < 1e-4) {
-      env = strikeLevel;
-      attacking = false;
-    }
-  } else {
-    env -= decayCoef * env;
-    if (env < 1e-6) env = 0;  // also keeps the tail out of subnormals
+// A pair whose channels are in different phases takes both branches, each lane keeping its own.
+template <class T>
+void GateVoice<T>::AdvanceEnvelope() {
+  const T decayed = env - decayCoef * env;
+  // The floor also keeps the tail out of subnormals.
+  const T settled = Select(decayed < 1e-6, T(0.0), decayed);
+  const auto rising = attacking > 0.0;
+  if (!Any(rising)) {
+    env = settled;
+    return;
   }
+  const T risen = env + (strikeLevel - env) * attackCoef;
+  // Also ends a strike softer than the running level: it takes over at once.
+  const auto arrived = strikeLevel - risen < 1e-4;
+  env = Select(rising, Select(arrived, strikeLevel, risen), settled);
+  attacking = Select(rising && arrived, T(0.0), attacking);
 }
 
-double GateFilter::Process(double x) {
+template <class T>
+T GateVoice<T>::Step(T x, double type) {
   AdvanceEnvelope();
-  g += gInc;
-  damp += dampInc;
-  const double lp = SvfStep(x, g, damp, s1, s2).lp;
-  env = std::clamp(env, 0.0, 1.0);
+  const T gNow = g.Step();
+  const T dampNow = damp.Step();
+  const T lp = SvfStep(x, gNow, dampNow, s1, s2).lp;
+  env = Clamp(env, 0.0, 1.0);
   const double gated = std::clamp(2 * type, 0.0, 1.0);
   return lp * ((1 - gated) + gated * env * (0.6 + 0.4 * env));
 }
 
+template struct GateVoice<double>;
+template struct GateVoice<LanePair>;
+
 double GateFilter::DriveShape(double x) const { return PadeTanh(0.6 * x) / 0.6; }
+
+LanePair GateFilter::DriveShapeOf(LanePair x) { return PadeTanh(0.6 * x) / 0.6; }
 
 }  // namespace fe
