@@ -5,37 +5,53 @@
 namespace fe {
 namespace {
 
-// The feedback shaper is PadeTanh(slope * e): harder on the positive side so the loop limits
-// asymmetrically.
+// The shapers' argument slope * e, harder on the positive side so the loop limits
+// asymmetrically. Both products are formed beside the comparison: the choice adds no multiply
+// after it.
 template <class T>
-T FeedbackSlope(T e) {
-  return Select(e >= 0.0, T(2.6), T(2.0));
+[[gnu::always_inline]] inline T Sloped(T e) {
+  return Select(e >= 0.0, 2.6 * e, 2.0 * e);
 }
 
-// Gain of the feedback path (the summing stage takes half the shaped signal) for the next
-// sample's loop solve: 0.5 * PadeTanh(c * v) / v, that is 0.5 * c times the approximant's ratio
-// at c * v, one division.
-double FeedbackRatio(double v) {
-  if (std::fabs(v) <= 1e-9) return 1.0;
-  const double slope = FeedbackSlope(v);
-  return 0.5 * slope * PadeTanhWithRatio(slope * v).ratio;
-}
-
-LanePair FeedbackRatio(LanePair v) {
-  const LanePair slope = FeedbackSlope(v);
-  return Select(Abs(v) <= 1e-9, LanePair(1.0), 0.5 * slope * PadeTanhWithRatio(slope * v).ratio);
-}
-
-// 2.5 * PadeTanh(0.4 * (x + 0.5 * k * PadeTanh(slope * e))). Each PadeTanh(z) is taken as z times
-// its ratio, the constant factors multiplied in beside the polynomials: the section's recursion
-// runs through both shapers, and this leaves one division and one product in each.
 template <class T>
-T SummingStage(T x, T k, T e) {
-  const T slope = FeedbackSlope(e);
-  const T z = slope * e;
-  const T fed = (0.2 * k * z) * PadeTanhWithRatio(z).ratio;
-  const T w = 0.4 * x + fed;
-  return (2.5 * w) * PadeTanhWithRatio(w).ratio;
+struct PadeFraction {
+  T num;
+  T den;
+};
+
+// PadeTanh(u) / u as a numerator and denominator, the rail beyond +-4.97 included (1 / |u|).
+// Near zero the polynomials round to the same value, so the quotient is exactly 1 there, as
+// PadeTanhWithRatio gives it, without a case of its own.
+template <class T>
+[[gnu::always_inline]] inline PadeFraction<T> PadeRatioFraction(T u) {
+  const T magnitude = Abs(u);
+  const auto railed = magnitude > 4.97;
+  const T b = u * u;
+  const T b2 = b * b;
+  const T num = (17325.0 * b + 135135.0) + (378.0 + b) * b2;
+  const T den = (62370.0 * b + 135135.0) + (28.0 * b + 3150.0) * b2;
+  return {Select(railed, T(1.0), num), Select(railed, magnitude, den)};
+}
+
+template <class T>
+[[gnu::always_inline]] inline T PadeRatio(T u) {
+  const PadeFraction<T> f = PadeRatioFraction(u);
+  return f.num / f.den;
+}
+
+// The summing stage 2.5 * PadeTanh(w), w = 0.4 * (x + 0.5 * k * PadeTanh(slope * e)), each
+// PadeTanh(z) taken as z times its ratio; its output is 2.5 * w * ratio.
+template <class T>
+struct SummingStageOf {
+  T w;
+  T ratio;
+};
+
+template <class T>
+[[gnu::always_inline]] inline SummingStageOf<T> SummingStage(T x, T k, T e) {
+  const T z = Sloped(e);
+  const T w = 0.4 * x + (0.2 * k * z) * PadeRatio(z);
+  return {w, PadeRatio(w)};
 }
 
 }  // namespace
@@ -43,43 +59,62 @@ T SummingStage(T x, T k, T e) {
 template <class T>
 void K35SectionOf<T>::Clear() {
   s1 = s2 = s3 = 0.0;
-  fbRatio = 1.0;
+  fbNum = fbDen = fbScale = 1.0;
 }
 
-// The one-poles are written as y = o * s + G * u with the state update s = 2y - s, and the loop
-// estimate with the previous ratio applied last, so that the newest values pass through as few
-// dependent steps as possible: the recursion's length, not the arithmetic, sets the speed.
+// Gain of the feedback path (the summing stage takes half the shaped signal) for the next
+// sample's loop solve: 0.5 * PadeTanh(c * v) / v, that is 0.5 * c times the approximant's ratio
+// at c * v; 1 where v is too small for the ratio to mean anything.
+template <class T>
+[[gnu::always_inline]] inline void K35SectionOf<T>::HoldFeedbackGain(T v) {
+  const PadeFraction<T> ratio = PadeRatioFraction(Sloped(v));
+  fbNum = ratio.num;
+  fbDen = ratio.den;
+  fbScale = Select(Abs(v) <= 1e-9, T(1.0), Select(v >= 0.0, T(1.3), T(1.0)));
+}
+
+// The recursion runs from the previous sample's states through three divisions: the loop
+// solve, which also takes in the feedback gain's fraction, and the summing stage's two shaper
+// ratios. The loop solve waits only on the states: the input enters the loop estimate as one
+// product and one sum, so that the path from a section's input to its output, which the two
+// sections run one after the other, holds the two ratios and little else. The one-poles are
+// written as y = o * s + G * u with the state update s = 2y - s, and the outputs are formed
+// straight from the last ratio. The dependent chain's length, not the arithmetic, sets the
+// speed.
 template <class T>
 T K35SectionOf<T>::Process(T x) {
   const T gNow = g.Step();
   const T G = gNow / (1.0 + gNow);
   const T o = 1.0 - G;
+  const T Go = G * o;
   const T kNow = k.Step();
   const T loopGain = kNow * G * o;
+  // 1 / (1 - ratio * loopGain) and ratio times that, the ratio's fraction multiplied through.
+  const T q = 1.0 / (fbDen - fbNum * (fbScale * loopGain));
+  const T solve = fbDen * q;
+  const T fedBack = ((fbScale * fbNum) * q) * (loopGain * o * s3);
 
-  // The loop solve's reciprocal waits only on the previous ratio, not on the newest states.
-  const T solve = 1.0 / (1.0 - fbRatio * loopGain);
-
-  const T lp1 = OnePoleStep(x, G, s1);
   if (highpass) {
-    const T hp1 = x - lp1;
-    const T e = (G * o * (hp1 - s2) + fbRatio * (loopGain * o * s3)) * solve + o * s3;
-    const T a = SummingStage(hp1, kNow, e);
-    const T lp2 = o * s2 + G * a;
-    const T hp2 = o * (a - s2);
-    s2 = 2.0 * lp2 - s2;
-    const T y3 = o * s3 + G * hp2;
+    // (G * o * (hp1 - s2) + fedBack) * solve + o * s3 with hp1 = o * (x - s1).
+    const T e = (Go * o * solve) * x + ((fedBack - Go * (o * s1 + s2) * solve) + o * s3);
+    const T hp1 = x - OnePoleStep(x, G, s1);
+    const SummingStageOf<T> sum = SummingStage(hp1, kNow, e);
+    const T hp2 = (2.5 * o * sum.w) * sum.ratio - o * s2;                // o * (a - s2)
+    const T y3 = (o * s3 - Go * s2) + (2.5 * Go * sum.w) * sum.ratio;  // o * s3 + G * hp2
+    s2 = (2.0 * o - 1.0) * s2 + (5.0 * G * sum.w) * sum.ratio;          // 2 (o * s2 + G * a) - s2
     s3 = 2.0 * y3 - s3;
-    fbRatio = FeedbackRatio(y3);
+    HoldFeedbackGain(y3);
     return hp2;
   }
-  const T e = (o * (G * lp1 + o * s2) - fbRatio * (loopGain * o * s3)) * solve - o * s3;
-  const T a = SummingStage(lp1, kNow, e);
-  const T y2 = o * s2 + G * a;
-  const T hp3 = o * (y2 - s3);
+  // (o * (G * lp1 + o * s2) - fedBack) * solve - o * s3 with lp1 = G * x + o * s1.
+  const T e = (Go * G * solve) * x + ((o * o * (G * s1 + s2) * solve - fedBack) - o * s3);
+  const T lp1 = OnePoleStep(x, G, s1);
+  const SummingStageOf<T> sum = SummingStage(lp1, kNow, e);
+  const T y2 = o * s2 + (2.5 * G * sum.w) * sum.ratio;
+  const T hp3 = o * (o * s2 - s3) + (2.5 * Go * sum.w) * sum.ratio;  // o * (y2 - s3)
   s2 = 2.0 * y2 - s2;
   s3 = 2.0 * (o * s3 + G * y2) - s3;
-  fbRatio = FeedbackRatio(hp3);
+  HoldFeedbackGain(hp3);
   return y2;
 }
 

@@ -178,7 +178,9 @@ TEST(K35Section, RampsItsCoefficientsAndClearsToSilence) {
   EXPECT_EQ(section.s1, 0.0);
   EXPECT_EQ(section.s2, 0.0);
   EXPECT_EQ(section.s3, 0.0);
-  EXPECT_EQ(section.fbRatio, 1.0);
+  EXPECT_EQ(section.fbNum, 1.0);
+  EXPECT_EQ(section.fbDen, 1.0);
+  EXPECT_EQ(section.fbScale, 1.0);
 }
 
 TEST(K35Section, StaysBoundedWithLoudInputAtFullFeedback) {
