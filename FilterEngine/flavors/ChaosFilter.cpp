@@ -6,18 +6,23 @@
 namespace fe {
 namespace {
 
-// u / ((u/0.55)^8 + 1)^(1/8): near-linear for small u, a hard limit at +-0.55.
-// Three square roots take the eighth root without a transcendental call per sample. The ratio
-// value / u is the root's reciprocal, so one division serves both, and it is exactly 1 where
-// |u| is too small for the quotient to mean anything. Both clippers sit on the recursive path.
-// `value` is the clipped sample, `ratio` value / u, the linearised gain of the clipper.
+// u / ((u/0.55)^8 + 1)^(1/8): near-linear for small u, a hard limit at +-0.55. Three square
+// roots take the eighth root without a transcendental call per sample. Both clippers sit on
+// the recursive path.
+constexpr double kClipScale = 1.0 / 0.55;
+
+// (u/0.55)^8; the clipper divides u by the eighth root of this plus 1.
 template <class T>
-ShapedOf<T> Clip(T u) {
-  const T y = u * (1.0 / 0.55);
+T ClipPower(T u) {
+  const T y = u * kClipScale;
   const T y2 = y * y;
   const T y4 = y2 * y2;
-  const T ratio = 1.0 / Sqrt(Sqrt(Sqrt(y4 * y4 + 1)));
-  return {u * ratio, ratio};
+  return y4 * y4;
+}
+
+template <class T>
+T EighthRoot(T z) {
+  return Sqrt(Sqrt(Sqrt(z)));
 }
 
 }  // namespace
@@ -43,8 +48,8 @@ void ChaosFilter::OnCoeffInterval() { biteCoef = 1 - std::exp(-coeffInterval / (
 void ChaosFilter::Reset() {
   bite = biteTarget;
   OnCoeffInterval();
-  s1 = s2 = 0;
-  r1 = r2 = 1;
+  s1 = s2Early = lpNum = 0;
+  r1 = r2Num = root = 1;
   dampMul = 1;
   const ChaosCoeffs t = Coeffs();
   g = t.g;
@@ -64,29 +69,38 @@ void ChaosFilter::SetExtra(PParam p, double v) {
   if (p == kChaosBite) biteTarget = std::clamp(v, 0.0, 1.0);
 }
 
+// The second integrator's state s2 and clipper ratio r2 are kept as s2Early + lpNum / root
+// and r2Num / root: `root` is the last and slowest value of a sample, and this form lets the
+// next sample divide once by it, in the loop solve, instead of twice in a row.
 template <class T>
 T ChaosVoice<T>::Step(T x) {
   g += gInc;
   k += kInc;
   mix += mixInc;
   const T a1 = r1 * g;
-  const T a2 = r2 * g;
   const T kk = k * dampMul;
-  const T hp = (x - (kk + a2) * s1 - s2) / (1 + kk * a1 + a1 * a2);
+  // hp = (x - (kk + a2) s1 - s2) / (1 + kk a1 + a1 a2) with a2 = g r2, over `root`.
+  const T hp = (root * (x - kk * s1 - s2Early) - (g * r2Num * s1 + lpNum)) / (root * (1 + kk * a1) + a1 * g * r2Num);
   const T v = hp * g;
+  const T s2 = s2Early + lpNum / root;
 
   const T u1 = s1 + v;
-  const ShapedOf<T> first = Clip(u1);
-  const T bp = first.value;
-  r1 = first.ratio;
+  const T power1 = ClipPower(u1) + 1;
+  const T root1 = EighthRoot(power1);
+  r1 = 1 / root1;
+  const T bp = u1 * r1;
   s1 = v + bp;
 
+  // The second clipper's input u2 = s2 + g bp is num2 / root1. Its root argument, scaled by
+  // root1^8 = power1, needs no division: the clipped output num2 / root and the ratio
+  // root1 / root follow from one eighth root.
+  const T num2 = s2 * root1 + g * u1;
+  root = EighthRoot(ClipPower(num2) + power1);
   const T w = g * bp;
-  const T u2 = s2 + w;
-  const ShapedOf<T> second = Clip(u2);
-  const T lp = second.value;
-  r2 = second.ratio;
-  s2 = w + lp;
+  r2Num = root1;
+  lpNum = num2;
+  s2Early = w;
+  const T lp = num2 / root;
 
   dampMul = 1 + 0.3 * Min(T(1.0), bp * bp);
   return (1 - mix) * lp + mix * bp;

@@ -19,7 +19,8 @@ using ChaosCoeffs = ChaosCoeffsOf<double>;
 template <class T>
 struct ChaosVoice {
   T s1 = 0.0, r1 = 1.0;  // band-pass integrator and its linearised clipper ratio
-  T s2 = 0.0, r2 = 1.0;  // low-pass integrator and its ratio
+  // Low-pass integrator s2 = s2Early + lpNum / root and its ratio r2Num / root.
+  T s2Early = 0.0, lpNum = 0.0, r2Num = 1.0, root = 1.0;
   T dampMul = 1.0;
   T g = 0.0, gInc = 0.0;
   T k = 0.0, kInc = 0.0;  // damping, negative above the threshold
@@ -27,7 +28,7 @@ struct ChaosVoice {
 
   void Retarget(const ChaosCoeffsOf<T>& c, int interval);
   T Step(T x);
-  auto Fields() { return std::tie(s1, r1, s2, r2, dampMul, g, gInc, k, kInc, mix, mixInc); }
+  auto Fields() { return std::tie(s1, r1, s2Early, lpNum, r2Num, root, dampMul, g, gInc, k, kInc, mix, mixInc); }
 };
 
 // CHAOS: a state-variable filter whose integrators clip hard and whose damping goes
