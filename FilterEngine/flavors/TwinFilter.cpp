@@ -11,20 +11,24 @@ double DampingFor(double res) { return 2 * (1 - 1.02 * std::sqrt(res)); }
 
 // One state-variable step whose states are held to +-4: with negative damping the
 // loop would otherwise grow without bound.
-SvfOutputs LimitedSvfStep(double x, double g, double d, double& s1, double& s2) {
-  const SvfOutputs o = SvfStep(x, g, d, s1, s2);
-  s1 = std::clamp(s1, -4.0, 4.0);
-  s2 = std::clamp(s2, -4.0, 4.0);
+template <class T>
+SvfOutputsOf<T> LimitedSvfStep(T x, T g, T d, T& s1, T& s2) {
+  const SvfOutputsOf<T> o = SvfStep(x, g, d, s1, s2);
+  s1 = Clamp(s1, -4.0, 4.0);
+  s2 = Clamp(s2, -4.0, 4.0);
   return o;
 }
 
-double LowToHigh(double t, double lp, double hp) { return std::min(1.0, 2 * (1 - t)) * lp + std::min(1.0, 2 * t) * hp; }
+template <class T>
+T LowToHigh(T t, T lp, T hp) {
+  return Min(T(1.0), 2 * (1 - t)) * lp + Min(T(1.0), 2 * t) * hp;
+}
 
 }  // namespace
 
-TwinFilter::Targets TwinFilter::ComputeTargets() const {
+TwinCoeffs TwinFilter::Coeffs() const {
   double fA, fB;
-  Targets t{};
+  TwinCoeffs t{};
   if (dual) {
     const double follow = cutoff / std::max(knobCutoff, 20.0);
     fA = cutoffA * follow;
@@ -51,32 +55,30 @@ TwinFilter::Targets TwinFilter::ComputeTargets() const {
 void TwinFilter::Reset() {
   s1A = s2A = s1B = s2B = 0;
   bpA = bpB = 0;
-  const Targets t = ComputeTargets();
-  gA = t.gA;
-  gB = t.gB;
-  dampA = t.dampA;
-  dampB = t.dampB;
-  curTypeA = t.typeA;
-  curTypeB = t.typeB;
-  curBalance = t.balance;
-  spread = t.spread;
-  gAInc = gBInc = dampAInc = dampBInc = 0;
-  curTypeAInc = curTypeBInc = curBalanceInc = spreadInc = 0;
+  const TwinCoeffs t = Coeffs();
+  gA.Snap(t.gA);
+  gB.Snap(t.gB);
+  dampA.Snap(t.dampA);
+  dampB.Snap(t.dampB);
+  curTypeA.Snap(t.typeA);
+  curTypeB.Snap(t.typeB);
+  curBalance.Snap(t.balance);
+  spread.Snap(t.spread);
 }
 
-void TwinFilter::UpdateCoeffs() {
-  const Targets t = ComputeTargets();
-  gAInc = RampIncrement(gA, t.gA, coeffInterval);
-  gBInc = RampIncrement(gB, t.gB, coeffInterval);
-  dampAInc = RampIncrement(dampA, t.dampA, coeffInterval);
-  dampBInc = RampIncrement(dampB, t.dampB, coeffInterval);
-  curTypeAInc = RampIncrement(curTypeA, t.typeA, coeffInterval);
-  curTypeBInc = RampIncrement(curTypeB, t.typeB, coeffInterval);
-  curBalanceInc = RampIncrement(curBalance, t.balance, coeffInterval);
-  spreadInc = RampIncrement(spread, t.spread, coeffInterval);
+template <class T>
+void TwinVoice<T>::Retarget(const TwinCoeffs& c, int interval) {
+  gA.RampTo(c.gA, interval);
+  gB.RampTo(c.gB, interval);
+  dampA.RampTo(c.dampA, interval);
+  dampB.RampTo(c.dampB, interval);
+  curTypeA.RampTo(c.typeA, interval);
+  curTypeB.RampTo(c.typeB, interval);
+  curBalance.RampTo(c.balance, interval);
+  spread.RampTo(c.spread, interval);
 }
 
-void TwinFilter::SetChannel(int c) { channel = c; }
+void TwinFilter::SetChannel(int c) { spreadSign = c == 0 ? 1.0 : -1.0; }
 
 void TwinFilter::SetExtra(PParam p, double v) {
   switch (p) {
@@ -115,26 +117,29 @@ void TwinFilter::SetExtra(PParam p, double v) {
   }
 }
 
-double TwinFilter::Process(double x) {
-  gA += gAInc;
-  gB += gBInc;
-  dampA += dampAInc;
-  dampB += dampBInc;
+template <class T>
+T TwinVoice<T>::Step(T x) {
+  const T gANow = gA.Step();
+  const T gBNow = gB.Step();
+  const T dampANow = dampA.Step();
+  const T dampBNow = dampB.Step();
   // Damping grows with the band-pass level, which tames the self-oscillation.
-  const double dA = dampA + 0.25 * bpA * bpA;
-  const double dB = dampB + 0.25 * bpB * bpB;
-  const SvfOutputs a = LimitedSvfStep(x, gA, dA, s1A, s2A);
-  const SvfOutputs b = LimitedSvfStep(x, gB, dB, s1B, s2B);
+  const T dA = dampANow + 0.25 * bpA * bpA;
+  const T dB = dampBNow + 0.25 * bpB * bpB;
+  const SvfOutputsOf<T> a = LimitedSvfStep(x, gANow, dA, s1A, s2A);
+  const SvfOutputsOf<T> b = LimitedSvfStep(x, gBNow, dB, s1B, s2B);
   bpA = a.bp;
   bpB = b.bp;
-  curTypeA += curTypeAInc;
-  curTypeB += curTypeBInc;
-  curBalance += curBalanceInc;
-  spread += spreadInc;
-  const double outA = LowToHigh(curTypeA, a.lp, a.hp);
-  const double outB = LowToHigh(curTypeB, b.lp, b.hp);
-  const double tilt = channel == 0 ? spread : -spread;
-  return (1 + tilt) * (1 - curBalance) * outA + (1 - tilt) * curBalance * outB;
+  const T typeANow = curTypeA.Step();
+  const T typeBNow = curTypeB.Step();
+  const T balanceNow = curBalance.Step();
+  const T tilt = spreadSign * spread.Step();
+  const T outA = LowToHigh(typeANow, a.lp, a.hp);
+  const T outB = LowToHigh(typeBNow, b.lp, b.hp);
+  return (1 + tilt) * (1 - balanceNow) * outA + (1 - tilt) * balanceNow * outB;
 }
+
+template struct TwinVoice<double>;
+template struct TwinVoice<LanePair>;
 
 }  // namespace fe
