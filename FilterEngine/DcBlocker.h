@@ -1,24 +1,40 @@
 #pragma once
-#include <cmath>
+#include "FilterEngine/LanePair.h"
 
 namespace fe {
 
 // One-pole high-pass that keeps the shapers' DC offset out of the output. Tiny values
-// are flushed to exactly 0 so that a decaying tail never lingers as denormals.
-struct DcBlocker {
-  double x1 = 0.0;
-  double y1 = 0.0;
-  double r = 0.999;
+// are flushed to exactly 0 so that a decaying tail never lingers as denormals. T is double
+// for one channel or LanePair for both channels side by side.
+template <class T>
+struct DcBlockerOf {
+  T x1 = 0.0;
+  T y1 = 0.0;
+  T r = 0.999;
 
-  double Process(double y) {
-    double v = y - x1 + r * y1;
-    if (std::fabs(v) < 1e-6) v = 0.0;
+  T Process(T y) {
+    const T v = y - x1 + r * y1;
+    const T flushed = Select(Abs(v) < 1e-6, T(0.0), v);
     x1 = y;
-    y1 = v;
-    return v;
+    y1 = flushed;
+    return flushed;
   }
 
   void Clear() { x1 = y1 = 0.0; }
 };
+
+using DcBlocker = DcBlockerOf<double>;
+
+// The left and right blockers as one pair, and back.
+inline DcBlockerOf<LanePair> ZipDcBlockers(const DcBlocker& left, const DcBlocker& right) {
+  return {LanePair(left.x1, right.x1), LanePair(left.y1, right.y1), LanePair(left.r, right.r)};
+}
+
+inline void UnzipDcBlockers(const DcBlockerOf<LanePair>& pair, DcBlocker& left, DcBlocker& right) {
+  left.x1 = pair.x1.Left();
+  left.y1 = pair.y1.Left();
+  right.x1 = pair.x1.Right();
+  right.y1 = pair.y1.Right();
+}
 
 }  // namespace fe

@@ -48,6 +48,17 @@ void ForEachExtra(const Extras& extras, SetExtraFn&& setExtra) {
 
 double NextDither(uint32_t& seed) { return NextUniform(seed) * kDitherLevel; }
 
+// Advances `seed` past `draws` values of the sequence without drawing them: the steps of the
+// linear congruential sequence compose by squaring, so this takes log2(draws) rounds.
+void SkipDither(uint32_t& seed, int draws) {
+  uint32_t multiplier = 1664525u, increment = 1013904223u;
+  for (auto n = static_cast<uint32_t>(draws); n != 0; n >>= 1) {
+    if (n & 1u) seed = seed * multiplier + increment;
+    increment = increment * multiplier + increment;
+    multiplier *= multiplier;
+  }
+}
+
 double Interpolated(const double* gains, double driveState) {
   const double d = std::clamp(driveState, 0.0, 1.0) * 32.0;
   const int i = std::min(31, static_cast<int>(d));
@@ -196,15 +207,19 @@ void FilterEngine::RunModels(const float* left, const float* right, int frames, 
   // Each channel takes its own run of the dither sequence, the left channel's first, so a
   // mono and a stereo run draw the same values for the left channel.
   uint32_t seed[2] = {ditherSeed, ditherSeed};
-  for (int n = 0; n < subSamples; ++n) NextDither(seed[1]);
+  SkipDither(seed[1], subSamples);
 
   // A stereo run of a flavour with a paired voice steps both channels in one LanePair; the
   // instances hold the state again once the block is done.
   constexpr bool kPairable = HasPairVoice<F>;
   const bool paired = kPairable && stereo && pairChannels;
   [[maybe_unused]] PairVoiceOf<F> pair;
+  [[maybe_unused]] DcBlockerOf<LanePair> dcPair;
   if constexpr (kPairable) {
-    if (paired) ZipChannels(pair, *inst[0], *inst[1]);
+    if (paired) {
+      ZipChannels(pair, *inst[0], *inst[1]);
+      dcPair = ZipDcBlockers(dcBlockers[0], dcBlockers[1]);
+    }
   }
 
   double drv = driveState;
@@ -281,8 +296,9 @@ void FilterEngine::RunModels(const float* left, const float* right, int frames, 
           } else {
             y = pair.Step(in);
           }
-          up[0][s] = dcBlockers[0].Process(y.Left());
-          up[1][s] = dcBlockers[1].Process(y.Right());
+          const LanePair out = dcPair.Process(y);
+          up[0][s] = out.Left();
+          up[1][s] = out.Right();
           if (crossfading) {
             const double xLeft = x.Left(), xRight = x.Right();
             oldWetOf[0][s] =
@@ -305,7 +321,10 @@ void FilterEngine::RunModels(const float* left, const float* right, int frames, 
     }
   }
   if constexpr (kPairable) {
-    if (paired) UnzipChannels(pair, *inst[0], *inst[1]);
+    if (paired) {
+      UnzipChannels(pair, *inst[0], *inst[1]);
+      UnzipDcBlockers(dcPair, dcBlockers[0], dcBlockers[1]);
+    }
   }
   driveState = drv;
   typeState = typeS;
@@ -313,9 +332,7 @@ void FilterEngine::RunModels(const float* left, const float* right, int frames, 
   twinTypeB = twinB;
   coefCounter = counter;
   // A mono run still uses up the right channel's share, keeping the sequence channel-blind.
-  if (!stereo) {
-    for (int n = 0; n < subSamples; ++n) NextDither(seed[1]);
-  }
+  if (!stereo) SkipDither(seed[1], subSamples);
   ditherSeed = seed[1];
 }
 
