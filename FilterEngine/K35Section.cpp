@@ -76,40 +76,48 @@ template <class T>
 // The recursion runs from the previous sample's states through three divisions: the loop
 // solve, which also takes in the feedback gain's fraction, and the summing stage's two shaper
 // ratios. The loop solve waits only on the states: the input enters the loop estimate as one
-// product and one sum, so that the path from a section's input to its output, which the two
-// sections run one after the other, holds the two ratios and little else. The one-poles are
-// written as y = o * s + G * u with the state update s = 2y - s, and the outputs are formed
-// straight from the last ratio. The dependent chain's length, not the arithmetic, sets the
-// speed.
+// product and one sum, so that the path from a section's input to its output, which sections in
+// series run one after the other, holds the two ratios and little else.
 template <class T>
-T K35SectionOf<T>::Process(T x) {
-  const T gNow = g.Step();
+[[gnu::always_inline]] inline K35SolveOf<T> K35SectionOf<T>::SolveAt(T gNow, T kNow) const {
   const T G = gNow / (1.0 + gNow);
   const T o = 1.0 - G;
   const T Go = G * o;
-  const T kNow = k.Step();
   const T loopGain = kNow * G * o;
   // 1 / (1 - ratio * loopGain) and ratio times that, the ratio's fraction multiplied through.
   const T q = 1.0 / (fbDen - fbNum * (fbScale * loopGain));
   const T solve = fbDen * q;
   const T fedBack = ((fbScale * fbNum) * q) * (loopGain * o * s3);
-
   if (highpass) {
     // (G * o * (hp1 - s2) + fedBack) * solve + o * s3 with hp1 = o * (x - s1).
-    const T e = (Go * o * solve) * x + ((fedBack - Go * (o * s1 + s2) * solve) + o * s3);
-    const T hp1 = x - OnePoleStep(x, G, s1);
-    const SummingStageOf<T> sum = SummingStage(hp1, kNow, e);
-    const T hp2 = (2.5 * o * sum.w) * sum.ratio - o * s2;                // o * (a - s2)
-    const T y3 = (o * s3 - Go * s2) + (2.5 * Go * sum.w) * sum.ratio;  // o * s3 + G * hp2
-    s2 = (2.0 * o - 1.0) * s2 + (5.0 * G * sum.w) * sum.ratio;          // 2 (o * s2 + G * a) - s2
-    s3 = 2.0 * y3 - s3;
-    HoldFeedbackGain(y3);
-    return hp2;
+    return {G, o, kNow, Go * o * solve, (fedBack - Go * (o * s1 + s2) * solve) + o * s3};
   }
   // (o * (G * lp1 + o * s2) - fedBack) * solve - o * s3 with lp1 = G * x + o * s1.
-  const T e = (Go * G * solve) * x + ((o * o * (G * s1 + s2) * solve - fedBack) - o * s3);
+  return {G, o, kNow, Go * G * solve, (o * o * (G * s1 + s2) * solve - fedBack) - o * s3};
+}
+
+// The one-poles are written as y = o * s + G * u with the state update s = 2y - s, and the
+// output and the feedback shaper's input are formed straight from the last ratio.
+template <class T>
+[[gnu::always_inline]] inline T K35SectionOf<T>::RunHighPass(T x, const K35SolveOf<T>& solve) {
+  const T G = solve.G, o = solve.o, Go = G * o;
+  const T e = solve.inputGain * x + solve.offset;
+  const T hp1 = x - OnePoleStep(x, G, s1);
+  const SummingStageOf<T> sum = SummingStage(hp1, solve.k, e);
+  const T hp2 = (2.5 * o * sum.w) * sum.ratio - o * s2;              // o * (a - s2)
+  const T y3 = (o * s3 - Go * s2) + (2.5 * Go * sum.w) * sum.ratio;  // o * s3 + G * hp2
+  s2 = (2.0 * o - 1.0) * s2 + (5.0 * G * sum.w) * sum.ratio;         // 2 (o * s2 + G * a) - s2
+  s3 = 2.0 * y3 - s3;
+  HoldFeedbackGain(y3);
+  return hp2;
+}
+
+template <class T>
+[[gnu::always_inline]] inline T K35SectionOf<T>::RunLowPass(T x, const K35SolveOf<T>& solve) {
+  const T G = solve.G, o = solve.o, Go = G * o;
+  const T e = solve.inputGain * x + solve.offset;
   const T lp1 = OnePoleStep(x, G, s1);
-  const SummingStageOf<T> sum = SummingStage(lp1, kNow, e);
+  const SummingStageOf<T> sum = SummingStage(lp1, solve.k, e);
   const T y2 = o * s2 + (2.5 * G * sum.w) * sum.ratio;
   const T hp3 = o * (o * s2 - s3) + (2.5 * Go * sum.w) * sum.ratio;  // o * (y2 - s3)
   s2 = 2.0 * y2 - s2;
@@ -118,7 +126,34 @@ T K35SectionOf<T>::Process(T x) {
   return y2;
 }
 
+template <class T>
+T K35SectionOf<T>::Process(T x) {
+  const T gNow = g.Step();
+  const K35SolveOf<T> solve = SolveAt(gNow, k.Step());
+  return highpass ? RunHighPass(x, solve) : RunLowPass(x, solve);
+}
+
+// The ramps' next values as Step will give them.
+template <class T>
+K35SolveOf<T> K35SectionOf<T>::UpcomingSolve() const {
+  return SolveAt(g.value + g.increment, k.value + k.increment);
+}
+
+template <class T>
+T HighPassIntoLowPass(K35SectionOf<T>& highpass, K35SectionOf<T>& lowpass, K35SolveOf<T>& highSolve, T x) {
+  const T gLow = lowpass.g.Step();
+  const K35SolveOf<T> lowSolve = lowpass.SolveAt(gLow, lowpass.k.Step());
+  highpass.g.Step();
+  highpass.k.Step();
+  const T y = highpass.RunHighPass(x, highSolve);
+  highSolve = highpass.UpcomingSolve();
+  return lowpass.RunLowPass(y, lowSolve);
+}
+
 template struct K35SectionOf<double>;
 template struct K35SectionOf<LanePair>;
+template double HighPassIntoLowPass(K35Section&, K35Section&, K35SolveOf<double>&, double);
+template LanePair HighPassIntoLowPass(K35SectionOf<LanePair>&, K35SectionOf<LanePair>&, K35SolveOf<LanePair>&,
+                                      LanePair);
 
 }  // namespace fe

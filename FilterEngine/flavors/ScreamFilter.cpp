@@ -58,12 +58,14 @@ void ScreamFilter::Reset() {
   const ScreamCoeffs c = Coeffs();
   SnapTo(hp, c.hpG, c.hpK);
   SnapTo(lp, c.lpG, c.lpK);
+  hpSolve = hp.UpcomingSolve();
 }
 
 template <class T>
 void ScreamVoice<T>::Retarget(const ScreamCoeffs& c, int interval) {
   RampTo(hp, c.hpG, c.hpK, interval);
   RampTo(lp, c.lpG, c.lpK, interval);
+  hpSolve = hp.UpcomingSolve();
 }
 
 template struct ScreamVoice<double>;

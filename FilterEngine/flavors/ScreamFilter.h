@@ -18,10 +18,16 @@ struct ScreamVoice {
   ScreamVoice() { hp.highpass = true; }
   K35SectionOf<T> hp{};
   K35SectionOf<T> lp{};
+  // The high-pass section's solve for the coming sample, taken ahead of it: it follows every
+  // change of the high-pass ramps and states.
+  K35SolveOf<T> hpSolve{};
 
   void Retarget(const ScreamCoeffs& c, int interval);
-  T Step(T x) { return lp.Process(hp.Process(x)); }
-  auto Fields() { return std::tuple_cat(hp.Fields(), lp.Fields()); }
+  T Step(T x) { return HighPassIntoLowPass(hp, lp, hpSolve, x); }
+  auto Fields() {
+    return std::tuple_cat(hp.Fields(), lp.Fields(),
+                          std::tie(hpSolve.G, hpSolve.o, hpSolve.k, hpSolve.inputGain, hpSolve.offset));
+  }
 };
 
 // SCREAM: a high-pass K35 section followed by a low-pass one. In single mode CUTOFF, PEAK
