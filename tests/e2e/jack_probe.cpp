@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "FilterEngine/Noise.h"
 #include "FilterEngine/Params.h"
 
 namespace {
@@ -35,15 +37,14 @@ struct Probe {
   std::vector<double> sent = std::vector<double>(kLength), heard = std::vector<double>(kLength);
   std::atomic<bool> go{false};
   std::atomic<int> position{0};  // written by the process callback only
-  unsigned noise = 12345;
+  std::uint32_t noise = 12345;
 
   double Signal(int n) {
     switch (mode) {
       case Mode::kTone:
         return 0.25 * std::sin(2 * kPi * (n < kLength / 2 ? 100.0 : 10000.0) * n / kRate);
       case Mode::kLatency:
-        noise = noise * 1664525u + 1013904223u;
-        return 0.25 * ((noise >> 8) * (2.0 / 16777216.0) - 1.0);
+        return 0.25 * fe::NextUniform(noise);
       case Mode::kGate:
         return 0.25 * std::sin(2 * kPi * 220.0 * n / kRate);
     }

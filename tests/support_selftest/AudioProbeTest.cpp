@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+
+#include "FilterEngine/Noise.h"
 
 namespace {
 
@@ -43,8 +46,8 @@ TEST(AudioProbe, OscillationPitchOfSinesAndRichWaves) {
   }
   EXPECT_NEAR(OscillationPitch(Sine(500.0, kFs, 24000), kFs, 20.0, 20000.0), 500.0, 0.5);
   std::vector<double> noise(24000);
-  unsigned seed = 1;
-  for (double& v : noise) v = ((seed = seed * 1664525u + 1013904223u) >> 8) / double(1 << 24) - 0.5;
+  std::uint32_t seed = 1;
+  for (double& v : noise) v = 0.5 * fe::NextUniform(seed);
   EXPECT_EQ(OscillationPitch(noise, kFs, 100.0, 2000.0), 0.0);
 }
 
