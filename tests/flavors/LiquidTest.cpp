@@ -109,7 +109,8 @@ TEST(LiquidFilter, OscillatesAtTheCutoff) {
 }
 
 TEST(LiquidFilter, SameResponseAndPitchAtEitherRate) {
-  flavor_test::ExpectSameResponseAtEitherRate(GainDb, {100.0, 700.0, 1000.0, 2500.0, 5000.0});
+  flavor_test::ExpectSameResponseAtEitherRate([](const FlavorSettings& s, double freq) { return GainDb(s, freq); },
+                                              {100.0, 700.0, 1000.0, 2500.0, 5000.0});
   for (const flavor_test::RatePair r : flavor_test::kOversampledRatePairs) {
     SCOPED_TRACE(testing::Message() << "cutoff " << r.cutoff << " at " << r.fsA << " and " << r.fsB << " Hz");
     EXPECT_NEAR(OscillationCents({.fs = r.fsA, .cutoff = r.cutoff, .peak = 1.0}),
