@@ -10,6 +10,8 @@ namespace test_support {
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+// Autocorrelation that counts as the signal still alike to itself (a sine: within 7 % of its period).
+constexpr double kLobeLevel = 0.9;
 
 std::vector<double> WithoutMean(std::span<const double> signal) {
   double mean = 0.0;
@@ -30,6 +32,31 @@ double Correlation(const std::vector<double>& x, std::size_t lag) {
   }
   const double norm = std::sqrt(head * tail);
   return norm > 0.0 ? cross / norm : 0.0;
+}
+
+// Lags from 0 over which the signal stays closely alike to itself, at least 1 and at most limit.
+// The peak at a period is about as wide as this lobe, so a grid of lags this fine cannot step
+// over it.
+std::size_t LobeWidth(const std::vector<double>& x, std::size_t limit) {
+  std::size_t lag = 1;
+  while (lag < limit && Correlation(x, lag) >= kLobeLevel) ++lag;
+  return lag;
+}
+
+// The lag of the autocorrelation maximum reached one lag at a time from start, within [lo, hi].
+std::size_t ClimbToPeak(const std::vector<double>& x, std::size_t start, std::size_t lo, std::size_t hi) {
+  std::size_t lag = start;
+  double here = Correlation(x, lag);
+  for (const bool upward : {true, false}) {
+    while (upward ? lag < hi : lag > lo) {
+      const std::size_t next = upward ? lag + 1 : lag - 1;
+      const double there = Correlation(x, next);
+      if (there <= here) break;
+      lag = next;
+      here = there;
+    }
+  }
+  return lag;
 }
 
 // Sub-sample position of the maximum of a parabola through three equally spaced values.
@@ -135,16 +162,25 @@ double OscillationPitch(std::span<const double> signal, double fs, double minHz,
   const auto maxLag = static_cast<std::size_t>(std::ceil(fs / minHz));
   if (maxLag + 2 >= x.size() / 2 || minLag >= maxLag) return 0.0;
 
-  std::vector<double> r(maxLag + 2, 0.0);
-  for (std::size_t lag = std::max<std::size_t>(1, minLag - 1); lag <= maxLag + 1; ++lag) r[lag] = Correlation(x, lag);
+  // Coarse first: the autocorrelation on a grid as fine as its lobe around lag 0 is wide.
+  const std::size_t step = LobeWidth(x, minLag);
+  std::vector<std::size_t> lags;
+  for (std::size_t lag = minLag; lag < maxLag; lag += step) lags.push_back(lag);
+  lags.push_back(maxLag);
+  std::vector<double> r(lags.size());
+  for (std::size_t k = 0; k < lags.size(); ++k) r[k] = Correlation(x, lags[k]);
   // Leave the lobe around lag 0, then take the first strong peak: later ones are its multiples.
-  std::size_t lag = minLag;
-  while (lag < maxLag && r[lag + 1] <= r[lag]) ++lag;
-  const double best = *std::max_element(r.begin() + static_cast<std::ptrdiff_t>(lag), r.end() - 1);
+  std::size_t k = 0;
+  while (k + 1 < r.size() && r[k + 1] <= r[k]) ++k;
+  const double best = *std::max_element(r.begin() + static_cast<std::ptrdiff_t>(k), r.end());
   if (best < 0.5) return 0.0;
-  while (r[lag] < 0.9 * best) ++lag;
-  while (lag < maxLag && r[lag + 1] > r[lag]) ++lag;
-  double period = static_cast<double>(lag) + ParabolicOffset(r[lag - 1], r[lag], r[lag + 1]);
+  while (r[k] < 0.9 * best) ++k;
+  while (k + 1 < r.size() && r[k + 1] > r[k]) ++k;
+
+  // Then lag by lag to the top of that peak.
+  const std::size_t lag = ClimbToPeak(x, lags[k], minLag, maxLag);
+  double period =
+      static_cast<double>(lag) + ParabolicOffset(Correlation(x, lag - 1), Correlation(x, lag), Correlation(x, lag + 1));
 
   // The peak near m periods pins the period m times more finely; doubling m keeps the guess
   // within a few samples of the true peak.

@@ -37,12 +37,20 @@ TEST(AudioProbe, GainAtMeasuresKnownProcessors) {
 }
 
 TEST(AudioProbe, OscillationPitchOfSinesAndRichWaves) {
+  constexpr double kPulseWidth = 1.5;  // samples
   for (double f : {31.0, 261.63, 1000.0, 4321.0, 10000.0}) {
     SCOPED_TRACE(f);
     EXPECT_NEAR(CentsBetween(OscillationPitch(Sine(f, kFs, 24000), kFs, f / 3.0, f * 1.9), f), 0.0, 0.5);
     std::vector<double> saw(24000);
     for (std::size_t i = 0; i < saw.size(); ++i) saw[i] = std::fmod(f * static_cast<double>(i) / kFs, 1.0);
     EXPECT_NEAR(CentsBetween(OscillationPitch(saw, kFs, f / 3.0, f * 1.9), f), 0.0, 2.0);
+    // Narrow pulses give narrow autocorrelation peaks, which a coarse search could step over.
+    std::vector<double> pulses(24000);
+    for (std::size_t i = 0; i < pulses.size(); ++i) {
+      const double fromPulse = std::remainder(static_cast<double>(i), kFs / f) / kPulseWidth;
+      pulses[i] = std::exp(-0.5 * fromPulse * fromPulse);
+    }
+    EXPECT_NEAR(CentsBetween(OscillationPitch(pulses, kFs, f / 3.0, f * 1.9), f), 0.0, 2.0);
   }
   EXPECT_NEAR(OscillationPitch(Sine(500.0, kFs, 24000), kFs, 20.0, 20000.0), 500.0, 0.5);
   std::vector<double> noise(24000);
