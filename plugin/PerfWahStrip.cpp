@@ -20,13 +20,7 @@ constexpr const char* kFont = "Jost-Regular";
 }  // namespace
 
 PerfWahStrip::PerfWahStrip(Vantrel* plug, const IRECT& bounds)
-    : IControl(bounds, {fe::kPerfWah, fe::kPerfWahPos}), mPlug(plug) {
-  SetMouseDblAsSingleClick(true);
-}
-
-void PerfWahStrip::NotifyChange() {
-  if (mOnChange) mOnChange();
-}
+    : LatchedPad(plug, bounds, {fe::kPerfWah, fe::kPerfWahPos}) {}
 
 void PerfWahStrip::OnMouseDown(float, float y, const IMouseMod& mod) {
   if (mod.R || mActive) return;
@@ -81,16 +75,6 @@ void PerfWahStrip::Place(float y) {
   }
 }
 
-void PerfWahStrip::WriteOff() {
-  SetValue(0.0, kEngageIdx);
-  if (mActive) {
-    SetDirty(true, kEngageIdx);
-  } else {
-    SendGesture(mPlug, fe::kPerfWah, 0.0, false);
-    SetDirty(false);
-  }
-}
-
 void PerfWahStrip::SetLatched(bool on) {
   if (mLatched == on) return;
   mLatched = on;
@@ -100,16 +84,6 @@ void PerfWahStrip::SetLatched(bool on) {
   }
   NotifyChange();
   SetDirty(false);
-}
-
-bool PerfWahStrip::CheckOutsideRelease() {
-  if (!mEngaged || mPlug->GetParam(fe::kPerfWah)->Value() >= 0.5) return false;
-  SetValue(0.0, kEngageIdx);
-  mLatched = false;
-  mEngaged = false;
-  SetDirty(false);
-  NotifyChange();
-  return true;
 }
 
 void PerfWahStrip::ReleaseIfEngaged() {
@@ -127,16 +101,6 @@ void PerfWahStrip::ReleaseIfEngaged() {
     mLatched = false;
     NotifyChange();
   }
-}
-
-void PerfWahStrip::SetValueFromDelegate(double value, int valIdx) {
-  IControl::SetValueFromDelegate(value, valIdx);
-  if (valIdx == kEngageIdx && value < 0.5 && !mActive) CheckOutsideRelease();
-}
-
-bool PerfWahStrip::IsDirty() {
-  if (!mActive) CheckOutsideRelease();
-  return IControl::IsDirty();
 }
 
 IRECT PerfWahStrip::HandleRect() const {

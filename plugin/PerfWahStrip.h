@@ -1,17 +1,11 @@
 #pragma once
-#include <cstdint>
-#include <functional>
-
-#include "platform/igraphics/core/IControl.h"
-
-class Vantrel;
+#include "plugin/LatchedPad.h"
 
 // The vertical wah strip: while a pointer holds it, PERF WAH is on and PERF WAH POS follows the
 // pointer's height (top 1, bottom 0). It can be latched on like the XY pad. Main thread only.
-class PerfWahStrip : public iplug::igraphics::IControl {
+class PerfWahStrip : public LatchedPad {
  public:
-  static constexpr int kEngageIdx = 0;  // PERF WAH
-  static constexpr int kPosIdx = 1;     // PERF WAH POS
+  static constexpr int kPosIdx = 1;  // PERF WAH POS; PERF WAH is kEngageIdx
 
   PerfWahStrip(Vantrel* plug, const iplug::igraphics::IRECT& bounds);
 
@@ -20,8 +14,6 @@ class PerfWahStrip : public iplug::igraphics::IControl {
   void OnMouseDrag(float x, float y, float dX, float dY, const iplug::igraphics::IMouseMod& mod) override;
   void OnTouchCancelled(float x, float y, const iplug::igraphics::IMouseMod& mod) override;
   void Draw(iplug::igraphics::IGraphics& g) override;
-  void SetValueFromDelegate(double value, int valIdx = 0) override;
-  bool IsDirty() override;
 
   // Sets the strip from a pointer height in editor coordinates.
   void Place(float y);
@@ -33,23 +25,4 @@ class PerfWahStrip : public iplug::igraphics::IControl {
   void CancelPress();
   // The handle's rectangle as drawn.
   iplug::igraphics::IRECT HandleRect() const;
-
-  void SetOnChange(std::function<void()> onChange) { mOnChange = std::move(onChange); }
-  bool IsActive() const { return mActive; }
-  bool IsLatched() const { return mLatched; }
-  bool IsEngaged() const { return mEngaged; }
-  uint64_t TouchId() const { return mTouchId; }
-
- private:
-  void WriteOff();
-  // PERF WAH switched off elsewhere while engaged: back to idle without writing anything.
-  bool CheckOutsideRelease();
-  void NotifyChange();
-
-  Vantrel* mPlug;
-  std::function<void()> mOnChange;
-  bool mActive = false;
-  uint64_t mTouchId = 0;
-  bool mLatched = false;
-  bool mEngaged = false;
 };

@@ -39,15 +39,9 @@ float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 }  // namespace
 
 PerfXYPad::PerfXYPad(Vantrel* plug, const IRECT& bounds)
-    : IControl(bounds, {fe::kPerfXY, fe::kPerfX, fe::kPerfY}), mPlug(plug) {
-  SetMouseDblAsSingleClick(true);
-}
+    : LatchedPad(plug, bounds, {fe::kPerfXY, fe::kPerfX, fe::kPerfY}) {}
 
 double PerfXYPad::Plain(fe::PParam param) const { return mPlug->GetParam(param)->Value(); }
-
-void PerfXYPad::NotifyChange() {
-  if (mOnChange) mOnChange();
-}
 
 void PerfXYPad::OnMouseDown(float x, float y, const IMouseMod& mod) {
   if (mod.R || mActive) return;
@@ -134,16 +128,6 @@ void PerfXYPad::PushTrail(float nx, float ny) {
   mTrailCount = std::min(mTrailCount + 1, kTrailSize);
 }
 
-void PerfXYPad::WriteOff() {
-  SetValue(0.0, kEngageIdx);
-  if (mActive) {
-    SetDirty(true, kEngageIdx);
-  } else {
-    SendGesture(mPlug, fe::kPerfXY, 0.0, false);
-    SetDirty(false);
-  }
-}
-
 void PerfXYPad::Release(bool keepGhost) {
   WriteOff();
   mEngaged = false;
@@ -214,8 +198,7 @@ void PerfXYPad::Commit() {
   }
   WriteOff();
   mEngaged = false;
-  mFading = false;
-  mTrailCount = 0;
+  ForgetGesture();
   SetDirty(false);
   mSuppressed = mActive;  // a pointer still down stops driving the pad until it lifts
   mActive = false;
@@ -224,16 +207,9 @@ void PerfXYPad::Commit() {
   mPlug->mCommitXYRequest.store(true);
 }
 
-bool PerfXYPad::CheckOutsideRelease() {
-  if (!mEngaged || Plain(fe::kPerfXY) >= 0.5) return false;
-  SetValue(0.0, kEngageIdx);
-  mLatched = false;
-  mEngaged = false;
+void PerfXYPad::ForgetGesture() {
   mFading = false;
   mTrailCount = 0;
-  SetDirty(false);
-  NotifyChange();
-  return true;
 }
 
 void PerfXYPad::ReleaseIfEngaged() {
@@ -246,8 +222,7 @@ void PerfXYPad::ReleaseIfEngaged() {
     mLatched = false;
     WriteOff();
     mEngaged = false;
-    mFading = false;
-    mTrailCount = 0;
+    ForgetGesture();
     SetDirty(false);
     NotifyChange();
   } else if (mLatched) {
@@ -256,19 +231,13 @@ void PerfXYPad::ReleaseIfEngaged() {
   }
 }
 
-void PerfXYPad::SetValueFromDelegate(double value, int valIdx) {
-  IControl::SetValueFromDelegate(value, valIdx);
-  if (valIdx == kEngageIdx && value < 0.5 && !mActive) CheckOutsideRelease();
-}
-
 bool PerfXYPad::IsDirty() {
-  if (!mActive) CheckOutsideRelease();
+  const bool dirty = LatchedPad::IsDirty();
   if (mFading && PerfElapsedMs(mFadeStart, PerfNow(*this)) >= kGlideMs) {
-    mFading = false;
-    mTrailCount = 0;
+    ForgetGesture();
     return true;
   }
-  if (IControl::IsDirty() || mFading) return true;
+  if (dirty || mFading) return true;
   return mTrailCount > 0 && TrailVisible();
 }
 

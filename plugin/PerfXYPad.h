@@ -1,23 +1,18 @@
 #pragma once
 #include <array>
-#include <cstdint>
-#include <functional>
 
-#include "platform/igraphics/core/IControl.h"
+#include "plugin/LatchedPad.h"
 #include "plugin/PerformShared.h"
-
-class Vantrel;
 
 // The two-dimensional sweep pad: while a pointer holds it, PERF XY is on and PERF X / PERF Y
 // follow the pointer (x a logarithmic cutoff sweep, y resonance). It can be latched on, and SET
 // commits its position into the flavour's own cutoff and resonance. It draws its well, the ghost
 // of the current filter settings, a fading trail and the marker. Main thread only; a commit
 // reaches the audio thread only through the plug-in's atomic commit request.
-class PerfXYPad : public iplug::igraphics::IControl {
+class PerfXYPad : public LatchedPad {
  public:
-  static constexpr int kEngageIdx = 0;  // PERF XY
-  static constexpr int kXIdx = 1;       // PERF X
-  static constexpr int kYIdx = 2;       // PERF Y
+  static constexpr int kXIdx = 1;  // PERF X; PERF XY is kEngageIdx
+  static constexpr int kYIdx = 2;  // PERF Y
   static constexpr int kTrailSize = 6;
   static constexpr double kGlideMs = 250.0;
   static constexpr double kTrailLifeMs = 400.0;
@@ -29,7 +24,6 @@ class PerfXYPad : public iplug::igraphics::IControl {
   void OnMouseDrag(float x, float y, float dX, float dY, const iplug::igraphics::IMouseMod& mod) override;
   void OnTouchCancelled(float x, float y, const iplug::igraphics::IMouseMod& mod) override;
   void Draw(iplug::igraphics::IGraphics& g) override;
-  void SetValueFromDelegate(double value, int valIdx = 0) override;
   bool IsDirty() override;
 
   // Moves the pad to a pointer position in editor coordinates.
@@ -47,14 +41,8 @@ class PerfXYPad : public iplug::igraphics::IControl {
   // The normalised position of the current filter settings on the pad's axes.
   void Ghost(float& x, float& y) const;
 
-  // Called after the engagement or latch state changed (the layout updates the chips).
-  void SetOnChange(std::function<void()> onChange) { mOnChange = std::move(onChange); }
-  bool IsActive() const { return mActive; }
   bool IsSuppressed() const { return mSuppressed; }
-  bool IsLatched() const { return mLatched; }
-  bool IsEngaged() const { return mEngaged; }
   bool IsFading() const { return mFading; }
-  uint64_t TouchId() const { return mTouchId; }
   int TrailCount() const { return mTrailCount; }
 
  private:
@@ -63,13 +51,11 @@ class PerfXYPad : public iplug::igraphics::IControl {
     PerfClock::time_point t{};
   };
 
-  void WriteOff();
   void PushTrail(float nx, float ny);
   bool TrailVisible() const;
-  // PERF XY switched off elsewhere while engaged: back to idle without writing anything.
-  bool CheckOutsideRelease();
+  // Stops the glide to the ghost and clears the trail.
+  void ForgetGesture() override;
   void CloseGesture();
-  void NotifyChange();
   // The flavour's cutoff and resonance parameters the pad commits into and shows as its ghost.
   fe::PParam CutoffTarget() const;
   fe::PParam ResonanceTarget() const;
@@ -81,13 +67,7 @@ class PerfXYPad : public iplug::igraphics::IControl {
   float PixelX(float nx) const { return mRECT.L + mRECT.W() * nx; }
   float PixelY(float ny) const { return mRECT.T + mRECT.H() * (1.f - ny); }
 
-  Vantrel* mPlug;
-  std::function<void()> mOnChange;
-  bool mActive = false;
   bool mSuppressed = false;  // the owning pointer was consumed by a commit; ignored until it lifts
-  uint64_t mTouchId = 0;
-  bool mLatched = false;
-  bool mEngaged = false;
   bool mFading = false;
   float mFadeFromX = 0.f, mFadeFromY = 0.f;
   PerfClock::time_point mFadeStart{};
