@@ -8,9 +8,18 @@ namespace {
 
 constexpr double kButterworthDamp = 1.4142135623730951;
 
-template <class T>
-T FeedbackShaper(T t) {
-  return PadeTanh(1.15 * t);
+double FeedbackShaper(double t) { return PadeTanh(1.15 * t); }
+
+// The same values for a channel pair, with one select instead of two after the division: the
+// shaper sits on the loop solve's path.
+LanePair FeedbackShaper(LanePair t) {
+  const LanePair x = 1.15 * t;
+  const LanePair b = x * x;
+  const LanePair b2 = b * b;
+  const LanePair num = (17325.0 * b + 135135.0) + (378.0 + b) * b2;
+  const LanePair den = (62370.0 * b + 135135.0) + (28.0 * b + 3150.0) * b2;
+  const LanePair rail = Select(x < 0.0, LanePair(-1.0), LanePair(1.0));
+  return Select(Abs(x) > 4.97, rail, (num * x) / den);
 }
 
 // FeedbackShaper(t) / t, the gain that stands in for the shaper on the next sample, kept as
@@ -82,17 +91,23 @@ T AcidVoice<T>::Step(T x) {
   const T pivot1 = p2 * pivot2 + 0.75 * g2 * pivot3;
   const T halfG = 0.5 * G;
   const T inv3 = p2 / pivot3;
-  const T w3 = 1.5 * G * inv3;
-  const T r3 = o * (s3 - halfG * s4) * inv3;
   const T inv2 = pivot3 / pivot2;
-  const T c2 = 1.5 * G * inv2;
-  const T b2 = (o * s2 - halfG * r3) * inv2;
   const T inv1 = p2 * pivot2 / pivot1;
+  const T w3 = 1.5 * G * inv3;
+  const T c2 = 1.5 * G * inv2;
   const T c1 = 1.5 * G * inv1;
-  const T b1 = (o * s1 - halfG * b2) * inv1;
-  // y2 and y3 straight from x1, so the last stages do not wait for the first.
+  // Back substitution r3 = o (s3 - G/2 s4) inv3, b2 = (o s2 - G/2 r3) inv2 and
+  // b1 = (o s1 - G/2 b2) inv1, each a weighted difference whose weights wait for nothing.
+  const T e3 = o * inv3, e2 = o * inv2, e1 = o * inv1;
+  const T r3 = e3 * s3 - (halfG * e3) * s4;
+  const T b2 = e2 * s2 - (halfG * inv2) * r3;
+  const T b1 = e1 * s1 - (halfG * inv1) * b2;
+  // y2 and y3 straight from x1, so the last stages do not wait for the first. y3's offset
+  // w3 (c2 b1 + b2) + r3 is summed from b2 rather than after b1: the states are the newest
+  // values, and this keeps their way to the next sample short.
   const T y2Slope = c2 * c1, y2Offset = c2 * b1 + b2;
-  const T y3Slope = w3 * y2Slope, y3Offset = w3 * y2Offset + r3;
+  const T y3Slope = w3 * y2Slope;
+  const T y3Offset = ((w3 * c2 * e1) * s1 + r3) + (w3 * (1.0 - c2 * (halfG * inv1))) * b2;
 
   // The resonance tap 2.1 y4 - 1.1 y3 = S x1 + H.
   const T tapGain = 2.1 * G - 1.1;
@@ -125,8 +140,10 @@ template struct AcidVoice<LanePair>;
 
 double AcidFilter::DriveShape(double x) const { return x >= 0 ? PadeTanh(1.8 * x) / 1.8 : PadeTanh(1.2 * x) / 1.2; }
 
+// One shaper on each lane's own steepness gives the same values as both shapers and a select.
 LanePair AcidFilter::DriveShapeOf(LanePair x) {
-  return Select(x >= 0.0, PadeTanh(1.8 * x) / 1.8, PadeTanh(1.2 * x) / 1.2);
+  const LanePair steep = Select(x >= 0.0, LanePair(1.8), LanePair(1.2));
+  return PadeTanh(steep * x) / steep;
 }
 
 }  // namespace fe
