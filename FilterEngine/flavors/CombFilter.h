@@ -60,8 +60,10 @@ struct CombVoice {
   void Snap(const CombCoeffs& c);
   void Retarget(const CombCoeffs& c, int interval);
   T Step(T x, double type);
-  // The pair steps the left and right instances' delay lines in place.
-  void Bind(CombLines& left, CombLines& right) requires(kLanes == 2) {
+  // The pair steps the left and right instances' delay lines in place. A template, so that the
+  // one-lane voice's explicit instantiation leaves it out.
+  template <class Channel>
+  void Bind(Channel& left, Channel& right) requires(kLanes == 2) {
     lines = {&left, &right};
   }
   auto Fields() {
