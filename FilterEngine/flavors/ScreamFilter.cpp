@@ -11,6 +11,21 @@ constexpr double kHighPassFeedbackLift = 1.1;
 
 double FeedbackAmount(double res) { return 2.05 * res * res; }
 
+// PadeTanh(c * x) / c, harder on the positive side (c = 2.2 above zero, 1.1 below), in one
+// division: the rational taken as x * num / den, since c * x / c is x, and the rail as +-1 / c.
+template <class T>
+T AsymmetricDriveShape(T x) {
+  const T c = Select(x >= 0.0, T(2.2), T(1.1));
+  const T u = c * x;
+  const auto railed = Abs(u) > 4.97;
+  const T b = u * u;
+  const T b2 = b * b;
+  const T num = (17325.0 * b + 135135.0) + (378.0 + b) * b2;
+  const T den = (62370.0 * b + 135135.0) + (28.0 * b + 3150.0) * b2;
+  const T sign = Select(x < 0.0, T(-1.0), T(1.0));
+  return Select(railed, sign, num * x) / Select(railed, c, den);
+}
+
 void SnapTo(K35Section& s, double g, double k) {
   s.Clear();
   s.g.Snap(g);
@@ -96,10 +111,8 @@ void ScreamFilter::SetExtra(PParam p, double v) {
   }
 }
 
-double ScreamFilter::DriveShape(double x) const { return x >= 0 ? PadeTanh(2.2 * x) / 2.2 : PadeTanh(1.1 * x) / 1.1; }
+double ScreamFilter::DriveShape(double x) const { return AsymmetricDriveShape(x); }
 
-LanePair ScreamFilter::DriveShapeOf(LanePair x) {
-  return Select(x >= 0.0, PadeTanh(2.2 * x) / 2.2, PadeTanh(1.1 * x) / 1.1);
-}
+LanePair ScreamFilter::DriveShapeOf(LanePair x) { return AsymmetricDriveShape(x); }
 
 }  // namespace fe
