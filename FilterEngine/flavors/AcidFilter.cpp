@@ -57,26 +57,25 @@ void AcidFilter::Reset() {
   s1 = s2 = s3 = s4 = 0;
   fbNum = fbDen = 1;
   const AcidCoeffs t = Coeffs();
-  g = t.g;
-  k = t.k;
-  hpG = t.hpG;
-  gInc = kInc = hpGInc = 0;
+  g.Snap(t.g);
+  k.Snap(t.k);
+  hpG.Snap(t.hpG);
   hp1 = hp2 = 0;
 }
 
 template <class T>
 void AcidVoice<T>::Retarget(const AcidCoeffs& c, int interval) {
-  gInc = RampIncrement(g, c.g, interval);
-  kInc = RampIncrement(k, c.k, interval);
-  hpGInc = RampIncrement(hpG, c.hpG, interval);
+  g.RampTo(c.g, interval);
+  k.RampTo(c.k, interval);
+  hpG.RampTo(c.hpG, interval);
 }
 
 template <class T>
 T AcidVoice<T>::Step(T x) {
-  g += gInc;
-  k += kInc;
+  const T gNow = g.Step();
+  const T kNow = k.Step();
   const T e = 2.0 * PadeTanh(0.5 * x);
-  const T G = g / (1.0 + g);
+  const T G = gNow / (1.0 + gNow);
   const T o = 1.0 - G;
 
   // Each stage is driven by 1.5x its predecessor minus 0.5x its successor; solving the
@@ -84,8 +83,8 @@ T AcidVoice<T>::Step(T x) {
   // y1 = c1 x1 + b1, y2 = c2 y1 + b2, y3 = w3 y2 + r3. The elimination's pivots 1/invN are
   // written over polynomials in g that share (1 + g)^2 = 1/o^2, so that their three divisions
   // run side by side instead of one after another behind the one that makes G.
-  const T p2 = (1.0 + g) * (1.0 + g);
-  const T g2 = g * g;
+  const T p2 = (1.0 + gNow) * (1.0 + gNow);
+  const T g2 = gNow * gNow;
   const T pivot3 = p2 + 0.5 * g2;   // (1 + 0.5 G^2) / o^2
   const T pivot2 = p2 + 1.25 * g2;  // (1 + 1.25 G^2) / o^2
   const T pivot1 = p2 * pivot2 + 0.75 * g2 * pivot3;
@@ -116,8 +115,8 @@ T AcidVoice<T>::Step(T x) {
 
   // The loop solved with the shaper replaced by last sample's gain fbNum / fbDen, in one
   // division.
-  const T tEstimate = (S * e + H) * fbDen / (fbDen + (k * S) * fbNum);
-  const T x1 = e - k * FeedbackShaper(tEstimate);
+  const T tEstimate = (S * e + H) * fbDen / (fbDen + (kNow * S) * fbNum);
+  const T x1 = e - kNow * FeedbackShaper(tEstimate);
   const T y1 = c1 * x1 + b1;
   const T y2 = y2Slope * x1 + y2Offset;
   const T y3 = y3Slope * x1 + y3Offset;
@@ -131,8 +130,8 @@ T AcidVoice<T>::Step(T x) {
   fbNum = gain.num;
   fbDen = gain.den;
 
-  hpG += hpGInc;
-  return SvfStep(y4, hpG, kButterworthDamp, hp1, hp2).hp;
+  const T hpGNow = hpG.Step();
+  return SvfStep(y4, hpGNow, kButterworthDamp, hp1, hp2).hp;
 }
 
 template struct AcidVoice<double>;

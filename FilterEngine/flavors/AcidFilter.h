@@ -2,6 +2,7 @@
 #include <tuple>
 
 #include "FilterEngine/Flavor.h"
+#include "FilterEngine/Ramp.h"
 
 namespace fe {
 
@@ -16,14 +17,15 @@ template <class T>
 struct AcidVoice {
   T s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0;
   T fbNum = 1.0, fbDen = 1.0;  // the feedback shaper's linearised gain, fbNum / fbDen
-  T g = 0.0, gInc = 0.0;
-  T k = 0.0, kInc = 0.0;
-  T hpG = 0.0, hpGInc = 0.0;
+  Ramp<T> g, k, hpG;
   T hp1 = 0.0, hp2 = 0.0;
 
   void Retarget(const AcidCoeffs& c, int interval);
   T Step(T x);
-  auto Fields() { return std::tie(s1, s2, s3, s4, fbNum, fbDen, g, gInc, k, kInc, hpG, hpGInc, hp1, hp2); }
+  auto Fields() {
+    return std::tie(s1, s2, s3, s4, fbNum, fbDen, g.value, g.increment, k.value, k.increment, hpG.value, hpG.increment,
+                    hp1, hp2);
+  }
 };
 
 // ACID: a four-stage ladder whose neighbouring stages load each other, with a saturating

@@ -52,17 +52,16 @@ void ChaosFilter::Reset() {
   r1 = r2Num = root = 1;
   dampMul = 1;
   const ChaosCoeffs t = Coeffs();
-  g = t.g;
-  k = t.k;
-  mix = t.mix;
-  gInc = kInc = mixInc = 0;
+  g.Snap(t.g);
+  k.Snap(t.k);
+  mix.Snap(t.mix);
 }
 
 template <class T>
 void ChaosVoice<T>::Retarget(const ChaosCoeffsOf<T>& c, int interval) {
-  gInc = RampIncrement(g, c.g, interval);
-  kInc = RampIncrement(k, c.k, interval);
-  mixInc = RampIncrement(mix, c.mix, interval);
+  g.RampTo(c.g, interval);
+  k.RampTo(c.k, interval);
+  mix.RampTo(c.mix, interval);
 }
 
 void ChaosFilter::SetExtra(PParam p, double v) {
@@ -74,14 +73,15 @@ void ChaosFilter::SetExtra(PParam p, double v) {
 // next sample divide once by it, in the loop solve, instead of twice in a row.
 template <class T>
 T ChaosVoice<T>::Step(T x) {
-  g += gInc;
-  k += kInc;
-  mix += mixInc;
-  const T a1 = r1 * g;
-  const T kk = k * dampMul;
+  const T gNow = g.Step();
+  const T kNow = k.Step();
+  const T mixNow = mix.Step();
+  const T a1 = r1 * gNow;
+  const T kk = kNow * dampMul;
   // hp = (x - (kk + a2) s1 - s2) / (1 + kk a1 + a1 a2) with a2 = g r2, over `root`.
-  const T hp = (root * (x - kk * s1 - s2Early) - (g * r2Num * s1 + lpNum)) / (root * (1 + kk * a1) + a1 * g * r2Num);
-  const T v = hp * g;
+  const T hp =
+      (root * (x - kk * s1 - s2Early) - (gNow * r2Num * s1 + lpNum)) / (root * (1 + kk * a1) + a1 * gNow * r2Num);
+  const T v = hp * gNow;
   const T s2 = s2Early + lpNum / root;
 
   const T u1 = s1 + v;
@@ -94,16 +94,16 @@ T ChaosVoice<T>::Step(T x) {
   // The second clipper's input u2 = s2 + g bp is num2 / root1. Its root argument, scaled by
   // root1^8 = power1, needs no division: the clipped output num2 / root and the ratio
   // root1 / root follow from one eighth root.
-  const T num2 = s2 * root1 + g * u1;
+  const T num2 = s2 * root1 + gNow * u1;
   root = EighthRoot(ClipPower(num2) + power1);
-  const T w = g * bp;
+  const T w = gNow * bp;
   r2Num = root1;
   lpNum = num2;
   s2Early = w;
   const T lp = num2 / root;
 
   dampMul = 1 + 0.3 * Min(T(1.0), bp * bp);
-  return (1 - mix) * lp + mix * bp;
+  return (1 - mixNow) * lp + mixNow * bp;
 }
 
 template struct ChaosVoice<double>;

@@ -2,6 +2,7 @@
 #include <tuple>
 
 #include "FilterEngine/Flavor.h"
+#include "FilterEngine/Ramp.h"
 
 namespace fe {
 
@@ -22,13 +23,16 @@ struct ChaosVoice {
   // Low-pass integrator s2 = s2Early + lpNum / root and its ratio r2Num / root.
   T s2Early = 0.0, lpNum = 0.0, r2Num = 1.0, root = 1.0;
   T dampMul = 1.0;
-  T g = 0.0, gInc = 0.0;
-  T k = 0.0, kInc = 0.0;  // damping, negative above the threshold
-  T mix = 0.0, mixInc = 0.0;
+  Ramp<T> g;
+  Ramp<T> k;  // damping, negative above the threshold
+  Ramp<T> mix;
 
   void Retarget(const ChaosCoeffsOf<T>& c, int interval);
   T Step(T x);
-  auto Fields() { return std::tie(s1, r1, s2Early, lpNum, r2Num, root, dampMul, g, gInc, k, kInc, mix, mixInc); }
+  auto Fields() {
+    return std::tie(s1, r1, s2Early, lpNum, r2Num, root, dampMul, g.value, g.increment, k.value, k.increment, mix.value,
+                    mix.increment);
+  }
 };
 
 // CHAOS: a state-variable filter whose integrators clip hard and whose damping goes

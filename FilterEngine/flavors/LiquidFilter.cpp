@@ -32,9 +32,8 @@ void LiquidFilter::Reset() {
   s1 = s2 = s3 = s4 = 0;
   fbRatio = 1;
   const LiquidCoeffs c = Coeffs();
-  g = c.g;
-  k = c.k;
-  gInc = kInc = 0;
+  g.Snap(c.g);
+  k.Snap(c.k);
   SetMixWeights(c);
 }
 
@@ -49,27 +48,27 @@ void LiquidVoice<T>::SetMixWeights(const LiquidCoeffs& c) {
 
 template <class T>
 void LiquidVoice<T>::Retarget(const LiquidCoeffs& c, int interval) {
-  gInc = RampIncrement(g, c.g, interval);
-  kInc = RampIncrement(k, c.k, interval);
+  g.RampTo(c.g, interval);
+  k.RampTo(c.k, interval);
   SetMixWeights(c);
 }
 
 template <class T>
 T LiquidVoice<T>::Step(T x) {
-  g += gInc;
-  k += kInc;
-  const T G = g / (1.0 + g);
+  const T gNow = g.Step();
+  const T kNow = k.Step();
+  const T G = gNow / (1.0 + gNow);
   const T o = 1.0 - G;
   const T G2 = G * G;
   const T ladderFree = o * (G2 * G * s1 + G2 * s2 + G * s3 + s4);
-  const T loop = fbRatio * k;
+  const T loop = fbRatio * kNow;
   // The input gain makes up most of the pass-band loss that the feedback causes.
-  const T u = ((1.0 + 0.85 * k) * x - loop * ladderFree) / (1.0 + loop * G2 * G2);
+  const T u = ((1.0 + 0.85 * kNow) * x - loop * ladderFree) / (1.0 + loop * G2 * G2);
   const T y1 = OnePoleStep(u, G, s1);
   const T y2 = OnePoleStep(y1, G, s2);
   const T y3 = OnePoleStep(y2, G, s3);
   const T y4 = OnePoleStep(y3, G, s4);
-  const T d = k * y4;
+  const T d = kNow * y4;
   fbRatio = LinearisedRatio(2.0 * PadeTanh(0.5 * d), d);
   return mix0 * u + mix1 * y1 + mix2 * y2 + mix3 * y3 + mix4 * y4;
 }

@@ -2,6 +2,7 @@
 #include <tuple>
 
 #include "FilterEngine/Flavor.h"
+#include "FilterEngine/Ramp.h"
 
 namespace fe {
 
@@ -18,14 +19,15 @@ template <class T>
 struct LiquidVoice {
   T s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0;
   T fbRatio = 1.0;
-  T g = 0.0, gInc = 0.0;
-  T k = 0.0, kInc = 0.0;
+  Ramp<T> g, k;
   T mix0 = 0.0, mix1 = 0.0, mix2 = 0.0, mix3 = 0.0, mix4 = 1.0;
 
   void Retarget(const LiquidCoeffs& c, int interval);
   void SetMixWeights(const LiquidCoeffs& c);
   T Step(T x);
-  auto Fields() { return std::tie(s1, s2, s3, s4, fbRatio, g, gInc, k, kInc, mix0, mix1, mix2, mix3, mix4); }
+  auto Fields() {
+    return std::tie(s1, s2, s3, s4, fbRatio, g.value, g.increment, k.value, k.increment, mix0, mix1, mix2, mix3, mix4);
+  }
 };
 
 // LIQUID: a clean ladder of four linear one-poles with a saturating resonance feedback and

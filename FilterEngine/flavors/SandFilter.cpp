@@ -48,31 +48,30 @@ void SandFilter::Reset() {
   s1 = s2 = 0;
   r1 = r2 = 1;
   const SandCoeffs t = Coeffs();
-  g = t.g;
-  damp = t.damp;
-  gInc = dampInc = 0;
+  g.Snap(t.g);
+  damp.Snap(t.damp);
 }
 
 template <class T>
 void SandVoice<T>::Retarget(const SandCoeffs& c, int interval) {
-  gInc = RampIncrement(g, c.g, interval);
-  dampInc = RampIncrement(damp, c.damp, interval);
+  g.RampTo(c.g, interval);
+  damp.RampTo(c.damp, interval);
 }
 
 template <class T>
 T SandVoice<T>::Step(T x, double type) {
-  g += gInc;
-  damp += dampInc;
-  const T hp = (x - (damp + r2 * g) * s1 - s2) / (1.0 + damp * r1 * g + r1 * g * r2 * g);
+  const T gNow = g.Step();
+  const T dampNow = damp.Step();
+  const T hp = (x - (dampNow + r2 * gNow) * s1 - s2) / (1.0 + dampNow * r1 * gNow + r1 * gNow * r2 * gNow);
   const T a = OffsetShaper(hp);
-  const T bp = g * a + s1;
+  const T bp = gNow * a + s1;
   s1 = 2.0 * bp - s1;
   const T c = OffsetShaper(bp);
-  const T lp = g * c + s2;
+  const T lp = gNow * c + s2;
   s2 = 2.0 * lp - s2;
   r1 = LinearisedRatio(a, hp);
   r2 = LinearisedRatio(c, bp);
-  const T h = x - damp * bp - lp;
+  const T h = x - dampNow * bp - lp;
   return std::min(1.0, 2.0 * (1.0 - type)) * lp + std::min(1.0, 2.0 * type) * h;
 }
 

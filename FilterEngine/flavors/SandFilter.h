@@ -2,6 +2,7 @@
 #include <tuple>
 
 #include "FilterEngine/Flavor.h"
+#include "FilterEngine/Ramp.h"
 
 namespace fe {
 
@@ -16,12 +17,11 @@ template <class T>
 struct SandVoice {
   T s1 = 0.0, s2 = 0.0;
   T r1 = 1.0, r2 = 1.0;
-  T g = 0.0, gInc = 0.0;
-  T damp = 0.0, dampInc = 0.0;
+  Ramp<T> g, damp;
 
   void Retarget(const SandCoeffs& c, int interval);
   T Step(T x, double type);
-  auto Fields() { return std::tie(s1, s2, r1, r2, g, gInc, damp, dampInc); }
+  auto Fields() { return std::tie(s1, s2, r1, r2, g.value, g.increment, damp.value, damp.increment); }
 };
 
 // SAND: a two-pole state-variable filter whose integrators saturate through a slightly

@@ -14,32 +14,31 @@ WahCoeffs WahFilter::Coeffs() const {
 void WahFilter::Reset() {
   s1 = s2 = 0;
   const WahCoeffs t = Coeffs();
-  g = t.g;
-  damp = t.damp;
-  gain = t.gain;
-  gInc = dampInc = gainInc = 0;
+  g.Snap(t.g);
+  damp.Snap(t.damp);
+  gain.Snap(t.gain);
   level = 0;
 }
 
 template <class T>
 void WahVoice<T>::Retarget(const WahCoeffs& c, int interval) {
-  gInc = RampIncrement(g, c.g, interval);
-  dampInc = RampIncrement(damp, c.damp, interval);
-  gainInc = RampIncrement(gain, c.gain, interval);
+  g.RampTo(c.g, interval);
+  damp.RampTo(c.damp, interval);
+  gain.RampTo(c.gain, interval);
 }
 
 template <class T>
 T WahVoice<T>::Step(T x, double type) {
-  g += gInc;
-  damp += dampInc;
+  const T gNow = g.Step();
+  const T dampNow = damp.Step();
   const T loud = Min(T(4.0), level * level);
-  const T gLoud = g * (1 + 0.15 * loud);
-  const T dLoud = damp * (1 + 0.6 * loud);
+  const T gLoud = gNow * (1 + 0.15 * loud);
+  const T dLoud = dampNow * (1 + 0.6 * loud);
   const SvfOutputsOf<T> o = ModulatedSvfStep(x, gLoud, dLoud, s1, s2);
-  const T r = damp * o.bp;
+  const T r = dampNow * o.bp;
   level = 0.999 * level + Abs(r) * 0.001 * 1.6;
-  gain += gainInc;
-  const T band = r * gain;
+  const T gainNow = gain.Step();
+  const T band = r * gainNow;
   if (type < 0.5) return o.lp * (1 - 2 * type) * 0.45 + band;
   return (2 * type - 1) * 0.5 * o.hp + band;
 }

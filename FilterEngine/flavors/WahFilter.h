@@ -2,6 +2,7 @@
 #include <tuple>
 
 #include "FilterEngine/Flavor.h"
+#include "FilterEngine/Ramp.h"
 
 namespace fe {
 
@@ -15,14 +16,14 @@ struct WahCoeffs {
 template <class T>
 struct WahVoice {
   T s1 = 0.0, s2 = 0.0;
-  T g = 0.0, gInc = 0.0;
-  T damp = 0.0, dampInc = 0.0;
-  T gain = 0.0, gainInc = 0.0;
+  Ramp<T> g, damp, gain;
   T level = 0.0;  // envelope of the normalised band-pass output
 
   void Retarget(const WahCoeffs& c, int interval);
   T Step(T x, double type);
-  auto Fields() { return std::tie(s1, s2, g, gInc, damp, dampInc, gain, gainInc, level); }
+  auto Fields() {
+    return std::tie(s1, s2, g.value, g.increment, damp.value, damp.increment, gain.value, gain.increment, level);
+  }
 };
 
 // WAH: a resonant band-pass whose frequency and width follow its own output level,

@@ -79,7 +79,7 @@ TEST(AcidFilter, LadderStepMatchesAGenericSolveOfItsStageEquations) {
     filter.s4 = states[3];
     const double x = 0.37;
     filter.Process(x);
-    const double G = filter.g / (1.0 + filter.g);
+    const double G = filter.g.value / (1.0 + filter.g.value);
     const std::array<double, 4> y = GenericStep(G, 2.0 * fe::PadeTanh(0.5 * x), states);
     // Each state moves to 2y - s, so the stage output is the mean of the old and new state.
     const std::array<double, 4> after{filter.s1, filter.s2, filter.s3, filter.s4};
