@@ -92,6 +92,7 @@ void FilterEngine::Init(double sampleRate, int newMaxBlock) {
     }
   }
 
+  for (int i = 0; i < kNumFlavors; ++i) pairSteppers[i] = MakePairStepper(i);
   CalibrateDrive();
   cutoffLog2 = CutoffTargetLog2();
 

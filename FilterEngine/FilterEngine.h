@@ -11,6 +11,7 @@
 #include "FilterEngine/Flavor.h"
 #include "FilterEngine/Modulator.h"
 #include "FilterEngine/Oversampler.h"
+#include "FilterEngine/PairStepper.h"
 #include "FilterEngine/PairedOversampler.h"
 #include "FilterEngine/Params.h"
 #include "FilterEngine/PerfLayer.h"
@@ -104,8 +105,9 @@ class FilterEngine {
   int32_t oldFlavor = kFlavorCream;
   std::array<Oversampler, 2> oldOversamplers;
   std::array<DcBlocker, 2> oldDcBlockers;
-  std::vector<double> oldWet;  // both channels, 4 * maxBlock each
-  std::vector<double> oldOut;  // both channels, maxBlock each
+  std::array<std::unique_ptr<PairStepper>, kNumFlavors> pairSteppers;  // null for one-channel flavours
+  std::vector<double> oldWet;                                          // both channels, 4 * maxBlock each
+  std::vector<double> oldOut;                                          // both channels, maxBlock each
   int32_t xfadeLen = 480;
   int32_t xfadeLeft = 0;
   int32_t fadeLen = 240;

@@ -5,6 +5,7 @@
 #include "FilterEngine/FilterEngine.h"
 #include "FilterEngine/FlavorDispatch.h"
 #include "FilterEngine/Noise.h"
+#include "FilterEngine/PairStepper.h"
 #include "FilterEngine/PairedVoice.h"
 
 namespace fe {
@@ -221,6 +222,21 @@ void FilterEngine::RunModels(const float* left, const float* right, int frames, 
       dcPair = ZipDcBlockers(dcBlockers[0], dcBlockers[1]);
     }
   }
+  // The outgoing flavour of a crossfade steps as a pair as well where its class allows it. A
+  // right channel that rejoined during the crossfade may hold another TYPE until the next
+  // coefficient update; that block runs its channels one at a time.
+  PairStepper* oldPair =
+      crossfading && stereo && pairChannels && old[0]->type == old[1]->type ? pairSteppers[oldFlavor].get() : nullptr;
+  DcBlockerOf<LanePair> oldDcPair;
+  if (oldPair) {
+    oldPair->Zip(*old[0], *old[1]);
+    oldDcPair = ZipDcBlockers(oldDcBlockers[0], oldDcBlockers[1]);
+  }
+  const auto stepOldPair = [&](int s, LanePair x, double gOld, LanePair dither) {
+    const LanePair out = oldDcPair.Process(oldPair->Step(x, gOld, dither));
+    oldWetOf[0][s] = out.Left();
+    oldWetOf[1][s] = out.Right();
+  };
 
   double drv = driveState;
   double typeS = typeState, twinA = twinTypeA, twinB = twinTypeB;
@@ -278,9 +294,10 @@ void FilterEngine::RunModels(const float* left, const float* right, int frames, 
             o->peak = instPeak;
             ForEachExtra(extras, [o](PParam param, double v) { o->SetExtra(param, v); });
             o->cutoff = cutoffHz[k];
-            o->UpdateCoeffs();
+            if (!oldPair) o->UpdateCoeffs();
           }
         }
+        if (oldPair) oldPair->Retarget();
       }
       if (++counter >= interval) counter = 0;
 
@@ -299,7 +316,9 @@ void FilterEngine::RunModels(const float* left, const float* right, int frames, 
           const LanePair out = dcPair.Process(y);
           up[0][s] = out.Left();
           up[1][s] = out.Right();
-          if (crossfading) {
+          if (oldPair) {
+            stepOldPair(s, x, gOld, LanePair(ditherLeft, ditherRight));
+          } else if (crossfading) {
             const double xLeft = x.Left(), xRight = x.Right();
             oldWetOf[0][s] =
                 oldDcBlockers[0].Process(old[0]->Process(2.0 * old[0]->DriveShape(xLeft) * gOld + ditherLeft));
@@ -309,15 +328,17 @@ void FilterEngine::RunModels(const float* left, const float* right, int frames, 
           continue;
         }
       }
+      double x[2], dither[2];
       for (int c = 0; c < channels; ++c) {
         F& model = *inst[c];
-        const double x = up[c][s] * preGain * 0.5;
-        const double dither = NextDither(seed[c]);
-        up[c][s] = dcBlockers[c].Process(model.F::Process(2.0 * model.F::DriveShape(x) * g + dither));
-        if (Flavor* o = old[c]) {
-          oldWetOf[c][s] = oldDcBlockers[c].Process(o->Process(2.0 * o->DriveShape(x) * gOld + dither));
+        x[c] = up[c][s] * preGain * 0.5;
+        dither[c] = NextDither(seed[c]);
+        up[c][s] = dcBlockers[c].Process(model.F::Process(2.0 * model.F::DriveShape(x[c]) * g + dither[c]));
+        if (Flavor* o = old[c]; o && !oldPair) {
+          oldWetOf[c][s] = oldDcBlockers[c].Process(o->Process(2.0 * o->DriveShape(x[c]) * gOld + dither[c]));
         }
       }
+      if (oldPair) stepOldPair(s, LanePair(x[0], x[1]), gOld, LanePair(dither[0], dither[1]));
     }
   }
   if constexpr (kPairable) {
@@ -325,6 +346,10 @@ void FilterEngine::RunModels(const float* left, const float* right, int frames, 
       UnzipChannels(pair, *inst[0], *inst[1]);
       UnzipDcBlockers(dcPair, dcBlockers[0], dcBlockers[1]);
     }
+  }
+  if (oldPair) {
+    oldPair->Unzip();
+    UnzipDcBlockers(oldDcPair, oldDcBlockers[0], oldDcBlockers[1]);
   }
   driveState = drv;
   typeState = typeS;

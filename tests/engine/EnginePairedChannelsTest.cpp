@@ -43,7 +43,9 @@ TEST(LanePairShapers, EveryLaneMatchesTheOneChannelShaper) {
   }
 }
 
-enum class Layout { kStereo, kMono, kAlternating };
+// kRejoin runs mono around the first flavour switch and turns stereo again while the
+// crossfade still runs, so the outgoing flavour's right channel rejoins mid-crossfade.
+enum class Layout { kStereo, kMono, kAlternating, kRejoin };
 
 // The parameters a player moves while playing, each with the range the test draws from.
 struct Automated {
@@ -111,7 +113,8 @@ Played Play(fe::FilterEngine& engine, int flavor, Layout layout, std::uint32_t s
     if (unit(rng) < 0.05) engine.Ping(unit(rng));
     if (blockIndex == 60) engine.SetParam(fe::kFlavor, (flavor + 1) % fe::kNumFlavors);
     if (blockIndex == 120) engine.SetParam(fe::kFlavor, flavor);
-    const bool stereo = layout == Layout::kStereo || (layout == Layout::kAlternating && (blockIndex / 40) % 2 == 0);
+    const bool stereo = layout == Layout::kStereo || (layout == Layout::kAlternating && (blockIndex / 40) % 2 == 0) ||
+                        (layout == Layout::kRejoin && (blockIndex < 55 || blockIndex > 62));
     engine.Process(run.left.data() + pos, stereo ? run.right.data() + pos : nullptr, n, nullptr);
     pos += n;
   }
@@ -125,7 +128,7 @@ bool SameSamples(const std::vector<float>& a, const std::vector<float>& b) {
 TEST(EnginePairedChannels, BitIdenticalToOneChannelAtATime) {
   for (int flavor = 0; flavor < fe::kNumFlavors; ++flavor) {
     for (double processing : {0.0, 1.0}) {
-      for (Layout layout : {Layout::kStereo, Layout::kMono, Layout::kAlternating}) {
+      for (Layout layout : {Layout::kStereo, Layout::kMono, Layout::kAlternating, Layout::kRejoin}) {
         SCOPED_TRACE(testing::Message() << fe::FlavorName(static_cast<fe::FlavorId>(flavor)) << " processing "
                                         << processing << " layout " << static_cast<int>(layout));
         std::unique_ptr<fe::FilterEngine> engines[2] = {engine_test::MakeEngine(48000.0, 96),

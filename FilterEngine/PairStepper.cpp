@@ -1,0 +1,58 @@
+#include "FilterEngine/PairStepper.h"
+
+#include "FilterEngine/FlavorDispatch.h"
+#include "FilterEngine/PairedVoice.h"
+
+namespace fe {
+namespace {
+
+template <HasPairVoice F>
+class PairStepperOf final : public PairStepper {
+ public:
+  void Zip(Flavor& leftChannel, Flavor& rightChannel) override {
+    left = static_cast<F*>(&leftChannel);
+    right = static_cast<F*>(&rightChannel);
+    ZipChannels(pair, *left, *right);
+  }
+
+  void Retarget() override {
+    if constexpr (requires { left->F::AdvanceControls(); }) {
+      left->F::AdvanceControls();
+      right->F::AdvanceControls();
+      pair.Retarget(F::PairCoeffs(*left, *right), right->coeffInterval);
+    } else {
+      pair.Retarget(left->F::Coeffs(), left->coeffInterval);
+    }
+  }
+
+  LanePair Step(LanePair x, double gain, LanePair dither) override {
+    const LanePair in = 2.0 * PairDriveShape(*left, *right, x) * gain + dither;
+    // Both instances hold the same TYPE here (the caller checks), set at the last update.
+    if constexpr (requires { pair.Step(in, left->type); }) {
+      return pair.Step(in, left->type);
+    } else {
+      return pair.Step(in);
+    }
+  }
+
+  void Unzip() override { UnzipChannels(pair, *left, *right); }
+
+ private:
+  PairVoiceOf<F> pair;
+  F* left = nullptr;
+  F* right = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<PairStepper> MakePairStepper(int id) {
+  return WithFlavorClass(id, []<class F>() -> std::unique_ptr<PairStepper> {
+    if constexpr (HasPairVoice<F>) {
+      return std::make_unique<PairStepperOf<F>>();
+    } else {
+      return nullptr;
+    }
+  });
+}
+
+}  // namespace fe
