@@ -13,24 +13,13 @@ double CreamFilter::FeedbackTarget() const {
   return 4.5 * (1.0 - q * q) + 7.5 * z * z;
 }
 
-// Output weights of (input, y1..y4): low-pass y4 at TYPE 0, band-pass 4*y2 - 8*y3 + 4*y4 at
-// 0.5, high-pass u - 4*y1 + 6*y2 - 4*y3 + y4 at 1.
+// Output taps of (input, y1..y4): low-pass y4 at TYPE 0, band-pass 4*y2 - 8*y3 + 4*y4 at 0.5,
+// high-pass u - 4*y1 + 6*y2 - 4*y3 + y4 at 1.
 CreamCoeffs CreamFilter::Coeffs() const {
-  CreamCoeffs c{Prewarp(cutoff, fs), FeedbackTarget(), 0.0, 0.0, 0.0, 0.0, 0.0};
-  const double m = 2.0 * type;
-  if (m < 1.0) {
-    c.mix2 = 4.0 * m;
-    c.mix3 = -8.0 * m;
-    c.mix4 = 1.0 + 3.0 * m;
-  } else {
-    const double r = m - 1.0;
-    c.mix0 = r;
-    c.mix1 = -4.0 * r;
-    c.mix2 = 4.0 + 2.0 * r;
-    c.mix3 = -8.0 + 4.0 * r;
-    c.mix4 = 4.0 - 3.0 * r;
-  }
-  return c;
+  static constexpr LadderTaps kLowPass{0.0, 0.0, 0.0, 0.0, 1.0};
+  static constexpr LadderTaps kBandPass{0.0, 0.0, 4.0, -8.0, 4.0};
+  static constexpr LadderTaps kHighPass{1.0, -4.0, 6.0, -4.0, 1.0};
+  return {Prewarp(cutoff, fs), FeedbackTarget(), MorphTaps(kLowPass, kBandPass, kHighPass, type)};
 }
 
 void CreamFilter::Reset() {
@@ -43,22 +32,22 @@ template <class T>
 void CreamVoice<T>::Snap(const CreamCoeffs& c) {
   g.Snap(c.g);
   k.Snap(c.k);
-  mix0 = c.mix0;
-  mix1 = c.mix1;
-  mix2 = c.mix2;
-  mix3 = c.mix3;
-  mix4 = c.mix4;
+  mix0 = c.mix.input;
+  mix1 = c.mix.y1;
+  mix2 = c.mix.y2;
+  mix3 = c.mix.y3;
+  mix4 = c.mix.y4;
 }
 
 template <class T>
 void CreamVoice<T>::Retarget(const CreamCoeffs& c, int interval) {
   g.RampTo(c.g, interval);
   k.RampTo(c.k, interval);
-  mix0 = c.mix0;
-  mix1 = c.mix1;
-  mix2 = c.mix2;
-  mix3 = c.mix3;
-  mix4 = c.mix4;
+  mix0 = c.mix.input;
+  mix1 = c.mix.y1;
+  mix2 = c.mix.y2;
+  mix3 = c.mix.y3;
+  mix4 = c.mix.y4;
 }
 
 namespace {

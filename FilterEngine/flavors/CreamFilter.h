@@ -3,6 +3,7 @@
 
 #include "FilterEngine/Flavor.h"
 #include "FilterEngine/Ramp.h"
+#include "FilterEngine/flavors/LadderTaps.h"
 
 namespace fe {
 
@@ -10,7 +11,7 @@ namespace fe {
 struct CreamCoeffs {
   double g;
   double k;
-  double mix0, mix1, mix2, mix3, mix4;
+  LadderTaps mix;
 };
 
 // CREAM's state and ramped coefficients for one channel (T = double) or for both channels side

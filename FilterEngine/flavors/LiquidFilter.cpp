@@ -13,19 +13,10 @@ double LiquidFilter::KTarget() const {
 
 // Low-pass y4 -> band-pass 2*y1 - 2*y2 at TYPE 0.5 -> high-pass u - 2*y1 + y2 at TYPE 1.
 LiquidCoeffs LiquidFilter::Coeffs() const {
-  LiquidCoeffs c{Prewarp(cutoff, fs), KTarget(), 0.0, 0.0, 0.0, 0.0, 0.0};
-  const double m = 2.0 * type;
-  if (m < 1.0) {
-    c.mix1 = 2.0 * m;
-    c.mix2 = -2.0 * m;
-    c.mix4 = 1.0 - m;
-  } else {
-    const double r = m - 1.0;
-    c.mix0 = r;
-    c.mix1 = 2.0 - 4.0 * r;
-    c.mix2 = 3.0 * r - 2.0;
-  }
-  return c;
+  static constexpr LadderTaps kLowPass{0.0, 0.0, 0.0, 0.0, 1.0};
+  static constexpr LadderTaps kBandPass{0.0, 2.0, -2.0, 0.0, 0.0};
+  static constexpr LadderTaps kHighPass{1.0, -2.0, 1.0, 0.0, 0.0};
+  return {Prewarp(cutoff, fs), KTarget(), MorphTaps(kLowPass, kBandPass, kHighPass, type)};
 }
 
 void LiquidFilter::Reset() {
@@ -39,11 +30,11 @@ void LiquidFilter::Reset() {
 
 template <class T>
 void LiquidVoice<T>::SetMixWeights(const LiquidCoeffs& c) {
-  mix0 = c.mix0;
-  mix1 = c.mix1;
-  mix2 = c.mix2;
-  mix3 = c.mix3;
-  mix4 = c.mix4;
+  mix0 = c.mix.input;
+  mix1 = c.mix.y1;
+  mix2 = c.mix.y2;
+  mix3 = c.mix.y3;
+  mix4 = c.mix.y4;
 }
 
 template <class T>
