@@ -64,13 +64,14 @@ void K35SectionOf<T>::Clear() {
 
 // Gain of the feedback path (the summing stage takes half the shaped signal) for the next
 // sample's loop solve: 0.5 * PadeTanh(c * v) / v, that is 0.5 * c times the approximant's ratio
-// at c * v; 1 where v is too small for the ratio to mean anything.
+// at c * v; 1 where v is too small for the ratio to mean anything, which leaves 0.5 * 2.6 only
+// above that.
 template <class T>
 [[gnu::always_inline]] inline void K35SectionOf<T>::HoldFeedbackGain(T v) {
   const PadeFraction<T> ratio = PadeRatioFraction(Sloped(v));
   fbNum = ratio.num;
   fbDen = ratio.den;
-  fbScale = Select(Abs(v) <= 1e-9, T(1.0), Select(v >= 0.0, T(1.3), T(1.0)));
+  fbScale = Select(v > 1e-9, T(1.3), T(1.0));
 }
 
 // The recursion runs from the previous sample's states through three divisions: the loop
