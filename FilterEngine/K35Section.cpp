@@ -47,10 +47,15 @@ struct SummingStageOf {
   T ratio;
 };
 
+// Without feedback (k zero on every lane) the loop's shaper adds nothing, and leaving it out
+// takes its division off the section's path: at either end of TYPE one section runs open.
 template <class T>
 [[gnu::always_inline]] inline SummingStageOf<T> SummingStage(T x, T k, T e) {
-  const T z = Sloped(e);
-  const T w = 0.4 * x + (0.2 * k * z) * PadeRatio(z);
+  T w = 0.4 * x;
+  if (Any(k < 0.0 || k > 0.0)) {
+    const T z = Sloped(e);
+    w = w + (0.2 * k * z) * PadeRatio(z);
+  }
   return {w, PadeRatio(w)};
 }
 
