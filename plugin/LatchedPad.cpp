@@ -16,6 +16,18 @@ void LatchedPad::NotifyChange() {
   if (mOnChange) mOnChange();
 }
 
+void LatchedPad::CancelPress() { OnTouchCancelled(0.f, 0.f, IMouseMod(false, false, false, false, false, mTouchId)); }
+
+void LatchedPad::Engage() {
+  if (mEngaged && EngagedByParameter()) return;
+  SetValue(1.0, kEngageIdx);
+  SetDirty(true, kEngageIdx);
+  if (!mEngaged) {
+    mEngaged = true;
+    NotifyChange();
+  }
+}
+
 void LatchedPad::WriteOff() {
   SetValue(0.0, kEngageIdx);
   if (mActive) {
@@ -35,6 +47,24 @@ bool LatchedPad::CheckOutsideRelease() {
   SetDirty(false);
   NotifyChange();
   return true;
+}
+
+void LatchedPad::ReleaseIfEngaged() {
+  if (HoldsPress()) {
+    CancelPress();
+    return;
+  }
+  if (CheckOutsideRelease()) return;
+  if (mEngaged) {
+    mLatched = false;
+    WriteOff();
+    mEngaged = false;
+    ForgetGesture();
+    NotifyChange();
+  } else if (mLatched) {
+    mLatched = false;
+    NotifyChange();
+  }
 }
 
 void LatchedPad::SetValueFromDelegate(double value, int valIdx) {

@@ -26,10 +26,17 @@ class LatchedPad : public iplug::igraphics::IControl {
   bool IsEngaged() const { return mEngaged; }
   uint64_t TouchId() const { return mTouchId; }
 
+  // Back to idle with nothing latched; a press in progress is cancelled.
+  void ReleaseIfEngaged();
+  // Ends the owning pointer's press as a cancellation.
+  void CancelPress();
+
  protected:
   // params: the engage parameter first, then the values the pointer moves.
   LatchedPad(Vantrel* plug, const iplug::igraphics::IRECT& bounds, std::initializer_list<int> params);
 
+  // Switches the engage parameter on, and on again when something switched it off while held.
+  void Engage();
   // Writes the engage parameter off: inside the press's gesture while a pointer holds the pad,
   // as a gesture of its own otherwise.
   void WriteOff();
@@ -39,6 +46,8 @@ class LatchedPad : public iplug::igraphics::IControl {
   void NotifyChange();
   // Drops what the pad still shows of the gesture that ended (nothing, unless it overrides this).
   virtual void ForgetGesture() {}
+  // A press is in progress that ReleaseIfEngaged must cancel.
+  virtual bool HoldsPress() const { return mActive; }
 
   Vantrel* mPlug;
   bool mActive = false;  // a pointer holds the pad

@@ -59,20 +59,11 @@ void PerfWahStrip::OnTouchCancelled(float, float, const IMouseMod& mod) {
   NotifyChange();
 }
 
-void PerfWahStrip::CancelPress() { OnTouchCancelled(0.f, 0.f, IMouseMod(false, false, false, false, false, mTouchId)); }
-
 void PerfWahStrip::Place(float y) {
   const float pos = 1.f - std::clamp((y - mRECT.T) / mRECT.H(), 0.f, 1.f);
   SetValue(pos, kPosIdx);
   SetDirty(true, kPosIdx);
-  if (!mEngaged || mPlug->GetParam(fe::kPerfWah)->Value() < 0.5) {
-    SetValue(1.0, kEngageIdx);
-    SetDirty(true, kEngageIdx);
-    if (!mEngaged) {
-      mEngaged = true;
-      NotifyChange();
-    }
-  }
+  Engage();
 }
 
 void PerfWahStrip::SetLatched(bool on) {
@@ -84,23 +75,6 @@ void PerfWahStrip::SetLatched(bool on) {
   }
   NotifyChange();
   SetDirty(false);
-}
-
-void PerfWahStrip::ReleaseIfEngaged() {
-  if (mActive) {
-    CancelPress();
-    return;
-  }
-  if (CheckOutsideRelease()) return;
-  if (mEngaged) {
-    mLatched = false;
-    WriteOff();
-    mEngaged = false;
-    NotifyChange();
-  } else if (mLatched) {
-    mLatched = false;
-    NotifyChange();
-  }
 }
 
 IRECT PerfWahStrip::HandleRect() const {

@@ -19,10 +19,6 @@ class PerfWahStrip : public LatchedPad {
   void Place(float y);
   // The wah LATCH chip's operation.
   void SetLatched(bool on);
-  // Back to idle with nothing latched; a press in progress is cancelled.
-  void ReleaseIfEngaged();
-  // Ends the owning pointer's press as a cancellation.
-  void CancelPress();
   // The handle's rectangle as drawn.
   iplug::igraphics::IRECT HandleRect() const;
 };

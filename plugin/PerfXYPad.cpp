@@ -90,8 +90,6 @@ void PerfXYPad::OnTouchCancelled(float, float, const IMouseMod& mod) {
   }
 }
 
-void PerfXYPad::CancelPress() { OnTouchCancelled(0.f, 0.f, IMouseMod(false, false, false, false, false, mTouchId)); }
-
 // The platform opened one gesture per bound parameter at the press; a cancelled press closes them.
 void PerfXYPad::CloseGesture() {
   for (int i = 0; i < NVals(); ++i)
@@ -105,15 +103,7 @@ void PerfXYPad::Place(float x, float y) {
   SetDirty(true, kXIdx);
   SetValue(ny, kYIdx);
   SetDirty(true, kYIdx);
-  // Something else may have switched PERF XY off while the pad is held: the move turns it on again.
-  if (!mEngaged || Plain(fe::kPerfXY) < 0.5) {
-    SetValue(1.0, kEngageIdx);
-    SetDirty(true, kEngageIdx);
-    if (!mEngaged) {
-      mEngaged = true;
-      NotifyChange();
-    }
-  }
+  Engage();
   PushTrail(nx, ny);
 }
 
@@ -210,25 +200,6 @@ void PerfXYPad::Commit() {
 void PerfXYPad::ForgetGesture() {
   mFading = false;
   mTrailCount = 0;
-}
-
-void PerfXYPad::ReleaseIfEngaged() {
-  if (mActive || mSuppressed) {
-    CancelPress();
-    return;
-  }
-  if (CheckOutsideRelease()) return;
-  if (mEngaged) {
-    mLatched = false;
-    WriteOff();
-    mEngaged = false;
-    ForgetGesture();
-    SetDirty(false);
-    NotifyChange();
-  } else if (mLatched) {
-    mLatched = false;
-    NotifyChange();
-  }
 }
 
 bool PerfXYPad::IsDirty() {

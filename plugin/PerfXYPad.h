@@ -34,10 +34,6 @@ class PerfXYPad : public LatchedPad {
   void SetLatched(bool on);
   // The SET chip's operation: writes the position into the flavour's cutoff and resonance.
   void Commit();
-  // Back to idle with nothing latched; a press in progress is cancelled.
-  void ReleaseIfEngaged();
-  // Ends the owning pointer's press as a cancellation.
-  void CancelPress();
   // The normalised position of the current filter settings on the pad's axes.
   void Ghost(float& x, float& y) const;
 
@@ -55,6 +51,8 @@ class PerfXYPad : public LatchedPad {
   bool TrailVisible() const;
   // Stops the glide to the ghost and clears the trail.
   void ForgetGesture() override;
+  // Also the press a commit consumed, until its pointer lifts.
+  bool HoldsPress() const override { return mActive || mSuppressed; }
   void CloseGesture();
   // The flavour's cutoff and resonance parameters the pad commits into and shows as its ghost.
   fe::PParam CutoffTarget() const;
