@@ -23,9 +23,12 @@ GateCoeffsOf<double> GateCoeffsAt(const GateControls& c, double env) {
   return {Prewarp(f, c.fs), 1 / std::clamp(q, 0.5, 4.5), attackCoef, decayCoef};
 }
 
-// Each channel's envelope is its own, so each lane takes the one-channel coefficients.
+// Each channel's envelope is its own, so each lane takes the one-channel coefficients. Channels
+// struck together carry the same envelope, and one computation then serves both.
 GateCoeffsOf<LanePair> GateCoeffsAt(const GateControls& c, LanePair env) {
-  const GateCoeffsOf<double> l = GateCoeffsAt(c, env.Left()), r = GateCoeffsAt(c, env.Right());
+  const GateCoeffsOf<double> l = GateCoeffsAt(c, env.Left());
+  if (env.Left() == env.Right()) return {l.g, l.damp, l.attackCoef, l.decayCoef};
+  const GateCoeffsOf<double> r = GateCoeffsAt(c, env.Right());
   return {LanePair(l.g, r.g), LanePair(l.damp, r.damp), LanePair(l.attackCoef, r.attackCoef),
           LanePair(l.decayCoef, r.decayCoef)};
 }
