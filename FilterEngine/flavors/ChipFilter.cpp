@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace fe {
 namespace {
@@ -32,14 +31,28 @@ constexpr double kModes[6][3] = {
     {1, 0, 1},  // band-reject
 };
 
-}  // namespace
+template <class T>
+struct ChipCoeffsOf {
+  T g, damp, gain;
+};
 
-ChipCoeffs ChipFilter::Coeffs() const {
+ChipCoeffsOf<double> ChipCoeffsAt(double rate, double cutoff, double peak) {
   const double step = std::round(15 * peak);
   const double q = 0.6 + 4.4 * step / 15;
-  return {Prewarp(QuantisedCutoff(cutoff), fs), 1 / q, std::pow(q, -0.35),
-          static_cast<double>(static_cast<int32_t>(fs / 50))};
+  return {Prewarp(QuantisedCutoff(cutoff), rate), 1 / q, std::pow(q, -0.35)};
 }
+
+// Lane by lane; the two channels' controls differ only for a channel that has just rejoined.
+ChipCoeffsOf<LanePair> ChipCoeffsAt(LanePair rate, LanePair cutoff, LanePair peak) {
+  const ChipCoeffsOf<double> l = ChipCoeffsAt(rate.Left(), cutoff.Left(), peak.Left());
+  if (rate.Left() == rate.Right() && cutoff.Left() == cutoff.Right() && peak.Left() == peak.Right()) {
+    return {l.g, l.damp, l.gain};
+  }
+  const ChipCoeffsOf<double> r = ChipCoeffsAt(rate.Right(), cutoff.Right(), peak.Right());
+  return {LanePair(l.g, r.g), LanePair(l.damp, r.damp), LanePair(l.gain, r.gain)};
+}
+
+}  // namespace
 
 void ChipFilter::Reset() {
   s1 = s2 = 0;
@@ -49,32 +62,38 @@ void ChipFilter::Reset() {
 }
 
 template <class T>
-void ChipVoice<T>::Snap(const ChipCoeffs& c) {
-  g = gTarget = c.g;
-  damp = dampTarget = c.damp;
-  gain = gainTarget = c.gain;
+void ChipVoice<T>::Snap(const ChipControls& c) {
+  Retarget(c, 1);
+  const ChipCoeffsOf<T> now = ChipCoeffsAt(rate, nextCutoff, nextPeak);
+  g = now.g;
+  damp = now.damp;
+  gain = now.gain;
+}
+
+// The controls wait for the hold to end; the interval plays no part.
+template <class T>
+void ChipVoice<T>::Retarget(const ChipControls& c, int) {
+  rate = c.fs;
+  nextCutoff = c.cutoff;
+  nextPeak = c.peak;
   holdLen = c.holdLen;
 }
 
-// The targets wait for the hold to end; the interval plays no part.
+// Kept out of the per-sample path: it runs fifty times a second.
 template <class T>
-void ChipVoice<T>::Retarget(const ChipCoeffs& c, int) {
-  gTarget = c.g;
-  dampTarget = c.damp;
-  gainTarget = c.gain;
-  holdLen = c.holdLen;
+[[gnu::noinline]] void ChipVoice<T>::EndHold() {
+  const auto ends = holdCount >= holdLen;
+  const ChipCoeffsOf<T> next = ChipCoeffsAt(rate, nextCutoff, nextPeak);
+  holdCount = Select(ends, T(0.0), holdCount);
+  g = Select(ends, next.g, g);
+  damp = Select(ends, next.damp, damp);
+  gain = Select(ends, next.gain, gain);
 }
 
 template <class T>
 T ChipVoice<T>::Step(T x, double type) {
   holdCount += 1.0;
-  const auto holdEnds = holdCount >= holdLen;
-  if (Any(holdEnds)) {
-    holdCount = Select(holdEnds, T(0.0), holdCount);
-    g = Select(holdEnds, gTarget, g);
-    damp = Select(holdEnds, dampTarget, damp);
-    gain = Select(holdEnds, gainTarget, gain);
-  }
+  if (Any(holdCount >= holdLen)) EndHold();
   const T bend = Clamp(1.0 + 0.45 * PadeTanh(1.5 * fmMemory), 0.6, 1.45);
   const SvfOutputsOf<T> o = ModulatedSvfStep(x, bend * g, damp, s1, s2);
   fmMemory = damp * o.bp;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "FilterEngine/PairedVoice.h"
 #include "tests/flavors/PreparedFlavor.h"
 
 namespace {
@@ -110,6 +111,26 @@ TEST(Chip, TypeWalksTheModeTable) {
   }
   EXPECT_LT(worst, 1e-9);
   EXPECT_GT(test_support::Rms(bp), 1e-5);
+}
+
+// Both channels stepped side by side, each with its own controls and its own place in the hold
+// (as for a channel that has just rejoined after a mono run), give every lane exactly what its
+// channel gives alone, across the hold ends.
+TEST(Chip, PairedLanesMatchTheirChannelsWhateverTheirControls) {
+  Chip left({.fs = kFs, .cutoff = 500.0, .peak = 0.2, .type = 0.3});
+  Chip right({.fs = kFs, .cutoff = 3000.0, .peak = 0.9, .type = 0.3});
+  const std::vector<double> in = Noise(Samples(0.05, kFs), 0.8);
+  for (int n = 0; n < 700; ++n) left.filter.Process(in[n]);
+
+  fe::ChipFilter::PairVoice pair;
+  fe::ZipChannels(pair, left.filter, right.filter);
+  int mismatches = 0;
+  for (std::size_t n = 0; n < in.size(); ++n) {
+    const double x = in[n], y = -0.5 * in[n];
+    const fe::LanePair out = pair.Step(fe::LanePair(x, y), 0.3);
+    if (out.Left() != left.filter.Process(x) || out.Right() != right.filter.Process(y)) ++mismatches;
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
