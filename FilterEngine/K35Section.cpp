@@ -33,30 +33,33 @@ template <class T>
   return {Select(railed, T(1.0), num), Select(railed, magnitude, den)};
 }
 
+// The summing stage is 2.5 * PadeTanh(w), w = 0.4 * (x + 0.5 * k * PadeTanh(z)), z = slope * e,
+// each PadeTanh taken as its argument times its ratio; this gives PadeTanh(w). w is formed as a
+// fraction p / q over the first ratio's denominator and carried into the second shaper, whose
+// polynomials are then taken in homogeneous form in p^2 and q^2: the stage costs one division,
+// not two. Every coefficient is positive, so the larger products lose nothing to cancellation.
+// Without feedback (k zero on every lane) the loop's shaper adds nothing and is left out: at
+// either end of TYPE one section runs open.
 template <class T>
-[[gnu::always_inline]] inline T PadeRatio(T u) {
-  const PadeFraction<T> f = PadeRatioFraction(u);
-  return f.num / f.den;
-}
-
-// The summing stage 2.5 * PadeTanh(w), w = 0.4 * (x + 0.5 * k * PadeTanh(slope * e)), each
-// PadeTanh(z) taken as z times its ratio; its output is 2.5 * w * ratio.
-template <class T>
-struct SummingStageOf {
-  T w;
-  T ratio;
-};
-
-// Without feedback (k zero on every lane) the loop's shaper adds nothing, and leaving it out
-// takes its division off the section's path: at either end of TYPE one section runs open.
-template <class T>
-[[gnu::always_inline]] inline SummingStageOf<T> SummingStage(T x, T k, T e) {
-  T w = 0.4 * x;
-  if (Any(k < 0.0 || k > 0.0)) {
-    const T z = Sloped(e);
-    w = w + (0.2 * k * z) * PadeRatio(z);
+[[gnu::always_inline]] inline T SummingStage(T x, T k, T e) {
+  if (!Any(k < 0.0 || k > 0.0)) {
+    const T w = 0.4 * x;
+    const PadeFraction<T> ratio = PadeRatioFraction(w);
+    return (w * ratio.num) / ratio.den;
   }
-  return {w, PadeRatio(w)};
+  const T z = Sloped(e);
+  const PadeFraction<T> zRatio = PadeRatioFraction(z);
+  const T q = zRatio.den;
+  const T p = (0.4 * x) * q + (0.2 * k * z) * zRatio.num;
+  const T u = p * p;
+  const T v = q * q;
+  const T u2 = u * u;
+  const T v2 = v * v;
+  const T num = (17325.0 * u + 135135.0 * v) * v2 + (378.0 * v + u) * u2;
+  const T den = (62370.0 * u + 135135.0 * v) * v2 + (28.0 * u + 3150.0 * v) * u2;
+  const T magnitude = Abs(p);
+  const auto railed = magnitude > 4.97 * q;  // |w| > 4.97: PadeTanh(w) is +-1
+  return (p * Select(railed, q, num)) / (q * Select(railed, magnitude, den));
 }
 
 }  // namespace
@@ -109,10 +112,10 @@ template <class T>
   const T G = solve.G, o = solve.o, Go = G * o;
   const T e = solve.inputGain * x + solve.offset;
   const T hp1 = x - OnePoleStep(x, G, s1);
-  const SummingStageOf<T> sum = SummingStage(hp1, solve.k, e);
-  const T hp2 = (2.5 * o * sum.w) * sum.ratio - o * s2;              // o * (a - s2)
-  const T y3 = (o * s3 - Go * s2) + (2.5 * Go * sum.w) * sum.ratio;  // o * s3 + G * hp2
-  s2 = (2.0 * o - 1.0) * s2 + (5.0 * G * sum.w) * sum.ratio;         // 2 (o * s2 + G * a) - s2
+  const T shaped = SummingStage(hp1, solve.k, e);         // a = 2.5 * shaped
+  const T hp2 = (2.5 * o) * shaped - o * s2;              // o * (a - s2)
+  const T y3 = (o * s3 - Go * s2) + (2.5 * Go) * shaped;  // o * s3 + G * hp2
+  s2 = (2.0 * o - 1.0) * s2 + (5.0 * G) * shaped;         // 2 (o * s2 + G * a) - s2
   s3 = 2.0 * y3 - s3;
   HoldFeedbackGain(y3);
   return hp2;
@@ -123,9 +126,9 @@ template <class T>
   const T G = solve.G, o = solve.o, Go = G * o;
   const T e = solve.inputGain * x + solve.offset;
   const T lp1 = OnePoleStep(x, G, s1);
-  const SummingStageOf<T> sum = SummingStage(lp1, solve.k, e);
-  const T y2 = o * s2 + (2.5 * G * sum.w) * sum.ratio;
-  const T hp3 = o * (o * s2 - s3) + (2.5 * Go * sum.w) * sum.ratio;  // o * (y2 - s3)
+  const T shaped = SummingStage(lp1, solve.k, e);  // a = 2.5 * shaped
+  const T y2 = o * s2 + (2.5 * G) * shaped;
+  const T hp3 = o * (o * s2 - s3) + (2.5 * Go) * shaped;  // o * (y2 - s3)
   s2 = 2.0 * y2 - s2;
   s3 = 2.0 * (o * s3 + G * y2) - s3;
   HoldFeedbackGain(hp3);
