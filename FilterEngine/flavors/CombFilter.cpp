@@ -1,6 +1,7 @@
 #include "FilterEngine/flavors/CombFilter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -16,6 +17,8 @@ constexpr double kDcBlockRatio = 0.015;
 // A pluck's period is set by its harmonics together, which the blocker leads far less than
 // the fundamental; giving back this share of the fundamental's lead keeps plucks on pitch.
 constexpr double kLeadShare = 0.65;
+
+bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
 // Catmull-Rom interpolation between p1 and p2 at fraction f.
 template <class T>
@@ -165,14 +168,24 @@ CombCoeffs CombFilter::Coeffs() const {
   const double fComb = cutoff < 25 ? 25.0 : std::min(cutoff, 0.2 * fs);
   const double fTone = cutoff < 20 ? 20.0 : std::min(cutoff, 0.45 * fs);
   const double fDamp = 10 * fComb < 3000 ? 3000.0 : std::min(10 * fComb, 0.45 * fs);
-  const double fb = 0.75 * std::pow(peak, 0.7) + 0.3;
+  if (!SameBits(peak, peakPowerFrom)) {
+    peakPowerFrom = peak;
+    peakPower = std::pow(peak, 0.7);
+  }
+  const double fb = 0.75 * peakPower + 0.3;
   // The damping one-pole delays each loop by about fs / (2 pi fDamp) samples at low
   // frequencies. Both the full-period and the half-period read are shortened by all of it,
   // so the odd-harmonic comb sounds at the same fundamental as the full one.
   const double dampDelay = fs / (2 * std::numbers::pi * fDamp);
-  const double gD = Prewarp(fDamp, fs);
-  const double gT = Prewarp(fTone, fs);
-  const double gB = Prewarp(kDcBlockRatio * fComb, fs);
+  if (!prewarpsValid || !SameBits(cutoff, prewarpsFromCutoff) || !SameBits(fs, prewarpsFromRate)) {
+    prewarpsValid = true;
+    prewarpsFromCutoff = cutoff;
+    prewarpsFromRate = fs;
+    gDamp = Prewarp(fDamp, fs);
+    gTone = Prewarp(fTone, fs);
+    gBlock = Prewarp(kDcBlockRatio * fComb, fs);
+  }
+  const double gD = gDamp, gT = gTone, gB = gBlock;
   const double blockLead = kLeadShare * fs * std::atan(kDcBlockRatio) / (2 * std::numbers::pi * fComb);
   return {.delay = std::clamp(fs / fComb + blockLead - dampDelay, 4.0, 32760.0),
           .halfDelay = std::clamp(0.5 * fs / fComb - dampDelay, 2.0, 16380.0),

@@ -93,6 +93,14 @@ class CombFilter final : public Flavor, public CombLines, public CombVoice<doubl
   const char* Name() const override { return "COMB"; }
 
   CombCoeffs Coeffs() const;
+
+ private:
+  // The transcendental parts of the last coefficients and the controls they came from: while a
+  // control rests (PEAK nearly always, the cutoff unless modulated) its part is not computed again.
+  mutable double peakPowerFrom = 0.0, peakPower = 0.0;  // pow(0, 0.7) is 0
+  mutable bool prewarpsValid = false;
+  mutable double prewarpsFromCutoff = 0.0, prewarpsFromRate = 0.0;
+  mutable double gDamp = 0.0, gTone = 0.0, gBlock = 0.0;
 };
 
 }  // namespace fe

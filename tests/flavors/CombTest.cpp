@@ -81,6 +81,28 @@ TEST(Comb, PluckRingsAtTheCutoff) {
   }
 }
 
+// One instance follows every cutoff move and a change of rate: nothing of an earlier setting
+// lingers in its coefficients.
+TEST(Comb, PluckFollowsCutoffAndRateChanges) {
+  const struct {
+    double fs, cutoff;
+    bool prepared;  // readied at the rate again, as when the engine's rate changes
+  } steps[] = {{96000.0, 110.0, true},    {96000.0, 1000.0, false}, {192000.0, 1000.0, true},
+               {192000.0, 261.63, false}, {96000.0, 261.63, true},  {96000.0, 55.0, false}};
+  Comb comb({.fs = steps[0].fs, .cutoff = steps[0].cutoff, .peak = 0.9});
+  for (const auto& step : steps) {
+    if (step.prepared) {
+      test_support::Prepare(comb.filter, {.fs = step.fs, .cutoff = step.cutoff, .peak = 0.9});
+    } else {
+      comb.filter.cutoff = step.cutoff;
+    }
+    const std::vector<double> out = Plucked(comb, 0.6);
+    const double pitch = test_support::OscillationPitch(std::span(out).subspan(Samples(0.05, step.fs)), step.fs,
+                                                        step.cutoff / 1.5, step.cutoff * 1.5);
+    EXPECT_NEAR(CentsBetween(pitch, step.cutoff), 0.0, 3.0) << step.fs << " " << step.cutoff;
+  }
+}
+
 // TYPE 0.5 is the odd-harmonic comb alone: its fundamental is CUTOFF too, and its even
 // harmonics are far below their odd neighbours.
 TEST(Comb, OddCombKeepsTheFundamentalAndDropsEvenHarmonics) {
