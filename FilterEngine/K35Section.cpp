@@ -82,11 +82,11 @@ template <class T>
   fbScale = Select(v > 1e-9, T(1.3), T(1.0));
 }
 
-// The recursion runs from the previous sample's states through three divisions: the loop
-// solve, which also takes in the feedback gain's fraction, and the summing stage's two shaper
-// ratios. The loop solve waits only on the states: the input enters the loop estimate as one
-// product and one sum, so that the path from a section's input to its output, which sections in
-// series run one after the other, holds the two ratios and little else.
+// The recursion runs from the previous sample's states through two divisions: the loop solve,
+// which also takes in the feedback gain's fraction, and the summing stage's. The loop solve
+// waits only on the states: the input enters the loop estimate as one product and one sum, so
+// that the path from a section's input to its output, which sections in series run one after
+// the other, holds the summing stage and little else.
 template <class T>
 [[gnu::always_inline]] inline K35SolveOf<T> K35SectionOf<T>::SolveAt(T gNow, T kNow) const {
   const T G = gNow / (1.0 + gNow);
@@ -106,7 +106,7 @@ template <class T>
 }
 
 // The one-poles are written as y = o * s + G * u with the state update s = 2y - s, and the
-// output and the feedback shaper's input are formed straight from the last ratio.
+// output and the feedback shaper's input are formed straight from the summing stage's output.
 template <class T>
 [[gnu::always_inline]] inline T K35SectionOf<T>::RunHighPass(T x, const K35SolveOf<T>& solve) {
   const T G = solve.G, o = solve.o, Go = G * o;
