@@ -3,6 +3,16 @@
 # it, and jack_probe playing into it and listening to what comes out; last, the server stops
 # under the running app.
 set -euo pipefail
+
+# Where the system allows it, the run gets a /dev/shm of its own: jackd's table of servers there
+# keeps a slot for every server that ever ran under another name, and once its few slots are
+# taken on a shared machine no new server starts ("too many servers already active").
+if [[ -z ${TL_E2E_PRIVATE_SHM:-} && $(id -u) == 0 ]] && unshare -m true 2>/dev/null; then
+  export TL_E2E_PRIVATE_SHM=1
+  exec unshare -m --propagation private bash -c \
+    'mount -t tmpfs -o size=256m tmpfs /dev/shm 2>/dev/null; exec bash "$0" "$@"' "$0" "$@"
+fi
+
 app=$1 probe=$2
 work=$(mktemp -d)
 export HOME=$work JACK_DEFAULT_SERVER="tl-e2e-$$" JACK_NO_AUDIO_RESERVATION=1
