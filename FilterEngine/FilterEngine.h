@@ -105,9 +105,9 @@ class FilterEngine {
   int32_t oldFlavor = kFlavorCream;
   std::array<Oversampler, 2> oldOversamplers;
   std::array<DcBlocker, 2> oldDcBlockers;
-  std::array<std::unique_ptr<PairStepper>, kNumFlavors> pairSteppers;  // null for one-channel flavours
-  std::vector<double> oldWet;                                          // both channels, 4 * maxBlock each
-  std::vector<double> oldOut;                                          // both channels, maxBlock each
+  std::array<std::unique_ptr<PairStepper>, kNumFlavors> pairSteppers;
+  std::vector<double> oldWet;  // both channels, 4 * maxBlock each
+  std::vector<double> oldOut;  // both channels, maxBlock each
   int32_t xfadeLen = 480;
   int32_t xfadeLeft = 0;
   int32_t fadeLen = 240;

@@ -210,21 +210,19 @@ void FilterEngine::RunModels(const float* left, const float* right, int frames, 
   uint32_t seed[2] = {ditherSeed, ditherSeed};
   SkipDither(seed[1], subSamples);
 
-  // A stereo run of a flavour with a paired voice steps both channels in one LanePair; the
-  // instances hold the state again once the block is done.
-  constexpr bool kPairable = HasPairVoice<F>;
-  const bool paired = kPairable && stereo && pairChannels;
-  [[maybe_unused]] PairVoiceOf<F> pair;
-  [[maybe_unused]] DcBlockerOf<LanePair> dcPair;
-  if constexpr (kPairable) {
-    if (paired) {
-      ZipChannels(pair, *inst[0], *inst[1]);
-      dcPair = ZipDcBlockers(dcBlockers[0], dcBlockers[1]);
-    }
+  // A stereo run steps both channels in one LanePair; the instances hold the state again once
+  // the block is done.
+  static_assert(HasPairVoice<F>, "every flavour steps a channel pair as one voice");
+  const bool paired = stereo && pairChannels;
+  typename F::PairVoice pair;
+  DcBlockerOf<LanePair> dcPair;
+  if (paired) {
+    ZipChannels(pair, *inst[0], *inst[1]);
+    dcPair = ZipDcBlockers(dcBlockers[0], dcBlockers[1]);
   }
-  // The outgoing flavour of a crossfade steps as a pair as well where its class allows it. A
-  // right channel that rejoined during the crossfade may hold another TYPE until the next
-  // coefficient update; that block runs its channels one at a time.
+  // The outgoing flavour of a crossfade steps as a pair as well. A right channel that rejoined
+  // during the crossfade may hold another TYPE until the next coefficient update; that block
+  // runs its channels one at a time.
   PairStepper* oldPair =
       crossfading && stereo && pairChannels && old[0]->type == old[1]->type ? pairSteppers[oldFlavor].get() : nullptr;
   DcBlockerOf<LanePair> oldDcPair;
@@ -274,20 +272,14 @@ void FilterEngine::RunModels(const float* left, const float* right, int frames, 
             ForEachExtra(extras, [&model](PParam param, double v) { model.F::SetExtra(param, v); });
           }
           model.cutoff = cutoffHz[k];
-          if constexpr (kPairable) {
-            // Both channels see the same controls, so the left one's coefficients serve both.
-            if (!paired) {
-              model.F::UpdateCoeffs();
-            } else {
-              if constexpr (requires { model.F::AdvanceControls(); }) {
-                model.F::AdvanceControls();
-                if (c == 1) pair.Retarget(F::PairCoeffs(*inst[0], *inst[1]), model.coeffInterval);
-              } else if (c == 0) {
-                pair.Retarget(model.F::Coeffs(), model.coeffInterval);
-              }
-            }
-          } else {
+          // Both channels see the same controls, so the left one's coefficients serve both.
+          if (!paired) {
             model.F::UpdateCoeffs();
+          } else if constexpr (requires { model.F::AdvanceControls(); }) {
+            model.F::AdvanceControls();
+            if (c == 1) pair.Retarget(F::PairCoeffs(*inst[0], *inst[1]), model.coeffInterval);
+          } else if (c == 0) {
+            pair.Retarget(model.F::Coeffs(), model.coeffInterval);
           }
           if (Flavor* o = old[c]) {
             o->type = instType;
@@ -301,32 +293,30 @@ void FilterEngine::RunModels(const float* left, const float* right, int frames, 
       }
       if (++counter >= interval) counter = 0;
 
-      if constexpr (kPairable) {
-        if (paired) {
-          const LanePair x = LanePair(up[0][s], up[1][s]) * preGain * 0.5;
-          const double ditherLeft = NextDither(seed[0]);
-          const double ditherRight = NextDither(seed[1]);
-          const LanePair in = 2.0 * PairDriveShape(*inst[0], *inst[1], x) * g + LanePair(ditherLeft, ditherRight);
-          LanePair y;
-          if constexpr (requires { pair.Step(in, instType); }) {
-            y = pair.Step(in, instType);
-          } else {
-            y = pair.Step(in);
-          }
-          const LanePair out = dcPair.Process(y);
-          up[0][s] = out.Left();
-          up[1][s] = out.Right();
-          if (oldPair) {
-            stepOldPair(s, x, gOld, LanePair(ditherLeft, ditherRight));
-          } else if (crossfading) {
-            const double xLeft = x.Left(), xRight = x.Right();
-            oldWetOf[0][s] =
-                oldDcBlockers[0].Process(old[0]->Process(2.0 * old[0]->DriveShape(xLeft) * gOld + ditherLeft));
-            oldWetOf[1][s] =
-                oldDcBlockers[1].Process(old[1]->Process(2.0 * old[1]->DriveShape(xRight) * gOld + ditherRight));
-          }
-          continue;
+      if (paired) {
+        const LanePair x = LanePair(up[0][s], up[1][s]) * preGain * 0.5;
+        const double ditherLeft = NextDither(seed[0]);
+        const double ditherRight = NextDither(seed[1]);
+        const LanePair in = 2.0 * PairDriveShape(*inst[0], *inst[1], x) * g + LanePair(ditherLeft, ditherRight);
+        LanePair y;
+        if constexpr (requires { pair.Step(in, instType); }) {
+          y = pair.Step(in, instType);
+        } else {
+          y = pair.Step(in);
         }
+        const LanePair out = dcPair.Process(y);
+        up[0][s] = out.Left();
+        up[1][s] = out.Right();
+        if (oldPair) {
+          stepOldPair(s, x, gOld, LanePair(ditherLeft, ditherRight));
+        } else if (crossfading) {
+          const double xLeft = x.Left(), xRight = x.Right();
+          oldWetOf[0][s] =
+              oldDcBlockers[0].Process(old[0]->Process(2.0 * old[0]->DriveShape(xLeft) * gOld + ditherLeft));
+          oldWetOf[1][s] =
+              oldDcBlockers[1].Process(old[1]->Process(2.0 * old[1]->DriveShape(xRight) * gOld + ditherRight));
+        }
+        continue;
       }
       double x[2], dither[2];
       for (int c = 0; c < channels; ++c) {
@@ -341,11 +331,9 @@ void FilterEngine::RunModels(const float* left, const float* right, int frames, 
       if (oldPair) stepOldPair(s, LanePair(x[0], x[1]), gOld, LanePair(dither[0], dither[1]));
     }
   }
-  if constexpr (kPairable) {
-    if (paired) {
-      UnzipChannels(pair, *inst[0], *inst[1]);
-      UnzipDcBlockers(dcPair, dcBlockers[0], dcBlockers[1]);
-    }
+  if (paired) {
+    UnzipChannels(pair, *inst[0], *inst[1]);
+    UnzipDcBlockers(dcPair, dcBlockers[0], dcBlockers[1]);
   }
   if (oldPair) {
     oldPair->Unzip();

@@ -69,12 +69,6 @@ inline ShapedOf<LanePair> PadeTanhWithRatio(LanePair u) {
 // Bilinear prewarp of a cutoff to the integrator gain g; the cutoff is held within 1 Hz..0.49*fs.
 double Prewarp(double freq, double fs);
 
-// Per-sample increment that moves a ramped coefficient from value to target over one interval.
-template <class T, class Target>
-T RampIncrement(T value, Target target, int interval) {
-  return (target - value) / static_cast<double>(std::max(1, interval));
-}
-
 // Trapezoidal zero-delay one-pole with G = g / (1 + g): returns the low-pass output and
 // advances the state; the high-pass output is u minus the result.
 template <class T>

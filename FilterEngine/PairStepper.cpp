@@ -38,7 +38,7 @@ class PairStepperOf final : public PairStepper {
   void Unzip() override { UnzipChannels(pair, *left, *right); }
 
  private:
-  PairVoiceOf<F> pair;
+  typename F::PairVoice pair;
   F* left = nullptr;
   F* right = nullptr;
 };
@@ -46,13 +46,8 @@ class PairStepperOf final : public PairStepper {
 }  // namespace
 
 std::unique_ptr<PairStepper> MakePairStepper(int id) {
-  return WithFlavorClass(id, []<class F>() -> std::unique_ptr<PairStepper> {
-    if constexpr (HasPairVoice<F>) {
-      return std::make_unique<PairStepperOf<F>>();
-    } else {
-      return nullptr;
-    }
-  });
+  return WithFlavorClass(
+      id, []<class F>() -> std::unique_ptr<PairStepper> { return std::make_unique<PairStepperOf<F>>(); });
 }
 
 }  // namespace fe

@@ -9,7 +9,7 @@
 
 namespace fe {
 
-// A flavour whose model also runs both channels side by side: it names the voice type that
+// Every flavour's model also runs both channels side by side: it names the voice type that
 // holds its state and ramped coefficients for a LanePair, and lists the same fields on its
 // one-channel instances through Fields(). At each coefficient update the left instance's
 // Coeffs() retarget the pair. A flavour that smooths a control of its own per update does that
@@ -19,19 +19,6 @@ template <class F>
 concept HasPairVoice = requires {
   typename F::PairVoice;
 };
-
-// F's pair voice, or an empty stand-in for flavours that run their channels one at a time.
-struct NoPairVoice {};
-template <class F>
-struct PairVoiceType {
-  using type = NoPairVoice;
-};
-template <HasPairVoice F>
-struct PairVoiceType<F> {
-  using type = typename F::PairVoice;
-};
-template <class F>
-using PairVoiceOf = typename PairVoiceType<F>::type;
 
 namespace paired_voice_detail {
 template <class Fn, std::size_t... I>

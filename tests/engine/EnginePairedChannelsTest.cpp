@@ -143,12 +143,10 @@ TEST(EnginePairedChannels, BitIdenticalToOneChannelAtATime) {
         EXPECT_TRUE(SameSamples(runs[0].left, runs[1].left));
         EXPECT_TRUE(SameSamples(runs[0].right, runs[1].right));
         fe::WithFlavorClass(flavor, [&]<class F>() {
-          if constexpr (fe::HasPairVoice<F>) {
-            for (int c = 0; c < 2; ++c) {
-              EXPECT_TRUE(static_cast<F&>(*engines[0]->active[c]).Fields() ==
-                          static_cast<F&>(*engines[1]->active[c]).Fields())
-                  << "channel " << c << " state";
-            }
+          for (int c = 0; c < 2; ++c) {
+            EXPECT_TRUE(static_cast<F&>(*engines[0]->active[c]).Fields() ==
+                        static_cast<F&>(*engines[1]->active[c]).Fields())
+                << "channel " << c << " state";
           }
         });
       }

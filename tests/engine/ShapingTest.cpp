@@ -6,6 +6,7 @@
 
 #include "FilterEngine/Flavor.h"
 #include "FilterEngine/K35Section.h"
+#include "FilterEngine/Ramp.h"
 #include "tests/support/AudioProbe.h"
 
 namespace {
@@ -48,14 +49,21 @@ TEST(Prewarp, HoldsTheCutoffBetweenOneHertzAndJustBelowNyquist) {
 
 TEST(Ramp, ArrivesOnTheLastSampleOfItsInterval) {
   for (int interval : {1, 2, 8}) {
-    double value = 0.3;
+    fe::Ramp<double> ramp;
+    ramp.Snap(0.3);
     const double target = 0.7;
-    const double inc = fe::RampIncrement(value, target, interval);
-    for (int i = 0; i < interval; ++i) value += inc;
-    EXPECT_NEAR(value, target, 4 * std::numeric_limits<double>::epsilon()) << interval;
+    ramp.RampTo(target, interval);
+    double last = 0.0;
+    for (int i = 0; i < interval; ++i) last = ramp.Step();
+    EXPECT_NEAR(last, target, 4 * std::numeric_limits<double>::epsilon()) << interval;
   }
-  EXPECT_EQ(fe::RampIncrement(0.5, 0.5, 8), 0.0);
-  EXPECT_EQ(fe::RampIncrement(0.0, 1.0, 0), 1.0) << "an interval below 1 counts as 1";
+  fe::Ramp<double> resting;
+  resting.Snap(0.5);
+  resting.RampTo(0.5, 8);
+  EXPECT_EQ(resting.increment, 0.0);
+  fe::Ramp<double> jump;
+  jump.RampTo(1.0, 0);
+  EXPECT_EQ(jump.Step(), 1.0) << "an interval below 1 counts as 1";
 }
 
 SampleProcessor OnePoleLowpass(double fc, double& state) {
