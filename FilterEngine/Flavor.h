@@ -8,26 +8,36 @@
 
 namespace fe {
 
+// A value kept as numerator and denominator, so that a model can fold the division into a
+// later one on its recursive path.
+template <class T>
+struct Fraction {
+  T num;
+  T den;
+};
+
+// The [7/6] Pade approximant of tanh is x * num / den with both polynomials in x * x, split in
+// halves (Estrin's scheme): two dependent steps fewer than Horner's, and the shaper sits on
+// the recursive path of most flavours.
+template <class T>
+constexpr Fraction<T> PadeTanhTerms(T x) {
+  const T b = x * x;
+  const T b2 = b * b;
+  return {(17325.0 * b + 135135.0) + (378.0 + b) * b2, (62370.0 * b + 135135.0) + (28.0 * b + 3150.0) * b2};
+}
+
 // [7/6] Pade approximant of tanh, railed to exactly +-1 beyond +-4.97 where the rational
 // would cross 1. NaN passes through as NaN.
 constexpr double PadeTanh(double x) {
   if (x < -4.97) return -1.0;
   if (x > 4.97) return 1.0;
-  // The polynomials split in halves (Estrin's scheme): two dependent steps fewer than Horner's,
-  // and the shaper sits on the recursive path of most flavours.
-  const double b = x * x;
-  const double b2 = b * b;
-  const double num = (17325.0 * b + 135135.0) + (378.0 + b) * b2;
-  const double den = (62370.0 * b + 135135.0) + (28.0 * b + 3150.0) * b2;
+  const auto [num, den] = PadeTanhTerms(x);
   return (num * x) / den;
 }
 
 // The same for a channel pair: the rational on both lanes, then the rails where they apply.
 inline LanePair PadeTanh(LanePair x) {
-  const LanePair b = x * x;
-  const LanePair b2 = b * b;
-  const LanePair num = (17325.0 * b + 135135.0) + (378.0 + b) * b2;
-  const LanePair den = (62370.0 * b + 135135.0) + (28.0 * b + 3150.0) * b2;
+  const auto [num, den] = PadeTanhTerms(x);
   const LanePair inside = (num * x) / den;
   return Select(x < -4.97, LanePair(-1.0), Select(x > 4.97, LanePair(1.0), inside));
 }
@@ -43,10 +53,7 @@ using Shaped = ShapedOf<double>;
 inline Shaped PadeTanhWithRatio(double u) {
   if (std::fabs(u) > 4.97) return {u < 0.0 ? -1.0 : 1.0, 1.0 / std::fabs(u)};
   if (std::fabs(u) <= 1e-9) return {PadeTanh(u), 1.0};
-  const double b = u * u;
-  const double b2 = b * b;
-  const double num = (17325.0 * b + 135135.0) + (378.0 + b) * b2;
-  const double den = (62370.0 * b + 135135.0) + (28.0 * b + 3150.0) * b2;
+  const auto [num, den] = PadeTanhTerms(u);
   const double ratio = num / den;
   return {u * ratio, ratio};
 }
@@ -57,10 +64,7 @@ inline ShapedOf<LanePair> PadeTanhWithRatio(LanePair u) {
   const LanePair magnitude = Abs(u);
   const LaneMask railed = magnitude > 4.97;
   const LaneMask tiny = magnitude <= 1e-9;
-  const LanePair b = u * u;
-  const LanePair b2 = b * b;
-  const LanePair num = (17325.0 * b + 135135.0) + (378.0 + b) * b2;
-  const LanePair den = (62370.0 * b + 135135.0) + (28.0 * b + 3150.0) * b2;
+  const auto [num, den] = PadeTanhTerms(u);
   const LanePair quotient = Select(railed, LanePair(1.0), Select(tiny, num * u, num)) / Select(railed, magnitude, den);
   const LanePair sign = Select(u < 0.0, LanePair(-1.0), LanePair(1.0));
   return {Select(railed, sign, Select(tiny, quotient, u * quotient)), Select(tiny, LanePair(1.0), quotient)};

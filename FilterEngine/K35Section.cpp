@@ -13,23 +13,14 @@ template <class T>
   return Select(e >= 0.0, 2.6 * e, 2.0 * e);
 }
 
-template <class T>
-struct PadeFraction {
-  T num;
-  T den;
-};
-
 // PadeTanh(u) / u as a numerator and denominator, the rail beyond +-4.97 included (1 / |u|).
 // Near zero the polynomials round to the same value, so the quotient is exactly 1 there, as
 // PadeTanhWithRatio gives it, without a case of its own.
 template <class T>
-[[gnu::always_inline]] inline PadeFraction<T> PadeRatioFraction(T u) {
+[[gnu::always_inline]] inline Fraction<T> PadeRatioFraction(T u) {
   const T magnitude = Abs(u);
   const auto railed = magnitude > 4.97;
-  const T b = u * u;
-  const T b2 = b * b;
-  const T num = (17325.0 * b + 135135.0) + (378.0 + b) * b2;
-  const T den = (62370.0 * b + 135135.0) + (28.0 * b + 3150.0) * b2;
+  const auto [num, den] = PadeTanhTerms(u);
   return {Select(railed, T(1.0), num), Select(railed, magnitude, den)};
 }
 
@@ -44,11 +35,11 @@ template <class T>
 [[gnu::always_inline]] inline T SummingStage(T x, T k, T e) {
   if (!Any(k < 0.0 || k > 0.0)) {
     const T w = 0.4 * x;
-    const PadeFraction<T> ratio = PadeRatioFraction(w);
+    const Fraction<T> ratio = PadeRatioFraction(w);
     return (w * ratio.num) / ratio.den;
   }
   const T z = Sloped(e);
-  const PadeFraction<T> zRatio = PadeRatioFraction(z);
+  const Fraction<T> zRatio = PadeRatioFraction(z);
   const T q = zRatio.den;
   const T p = (0.4 * x) * q + (0.2 * k * z) * zRatio.num;
   const T u = p * p;
@@ -76,7 +67,7 @@ void K35SectionOf<T>::Clear() {
 // above that.
 template <class T>
 [[gnu::always_inline]] inline void K35SectionOf<T>::HoldFeedbackGain(T v) {
-  const PadeFraction<T> ratio = PadeRatioFraction(Sloped(v));
+  const Fraction<T> ratio = PadeRatioFraction(Sloped(v));
   fbNum = ratio.num;
   fbDen = ratio.den;
   fbScale = Select(v > 1e-9, T(1.3), T(1.0));

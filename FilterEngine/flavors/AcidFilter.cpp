@@ -14,10 +14,7 @@ double FeedbackShaper(double t) { return PadeTanh(1.15 * t); }
 // shaper sits on the loop solve's path.
 LanePair FeedbackShaper(LanePair t) {
   const LanePair x = 1.15 * t;
-  const LanePair b = x * x;
-  const LanePair b2 = b * b;
-  const LanePair num = (17325.0 * b + 135135.0) + (378.0 + b) * b2;
-  const LanePair den = (62370.0 * b + 135135.0) + (28.0 * b + 3150.0) * b2;
+  const auto [num, den] = PadeTanhTerms(x);
   const LanePair rail = Select(x < 0.0, LanePair(-1.0), LanePair(1.0));
   return Select(Abs(x) > 4.97, rail, (num * x) / den);
 }
@@ -26,18 +23,9 @@ LanePair FeedbackShaper(LanePair t) {
 // numerator and denominator so that the loop solve divides once: 1 where t is too small for
 // the quotient to mean anything (or not a number).
 template <class T>
-struct ShaperGain {
-  T num;
-  T den;
-};
-
-template <class T>
-ShaperGain<T> FeedbackGain(T t) {
+Fraction<T> FeedbackGain(T t) {
   const T u = 1.15 * t;
-  const T b = u * u;
-  const T b2 = b * b;
-  const T num = (17325.0 * b + 135135.0) + (378.0 + b) * b2;
-  const T den = (62370.0 * b + 135135.0) + (28.0 * b + 3150.0) * b2;
+  const auto [num, den] = PadeTanhTerms(u);
   const auto linear = Abs(t) > 1e-9;
   const auto railed = Abs(u) > 4.97;
   return {Select(linear, Select(railed, T(1.0), 1.15 * num), T(1.0)),
@@ -126,7 +114,7 @@ T AcidVoice<T>::Step(T x) {
   s3 = 2.0 * y3 - s3;
   s4 = 2.0 * y4 - s4;
 
-  const ShaperGain<T> gain = FeedbackGain(2.1 * y4 - 1.1 * y3);
+  const Fraction<T> gain = FeedbackGain(2.1 * y4 - 1.1 * y3);
   fbNum = gain.num;
   fbDen = gain.den;
 

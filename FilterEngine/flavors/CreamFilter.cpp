@@ -61,10 +61,7 @@ inline LanePair SaturatorRatio(LanePair w) {
   const LanePair magnitude = Abs(w);
   const LaneMask railed = magnitude > 4.97;
   const LaneMask tiny = magnitude <= 1e-9;
-  const LanePair b = w * w;
-  const LanePair b2 = b * b;
-  const LanePair num = (17325.0 * b + 135135.0) + (378.0 + b) * b2;
-  const LanePair den = (62370.0 * b + 135135.0) + (28.0 * b + 3150.0) * b2;
+  const auto [num, den] = PadeTanhTerms(w);
   const LanePair outside = Select(railed, 1.0 / magnitude, LanePair(1.0));
   return Select(railed || tiny, outside, num / den);
 }

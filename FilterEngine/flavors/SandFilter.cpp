@@ -11,10 +11,7 @@ namespace {
 constexpr double SoftenedTanh(double z) {
   if (z < -4.97) return -1.0 / 1.5;
   if (z > 4.97) return 1.0 / 1.5;
-  const double b = z * z;
-  const double b2 = b * b;
-  const double num = (17325.0 * b + 135135.0) + (378.0 + b) * b2;
-  const double den = (62370.0 * b + 135135.0) + (28.0 * b + 3150.0) * b2;
+  const auto [num, den] = PadeTanhTerms(z);
   return (num * z) / (den * 1.5);
 }
 
@@ -24,10 +21,7 @@ constexpr double kShaperZero = SoftenedTanh(1.5 * 0.0125);
 
 // The same on a channel pair: the rational on both lanes, then the rails where they apply.
 LanePair SoftenedTanh(LanePair z) {
-  const LanePair b = z * z;
-  const LanePair b2 = b * b;
-  const LanePair num = (17325.0 * b + 135135.0) + (378.0 + b) * b2;
-  const LanePair den = (62370.0 * b + 135135.0) + (28.0 * b + 3150.0) * b2;
+  const auto [num, den] = PadeTanhTerms(z);
   const LanePair inside = (num * z) / (den * 1.5);
   return Select(z < -4.97, LanePair(-1.0 / 1.5), Select(z > 4.97, LanePair(1.0 / 1.5), inside));
 }

@@ -18,10 +18,7 @@ T AsymmetricDriveShape(T x) {
   const T c = Select(x >= 0.0, T(2.2), T(1.1));
   const T u = c * x;
   const auto railed = Abs(u) > 4.97;
-  const T b = u * u;
-  const T b2 = b * b;
-  const T num = (17325.0 * b + 135135.0) + (378.0 + b) * b2;
-  const T den = (62370.0 * b + 135135.0) + (28.0 * b + 3150.0) * b2;
+  const auto [num, den] = PadeTanhTerms(u);
   const T sign = Select(x < 0.0, T(-1.0), T(1.0));
   return Select(railed, sign, num * x) / Select(railed, c, den);
 }
