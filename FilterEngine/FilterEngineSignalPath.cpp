@@ -239,97 +239,105 @@ void FilterEngine::RunModels(const float* left, const float* right, int frames, 
   double drv = driveState;
   double typeS = typeState, twinA = twinTypeA, twinB = twinTypeB;
   int counter = coefCounter;
-  for (int k = 0; k < frames; ++k) {
-    drv += (drive - drv) * ctrlCoef;
-    const double g = Interpolated(gains, drv);
-    const double gOld = crossfading ? Interpolated(oldGains, drv) : 0.0;
-    const double preGain = 1.0 + 31.0 * drv;
-    const double* row = &controls[static_cast<size_t>(k) * kNumControls];
+  // The loop is compiled once for a channel pair and once channel by channel, so that neither
+  // carries the other's branches per sub-sample.
+  const auto stepBlock = [&]<bool kPaired>() {
+    for (int k = 0; k < frames; ++k) {
+      drv += (drive - drv) * ctrlCoef;
+      const double g = Interpolated(gains, drv);
+      const double gOld = crossfading ? Interpolated(oldGains, drv) : 0.0;
+      const double preGain = 1.0 + 31.0 * drv;
+      const double* row = &controls[static_cast<size_t>(k) * kNumControls];
 
-    for (int j = 0; j < factor; ++j) {
-      const int s = k * factor + j;
-      typeS += (typeTarget - typeS) * osCoef;
-      const double instType = std::clamp(typeS, 0.0, 1.0);
-      if constexpr (kSmoothsTwinTypes<F>) {
-        twinA += (twinTargetA - twinA) * osCoef;
-        twinB += (twinTargetB - twinB) * osCoef;
-      }
-      for (int c = 0; c < channels; ++c) {
-        inst[c]->type = instType;
+      for (int j = 0; j < factor; ++j) {
+        const int s = k * factor + j;
+        typeS += (typeTarget - typeS) * osCoef;
+        const double instType = std::clamp(typeS, 0.0, 1.0);
         if constexpr (kSmoothsTwinTypes<F>) {
-          inst[c]->F::SetExtra(kTwinTypeA, twinA);
-          inst[c]->F::SetExtra(kTwinTypeB, twinB);
+          twinA += (twinTargetA - twinA) * osCoef;
+          twinB += (twinTargetB - twinB) * osCoef;
         }
-      }
-
-      if (counter == 0) {
-        const double instPeak = std::clamp(row[kPeakSlot], 0.0, 1.0);
-        const Extras extras = kTakesExtras<F> || crossfading ? ExtrasOf(row) : Extras{};
         for (int c = 0; c < channels; ++c) {
-          F& model = *inst[c];
-          model.peak = instPeak;
-          if constexpr (kTakesExtras<F>) {
-            ForEachExtra(extras, [&model](PParam param, double v) { model.F::SetExtra(param, v); });
-          }
-          model.cutoff = cutoffHz[k];
-          // Both channels see the same controls, so the left one's coefficients serve both.
-          if (!paired) {
-            model.F::UpdateCoeffs();
-          } else if constexpr (requires { model.F::AdvanceControls(); }) {
-            model.F::AdvanceControls();
-            if (c == 1) pair.Retarget(F::PairCoeffs(*inst[0], *inst[1]), model.coeffInterval);
-          } else if (c == 0) {
-            pair.Retarget(model.F::Coeffs(), model.coeffInterval);
-          }
-          if (Flavor* o = old[c]) {
-            o->type = instType;
-            o->peak = instPeak;
-            ForEachExtra(extras, [o](PParam param, double v) { o->SetExtra(param, v); });
-            o->cutoff = cutoffHz[k];
-            if (!oldPair) o->UpdateCoeffs();
+          inst[c]->type = instType;
+          if constexpr (kSmoothsTwinTypes<F>) {
+            inst[c]->F::SetExtra(kTwinTypeA, twinA);
+            inst[c]->F::SetExtra(kTwinTypeB, twinB);
           }
         }
-        if (oldPair) oldPair->Retarget();
-      }
-      if (++counter >= interval) counter = 0;
 
-      if (paired) {
-        const LanePair x = LanePair(up[0][s], up[1][s]) * preGain * 0.5;
-        const double ditherLeft = NextDither(seed[0]);
-        const double ditherRight = NextDither(seed[1]);
-        const LanePair in = 2.0 * PairDriveShape(*inst[0], *inst[1], x) * g + LanePair(ditherLeft, ditherRight);
-        LanePair y;
-        if constexpr (requires { pair.Step(in, instType); }) {
-          y = pair.Step(in, instType);
+        if (counter == 0) {
+          const double instPeak = std::clamp(row[kPeakSlot], 0.0, 1.0);
+          const Extras extras = kTakesExtras<F> || crossfading ? ExtrasOf(row) : Extras{};
+          for (int c = 0; c < channels; ++c) {
+            F& model = *inst[c];
+            model.peak = instPeak;
+            if constexpr (kTakesExtras<F>) {
+              ForEachExtra(extras, [&model](PParam param, double v) { model.F::SetExtra(param, v); });
+            }
+            model.cutoff = cutoffHz[k];
+            // Both channels see the same controls, so the left one's coefficients serve both.
+            if constexpr (!kPaired) {
+              model.F::UpdateCoeffs();
+            } else if constexpr (requires { model.F::AdvanceControls(); }) {
+              model.F::AdvanceControls();
+              if (c == 1) pair.Retarget(F::PairCoeffs(*inst[0], *inst[1]), model.coeffInterval);
+            } else if (c == 0) {
+              pair.Retarget(model.F::Coeffs(), model.coeffInterval);
+            }
+            if (Flavor* o = old[c]) {
+              o->type = instType;
+              o->peak = instPeak;
+              ForEachExtra(extras, [o](PParam param, double v) { o->SetExtra(param, v); });
+              o->cutoff = cutoffHz[k];
+              if (!oldPair) o->UpdateCoeffs();
+            }
+          }
+          if (oldPair) oldPair->Retarget();
+        }
+        if (++counter >= interval) counter = 0;
+
+        if constexpr (kPaired) {
+          const LanePair x = LanePair(up[0][s], up[1][s]) * preGain * 0.5;
+          const double ditherLeft = NextDither(seed[0]);
+          const double ditherRight = NextDither(seed[1]);
+          const LanePair in = 2.0 * PairDriveShape(*inst[0], *inst[1], x) * g + LanePair(ditherLeft, ditherRight);
+          LanePair y;
+          if constexpr (requires { pair.Step(in, instType); }) {
+            y = pair.Step(in, instType);
+          } else {
+            y = pair.Step(in);
+          }
+          const LanePair out = dcPair.Process(y);
+          up[0][s] = out.Left();
+          up[1][s] = out.Right();
+          if (oldPair) {
+            stepOldPair(s, x, gOld, LanePair(ditherLeft, ditherRight));
+          } else if (crossfading) {
+            const double xLeft = x.Left(), xRight = x.Right();
+            oldWetOf[0][s] =
+                oldDcBlockers[0].Process(old[0]->Process(2.0 * old[0]->DriveShape(xLeft) * gOld + ditherLeft));
+            oldWetOf[1][s] =
+                oldDcBlockers[1].Process(old[1]->Process(2.0 * old[1]->DriveShape(xRight) * gOld + ditherRight));
+          }
         } else {
-          y = pair.Step(in);
-        }
-        const LanePair out = dcPair.Process(y);
-        up[0][s] = out.Left();
-        up[1][s] = out.Right();
-        if (oldPair) {
-          stepOldPair(s, x, gOld, LanePair(ditherLeft, ditherRight));
-        } else if (crossfading) {
-          const double xLeft = x.Left(), xRight = x.Right();
-          oldWetOf[0][s] =
-              oldDcBlockers[0].Process(old[0]->Process(2.0 * old[0]->DriveShape(xLeft) * gOld + ditherLeft));
-          oldWetOf[1][s] =
-              oldDcBlockers[1].Process(old[1]->Process(2.0 * old[1]->DriveShape(xRight) * gOld + ditherRight));
-        }
-        continue;
-      }
-      double x[2], dither[2];
-      for (int c = 0; c < channels; ++c) {
-        F& model = *inst[c];
-        x[c] = up[c][s] * preGain * 0.5;
-        dither[c] = NextDither(seed[c]);
-        up[c][s] = dcBlockers[c].Process(model.F::Process(2.0 * model.F::DriveShape(x[c]) * g + dither[c]));
-        if (Flavor* o = old[c]; o && !oldPair) {
-          oldWetOf[c][s] = oldDcBlockers[c].Process(o->Process(2.0 * o->DriveShape(x[c]) * gOld + dither[c]));
+          // Channel by channel, the outgoing flavour too: it steps as a pair only in paired blocks.
+          for (int c = 0; c < channels; ++c) {
+            F& model = *inst[c];
+            const double x = up[c][s] * preGain * 0.5;
+            const double dither = NextDither(seed[c]);
+            up[c][s] = dcBlockers[c].Process(model.F::Process(2.0 * model.F::DriveShape(x) * g + dither));
+            if (Flavor* o = old[c]) {
+              oldWetOf[c][s] = oldDcBlockers[c].Process(o->Process(2.0 * o->DriveShape(x) * gOld + dither));
+            }
+          }
         }
       }
-      if (oldPair) stepOldPair(s, LanePair(x[0], x[1]), gOld, LanePair(dither[0], dither[1]));
     }
+  };
+  if (paired) {
+    stepBlock.template operator()<true>();
+  } else {
+    stepBlock.template operator()<false>();
   }
   if (paired) {
     UnzipChannels(pair, *inst[0], *inst[1]);
