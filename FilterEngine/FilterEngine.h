@@ -113,8 +113,8 @@ class FilterEngine {
   int32_t fadeLen = 240;
   int32_t fadeOutLeft = 0;
   int32_t fadeInLeft = 0;
-  // Stereo runs step both channels' rate changes, and the flavour where it allows it, in one
-  // vector; off, they run one channel at a time (the reference the paired path is checked against).
+  // Stereo runs step both channels' rate changes and flavour models in one vector; off, they run
+  // one channel at a time (the reference the paired path is checked against).
   bool pairChannels = true;
 
  private:

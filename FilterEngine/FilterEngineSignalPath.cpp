@@ -49,17 +49,6 @@ void ForEachExtra(const Extras& extras, SetExtraFn&& setExtra) {
 
 double NextDither(uint32_t& seed) { return NextUniform(seed) * kDitherLevel; }
 
-// Advances `seed` past `draws` values of the sequence without drawing them: the steps of the
-// linear congruential sequence compose by squaring, so this takes log2(draws) rounds.
-void SkipDither(uint32_t& seed, int draws) {
-  uint32_t multiplier = 1664525u, increment = 1013904223u;
-  for (auto n = static_cast<uint32_t>(draws); n != 0; n >>= 1) {
-    if (n & 1u) seed = seed * multiplier + increment;
-    increment = increment * multiplier + increment;
-    multiplier *= multiplier;
-  }
-}
-
 double Interpolated(const double* gains, double driveState) {
   const double d = std::clamp(driveState, 0.0, 1.0) * 32.0;
   const int i = std::min(31, static_cast<int>(d));
@@ -175,11 +164,10 @@ FilterEngine::BlockTargets FilterEngine::ComputeControls(const float* left, cons
   return t;
 }
 
-// Pass 2: up-sampling, then both channels step side by side through one control trajectory
-// with the same coefficient-update instants. Interleaving them per sub-sample lets the
-// processor overlap the two filter recursions, each of which is a long chain of dependent
-// divisions. The wet sub-samples stay in the oversamplers' buffers (the old flavour's in
-// oldWet) for the last pass.
+// Pass 2: up-sampling, then both channels step through one control trajectory with the same
+// coefficient-update instants: a stereo block as one pair voice in LanePair arithmetic, a mono
+// block (or any block with pairChannels off) channel by channel. The wet sub-samples stay in
+// the oversamplers' buffers (the old flavour's in oldWet) for the last pass.
 template <class F>
 void FilterEngine::RunModels(const float* left, const float* right, int frames, const BlockTargets& targets,
                              bool crossfading) {
@@ -208,7 +196,7 @@ void FilterEngine::RunModels(const float* left, const float* right, int frames, 
   // Each channel takes its own run of the dither sequence, the left channel's first, so a
   // mono and a stereo run draw the same values for the left channel.
   uint32_t seed[2] = {ditherSeed, ditherSeed};
-  SkipDither(seed[1], subSamples);
+  SkipUniform(seed[1], subSamples);
 
   // A stereo run steps both channels in one LanePair; the instances hold the state again once
   // the block is done.
@@ -353,7 +341,7 @@ void FilterEngine::RunModels(const float* left, const float* right, int frames, 
   twinTypeB = twinB;
   coefCounter = counter;
   // A mono run still uses up the right channel's share, keeping the sequence channel-blind.
-  if (!stereo) SkipDither(seed[1], subSamples);
+  if (!stereo) SkipUniform(seed[1], subSamples);
   ditherSeed = seed[1];
 }
 

@@ -19,7 +19,7 @@ class PairStepperOf final : public PairStepper {
     if constexpr (requires { left->F::AdvanceControls(); }) {
       left->F::AdvanceControls();
       right->F::AdvanceControls();
-      pair.Retarget(F::PairCoeffs(*left, *right), right->coeffInterval);
+      pair.Retarget(F::PairCoeffs(*left, *right), left->coeffInterval);
     } else {
       pair.Retarget(left->F::Coeffs(), left->coeffInterval);
     }

@@ -23,7 +23,7 @@ class PairStepper {
   virtual void Unzip() = 0;
 };
 
-// The stepper for flavour `id`, or null when that flavour runs its channels one at a time.
+// The stepper for flavour `id`.
 std::unique_ptr<PairStepper> MakePairStepper(int id);
 
 }  // namespace fe

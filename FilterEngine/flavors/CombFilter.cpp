@@ -108,6 +108,12 @@ __m128 FourSlots(const float* ring, int32_t first) {
   return _mm_setr_ps(ring[first], ring[(first + 1) & kMask], ring[(first + 2) & kMask], ring[(first + 3) & kMask]);
 }
 
+// The ring slot before `index`, in unsigned arithmetic: a position that is not a number
+// converts to the lowest int32, whose predecessor would overflow.
+int32_t SlotBefore(int32_t index) {
+  return static_cast<int32_t>((static_cast<uint32_t>(index) - 1u) & static_cast<uint32_t>(CombLines::kRingMask));
+}
+
 // ReadRing<true> on the left ring in the left lane and the right ring in the right lane, with the
 // same operations lane by lane: the floor from a truncation, less one where it rounded a
 // negative position up, and each ring's four slots loaded at once.
@@ -119,8 +125,8 @@ LanePair ReadBothRings(const float* left, const float* right, LanePair position)
   const __m128i index = _mm_cvttpd_epi32(base);
   const int32_t leftIndex = _mm_cvtsi128_si32(index);
   const int32_t rightIndex = _mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1));
-  const __m128 l = FourSlots(left, (leftIndex - 1) & CombLines::kRingMask);
-  const __m128 r = FourSlots(right, (rightIndex - 1) & CombLines::kRingMask);
+  const __m128 l = FourSlots(left, SlotBefore(leftIndex));
+  const __m128 r = FourSlots(right, SlotBefore(rightIndex));
   const __m128 first = _mm_unpacklo_ps(l, r);  // slots i - 1 and i of both rings
   const __m128 last = _mm_unpackhi_ps(l, r);   // slots i + 1 and i + 2
   return CatmullRom(LanePair(_mm_cvtps_pd(first)), LanePair(_mm_cvtps_pd(_mm_movehl_ps(first, first))),
