@@ -24,20 +24,31 @@ template <class T>
   return {Select(railed, T(1.0), num), Select(railed, magnitude, den)};
 }
 
+// Whether every lane of a mask is set; one channel's mask is a plain bool. Read from the same
+// sign bits as Any, so that a test of both costs one comparison more than Any alone.
+[[gnu::always_inline]] inline bool Every(bool m) { return m; }
+#if defined(__SSE2__)
+[[gnu::always_inline]] inline bool Every(LaneMask m) { return _mm_movemask_pd(m.bits) == 0b11; }
+#else
+[[gnu::always_inline]] inline bool Every(LaneMask m) { return m.left && m.right; }
+#endif
+
+// The summing stage without feedback: the loop's shaper adds nothing and is left out, so at
+// either end of TYPE one section runs open.
+template <class T>
+[[gnu::always_inline]] inline T OpenSummingStage(T x) {
+  const T w = 0.4 * x;
+  const Fraction<T> ratio = PadeRatioFraction(w);
+  return (w * ratio.num) / ratio.den;
+}
+
 // The summing stage is 2.5 * PadeTanh(w), w = 0.4 * (x + 0.5 * k * PadeTanh(z)), z = slope * e,
 // each PadeTanh taken as its argument times its ratio; this gives PadeTanh(w). w is formed as a
 // fraction p / q over the first ratio's denominator and carried into the second shaper, whose
 // polynomials are then taken in homogeneous form in p^2 and q^2: the stage costs one division,
 // not two. Every coefficient is positive, so the larger products lose nothing to cancellation.
-// Without feedback (k zero on every lane) the loop's shaper adds nothing and is left out: at
-// either end of TYPE one section runs open.
 template <class T>
-[[gnu::always_inline]] inline T SummingStage(T x, T k, T e) {
-  if (!Any(k < 0.0 || k > 0.0)) {
-    const T w = 0.4 * x;
-    const Fraction<T> ratio = PadeRatioFraction(w);
-    return (w * ratio.num) / ratio.den;
-  }
+[[gnu::always_inline]] inline T LoopedSummingStage(T x, T k, T e) {
   const T z = Sloped(e);
   const Fraction<T> zRatio = PadeRatioFraction(z);
   const T q = zRatio.den;
@@ -51,6 +62,18 @@ template <class T>
   const T magnitude = Abs(p);
   const auto railed = magnitude > 4.97 * q;  // |w| > 4.97: PadeTanh(w) is +-1
   return (p * Select(railed, q, num)) / (q * Select(railed, magnitude, den));
+}
+
+// Each lane takes the open form exactly when its own k is zero, as its channel alone would:
+// the looped form with k zero differs from it by rounding. A pair whose lanes disagree (a
+// channel that rejoined with its k snapped to zero beside one still ramping) takes both.
+template <class T>
+[[gnu::always_inline]] inline T SummingStage(T x, T k, T e) {
+  const auto looping = Abs(k) > 0.0;
+  if (!Any(looping)) return OpenSummingStage(x);
+  const T looped = LoopedSummingStage(x, k, e);
+  if (Every(looping)) return looped;
+  return Select(looping, looped, OpenSummingStage(x));
 }
 
 }  // namespace
