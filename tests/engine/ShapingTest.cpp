@@ -183,12 +183,7 @@ TEST(K35Section, RampsItsCoefficientsAndClearsToSilence) {
   EXPECT_NEAR(section.g.value, g0 + 0.01, 1e-12);
   EXPECT_NEAR(section.k.value, 0.6, 1e-12);
   section.Clear();
-  EXPECT_EQ(section.s1, 0.0);
-  EXPECT_EQ(section.s2, 0.0);
-  EXPECT_EQ(section.s3, 0.0);
-  EXPECT_EQ(section.fbNum, 1.0);
-  EXPECT_EQ(section.fbDen, 1.0);
-  EXPECT_EQ(section.fbScale, 1.0);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(section.Process(0.0), 0.0) << "sample " << i;
 }
 
 TEST(K35Section, StaysBoundedWithLoudInputAtFullFeedback) {
