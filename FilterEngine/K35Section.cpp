@@ -24,15 +24,6 @@ template <class T>
   return {Select(railed, T(1.0), num), Select(railed, magnitude, den)};
 }
 
-// Whether every lane of a mask is set; one channel's mask is a plain bool. Read from the same
-// sign bits as Any, so that a test of both costs one comparison more than Any alone.
-[[gnu::always_inline]] inline bool Every(bool m) { return m; }
-#if defined(__SSE2__)
-[[gnu::always_inline]] inline bool Every(LaneMask m) { return _mm_movemask_pd(m.bits) == 0b11; }
-#else
-[[gnu::always_inline]] inline bool Every(LaneMask m) { return m.left && m.right; }
-#endif
-
 // The summing stage without feedback: the loop's shaper adds nothing and is left out, so at
 // either end of TYPE one section runs open.
 template <class T>
@@ -72,7 +63,7 @@ template <class T>
   const auto looping = Abs(k) > 0.0;
   if (!Any(looping)) return OpenSummingStage(x);
   const T looped = LoopedSummingStage(x, k, e);
-  if (Every(looping)) return looped;
+  if (All(looping)) return looped;
   return Select(looping, looped, OpenSummingStage(x));
 }
 

@@ -49,6 +49,7 @@ inline LaneMask operator&&(LaneMask a, LaneMask b) { return {_mm_and_pd(a.bits, 
 inline LaneMask operator||(LaneMask a, LaneMask b) { return {_mm_or_pd(a.bits, b.bits)}; }
 
 inline bool Any(LaneMask m) { return _mm_movemask_pd(m.bits) != 0; }
+inline bool All(LaneMask m) { return _mm_movemask_pd(m.bits) == 0b11; }
 // Per lane: m ? a : b.
 inline LanePair Select(LaneMask m, LanePair a, LanePair b) {
   return LanePair(_mm_or_pd(_mm_and_pd(m.bits, a.v), _mm_andnot_pd(m.bits, b.v)));
@@ -94,6 +95,7 @@ inline LaneMask operator&&(LaneMask a, LaneMask b) { return {a.left && b.left, a
 inline LaneMask operator||(LaneMask a, LaneMask b) { return {a.left || b.left, a.right || b.right}; }
 
 inline bool Any(LaneMask m) { return m.left || m.right; }
+inline bool All(LaneMask m) { return m.left && m.right; }
 inline LanePair Select(LaneMask m, LanePair a, LanePair b) { return {m.left ? a.l : b.l, m.right ? a.r : b.r}; }
 inline LanePair Min(LanePair a, LanePair b) { return {std::min(a.l, b.l), std::min(a.r, b.r)}; }
 inline LanePair Max(LanePair a, LanePair b) { return {std::max(a.l, b.l), std::max(a.r, b.r)}; }
@@ -120,6 +122,7 @@ inline LanePair Clamp(LanePair v, double lo, double hi) { return Min(Max(v, Lane
 
 // The one-channel spellings of the same operations.
 inline bool Any(bool m) { return m; }
+inline bool All(bool m) { return m; }
 inline double Select(bool m, double a, double b) { return m ? a : b; }
 inline double Min(double a, double b) { return std::min(a, b); }
 inline double Max(double a, double b) { return std::max(a, b); }
