@@ -128,6 +128,9 @@ class FilterEngine {
   void PrepareChannels(bool stereo, bool crossfading);
   BlockTargets ComputeControls(const float* left, const float* right, int frames, const float* cutoffOctaves);
   template <class F>
+  struct ModelBlock;  // one block of RunModels, defined beside it
+  void UpSample(const float* left, const float* right, int frames);
+  template <class F>
   void RunModels(const float* left, const float* right, int frames, const BlockTargets& targets, bool crossfading);
   void DecimateAndMix(float* left, float* right, int frames, const BlockTargets& targets, bool crossfading);
   void CalibrateDrive();

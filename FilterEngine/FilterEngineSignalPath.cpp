@@ -164,6 +164,218 @@ FilterEngine::BlockTargets FilterEngine::ComputeControls(const float* left, cons
   return t;
 }
 
+// One block of the model pass, on the audio thread: the instances of the incoming flavour and,
+// while crossfading, the outgoing one; the pair voices a stereo block steps them in; the glides
+// and dither seeds the sub-samples advance. The glides start from the engine's states and
+// StoreGlides hands them back for the next block.
+template <class F>
+struct FilterEngine::ModelBlock {
+  FilterEngine& engine;
+  const int frames;
+  const int factor;
+  const int channels;
+  const int subSamples;
+  const bool crossfading;
+  const bool paired;
+  const BlockTargets targets;
+  const double* gains;
+  const double* oldGains;
+  F* inst[2];
+  Flavor* old[2];
+  double* up[2];
+  double* oldWetOf[2];
+  uint32_t seed[2];
+  typename F::PairVoice pair;
+  DcBlockerOf<LanePair> dcPair;
+  PairStepper* oldPair = nullptr;
+  DcBlockerOf<LanePair> oldDcPair;
+  double drv, typeS, twinA, twinB;  // drive and TYPE glides
+  int counter;                      // sub-samples since the last coefficient update
+
+  [[gnu::always_inline]] ModelBlock(FilterEngine& e, bool stereo, int blockFrames, const BlockTargets& blockTargets,
+                                    bool isCrossfading)
+      : engine(e),
+        frames(blockFrames),
+        factor(e.oversamplers[0].factor),
+        channels(stereo ? 2 : 1),
+        subSamples(blockFrames * factor),
+        crossfading(isCrossfading),
+        paired(stereo && e.pairChannels),
+        targets(blockTargets),
+        gains(e.driveGain[e.flavor]),
+        oldGains(e.driveGain[e.oldFlavor]),
+        inst{static_cast<F*>(e.active[0]), static_cast<F*>(e.active[1])},
+        old{isCrossfading ? e.oldActive[0] : nullptr, isCrossfading ? e.oldActive[1] : nullptr},
+        up{e.oversamplers[0].buf.data(), e.oversamplers[1].buf.data()},
+        oldWetOf{e.oldWet.data(), e.oldWet.data() + subSamples},
+        // Each channel takes its own run of the dither sequence, the left channel's first, so a
+        // mono and a stereo run draw the same values for the left channel.
+        seed{e.ditherSeed, e.ditherSeed},
+        drv(e.driveState),
+        typeS(e.typeState),
+        twinA(e.twinTypeA),
+        twinB(e.twinTypeB),
+        counter(e.coefCounter) {
+    SkipUniform(seed[1], subSamples);
+  }
+
+  // A stereo run steps both channels in one LanePair; the instances hold the state again once
+  // the block is done (Unzip).
+  [[gnu::always_inline]] void Zip() {
+    static_assert(HasPairVoice<F>, "every flavour steps a channel pair as one voice");
+    if (paired) {
+      ZipChannels(pair, *inst[0], *inst[1]);
+      dcPair = ZipDcBlockers(engine.dcBlockers[0], engine.dcBlockers[1]);
+    }
+    // The outgoing flavour of a crossfade steps as a pair as well. A right channel that rejoined
+    // during the crossfade may hold another TYPE until the next coefficient update; that block
+    // runs its channels one at a time.
+    if (crossfading && paired && old[0]->type == old[1]->type) {
+      oldPair = engine.pairSteppers[engine.oldFlavor].get();
+      oldPair->Zip(*old[0], *old[1]);
+      oldDcPair = ZipDcBlockers(engine.oldDcBlockers[0], engine.oldDcBlockers[1]);
+    }
+  }
+
+  [[gnu::always_inline]] void Unzip() {
+    if (paired) {
+      UnzipChannels(pair, *inst[0], *inst[1]);
+      UnzipDcBlockers(dcPair, engine.dcBlockers[0], engine.dcBlockers[1]);
+    }
+    if (oldPair) {
+      oldPair->Unzip();
+      UnzipDcBlockers(oldDcPair, engine.oldDcBlockers[0], engine.oldDcBlockers[1]);
+    }
+  }
+
+  [[gnu::always_inline]] void StoreGlides() {
+    engine.driveState = drv;
+    engine.typeState = typeS;
+    engine.twinTypeA = twinA;
+    engine.twinTypeB = twinB;
+    engine.coefCounter = counter;
+    // A mono run still uses up the right channel's share, keeping the sequence channel-blind.
+    if (channels == 1) SkipUniform(seed[1], subSamples);
+    engine.ditherSeed = seed[1];
+  }
+
+  // Compiled once for a channel pair and once channel by channel, so that neither carries the
+  // other's branches per sub-sample.
+  template <bool kPaired>
+  [[gnu::always_inline]] void StepFrames() {
+    for (int k = 0; k < frames; ++k) {
+      drv += (engine.drive - drv) * engine.ctrlCoef;
+      const double g = Interpolated(gains, drv);
+      const double gOld = crossfading ? Interpolated(oldGains, drv) : 0.0;
+      const double preGain = 1.0 + 31.0 * drv;
+      const double* row = &engine.controls[static_cast<size_t>(k) * kNumControls];
+
+      for (int j = 0; j < factor; ++j) {
+        const int s = k * factor + j;
+        const double instType = GlideTypes();
+        if (counter == 0) UpdateCoefficients<kPaired>(row, engine.cutoffHz[k], instType);
+        if (++counter >= engine.interval) counter = 0;
+
+        if constexpr (kPaired) {
+          StepPair(s, LanePair(up[0][s], up[1][s]) * preGain * 0.5, g, gOld, instType);
+        } else {
+          StepChannels(s, preGain, g, gOld);
+        }
+      }
+    }
+  }
+
+  // One sub-sample of the TYPE glides, handed to the instances; returns the instances' TYPE.
+  [[gnu::always_inline]] double GlideTypes() {
+    typeS += (targets.type - typeS) * engine.osCoef;
+    const double instType = std::clamp(typeS, 0.0, 1.0);
+    if constexpr (kSmoothsTwinTypes<F>) {
+      twinA += (targets.twinA - twinA) * engine.osCoef;
+      twinB += (targets.twinB - twinB) * engine.osCoef;
+    }
+    for (int c = 0; c < channels; ++c) {
+      inst[c]->type = instType;
+      if constexpr (kSmoothsTwinTypes<F>) {
+        inst[c]->F::SetExtra(kTwinTypeA, twinA);
+        inst[c]->F::SetExtra(kTwinTypeB, twinB);
+      }
+    }
+    return instType;
+  }
+
+  // Both flavours take this frame's controls and compute new coefficients.
+  template <bool kPaired>
+  [[gnu::always_inline]] void UpdateCoefficients(const double* row, double cutoff, double instType) {
+    const double instPeak = std::clamp(row[kPeakSlot], 0.0, 1.0);
+    const Extras extras = kTakesExtras<F> || crossfading ? ExtrasOf(row) : Extras{};
+    for (int c = 0; c < channels; ++c) {
+      F& model = *inst[c];
+      model.peak = instPeak;
+      if constexpr (kTakesExtras<F>) {
+        ForEachExtra(extras, [&model](PParam param, double v) { model.F::SetExtra(param, v); });
+      }
+      model.cutoff = cutoff;
+      // Both channels see the same controls, so the left one's coefficients serve both.
+      if constexpr (!kPaired) {
+        model.F::UpdateCoeffs();
+      } else if constexpr (requires { model.F::AdvanceControls(); }) {
+        model.F::AdvanceControls();
+        if (c == 1) pair.Retarget(F::PairCoeffs(*inst[0], *inst[1]), model.coeffInterval);
+      } else if (c == 0) {
+        pair.Retarget(model.F::Coeffs(), model.coeffInterval);
+      }
+      if (Flavor* o = old[c]) {
+        o->type = instType;
+        o->peak = instPeak;
+        ForEachExtra(extras, [o](PParam param, double v) { o->SetExtra(param, v); });
+        o->cutoff = cutoff;
+        if (!oldPair) o->UpdateCoeffs();
+      }
+    }
+    if (oldPair) oldPair->Retarget();
+  }
+
+  // One sub-sample of both channels in one LanePair; the outgoing flavour steps beside it.
+  [[gnu::always_inline]] void StepPair(int s, LanePair x, double g, double gOld, double instType) {
+    const double ditherLeft = NextDither(seed[0]);
+    const double ditherRight = NextDither(seed[1]);
+    const LanePair in = 2.0 * PairDriveShape(*inst[0], *inst[1], x) * g + LanePair(ditherLeft, ditherRight);
+    LanePair y;
+    if constexpr (requires { pair.Step(in, instType); }) {
+      y = pair.Step(in, instType);
+    } else {
+      y = pair.Step(in);
+    }
+    const LanePair out = dcPair.Process(y);
+    up[0][s] = out.Left();
+    up[1][s] = out.Right();
+    if (oldPair) {
+      const LanePair oldOut = oldDcPair.Process(oldPair->Step(x, gOld, LanePair(ditherLeft, ditherRight)));
+      oldWetOf[0][s] = oldOut.Left();
+      oldWetOf[1][s] = oldOut.Right();
+    } else if (crossfading) {
+      oldWetOf[0][s] = StepOld(0, x.Left(), gOld, ditherLeft);
+      oldWetOf[1][s] = StepOld(1, x.Right(), gOld, ditherRight);
+    }
+  }
+
+  // One sub-sample channel by channel, the outgoing flavour too: it steps as a pair only in
+  // paired blocks.
+  [[gnu::always_inline]] void StepChannels(int s, double preGain, double g, double gOld) {
+    for (int c = 0; c < channels; ++c) {
+      F& model = *inst[c];
+      const double x = up[c][s] * preGain * 0.5;
+      const double dither = NextDither(seed[c]);
+      up[c][s] = engine.dcBlockers[c].Process(model.F::Process(2.0 * model.F::DriveShape(x) * g + dither));
+      if (old[c]) oldWetOf[c][s] = StepOld(c, x, gOld, dither);
+    }
+  }
+
+  [[gnu::always_inline]] double StepOld(int c, double x, double gOld, double dither) {
+    return engine.oldDcBlockers[c].Process(old[c]->Process(2.0 * old[c]->DriveShape(x) * gOld + dither));
+  }
+};
+
 // Pass 2: up-sampling, then both channels step through one control trajectory with the same
 // coefficient-update instants: a stereo block as one pair voice in LanePair arithmetic, a mono
 // block (or any block with pairChannels off) channel by channel. The wet sub-samples stay in
@@ -171,18 +383,21 @@ FilterEngine::BlockTargets FilterEngine::ComputeControls(const float* left, cons
 template <class F>
 void FilterEngine::RunModels(const float* left, const float* right, int frames, const BlockTargets& targets,
                              bool crossfading) {
-  const bool stereo = right != nullptr;
-  const double typeTarget = targets.type, twinTargetA = targets.twinA, twinTargetB = targets.twinB;
-  const int factor = oversamplers[0].factor;
-  const double* gains = driveGain[flavor];
-  const double* oldGains = driveGain[oldFlavor];
-  const int channels = stereo ? 2 : 1;
-  const int subSamples = frames * factor;
+  UpSample(left, right, frames);
+  ModelBlock<F> block(*this, right != nullptr, frames, targets, crossfading);
+  block.Zip();
+  if (block.paired) {
+    block.template StepFrames<true>();
+  } else {
+    block.template StepFrames<false>();
+  }
+  block.Unzip();
+  block.StoreGlides();
+}
 
-  F* inst[2] = {static_cast<F*>(active[0]), static_cast<F*>(active[1])};
-  Flavor* old[2] = {crossfading ? oldActive[0] : nullptr, crossfading ? oldActive[1] : nullptr};
-  double* oldWetOf[2] = {oldWet.data(), oldWet.data() + subSamples};
-  double* up[2] = {oversamplers[0].buf.data(), oversamplers[1].buf.data()};
+void FilterEngine::UpSample(const float* left, const float* right, int frames) {
+  const bool stereo = right != nullptr;
+  const int channels = stereo ? 2 : 1;
   for (int c = 0; c < channels; ++c) {
     const float* io = c == 0 ? left : right;
     double* in = inBuf[c].data();
@@ -193,156 +408,6 @@ void FilterEngine::RunModels(const float* left, const float* right, int frames, 
   } else {
     for (int c = 0; c < channels; ++c) oversamplers[c].Up(inBuf[c].data(), frames);
   }
-  // Each channel takes its own run of the dither sequence, the left channel's first, so a
-  // mono and a stereo run draw the same values for the left channel.
-  uint32_t seed[2] = {ditherSeed, ditherSeed};
-  SkipUniform(seed[1], subSamples);
-
-  // A stereo run steps both channels in one LanePair; the instances hold the state again once
-  // the block is done.
-  static_assert(HasPairVoice<F>, "every flavour steps a channel pair as one voice");
-  const bool paired = stereo && pairChannels;
-  typename F::PairVoice pair;
-  DcBlockerOf<LanePair> dcPair;
-  if (paired) {
-    ZipChannels(pair, *inst[0], *inst[1]);
-    dcPair = ZipDcBlockers(dcBlockers[0], dcBlockers[1]);
-  }
-  // The outgoing flavour of a crossfade steps as a pair as well. A right channel that rejoined
-  // during the crossfade may hold another TYPE until the next coefficient update; that block
-  // runs its channels one at a time.
-  PairStepper* oldPair =
-      crossfading && stereo && pairChannels && old[0]->type == old[1]->type ? pairSteppers[oldFlavor].get() : nullptr;
-  DcBlockerOf<LanePair> oldDcPair;
-  if (oldPair) {
-    oldPair->Zip(*old[0], *old[1]);
-    oldDcPair = ZipDcBlockers(oldDcBlockers[0], oldDcBlockers[1]);
-  }
-  const auto stepOldPair = [&](int s, LanePair x, double gOld, LanePair dither) {
-    const LanePair out = oldDcPair.Process(oldPair->Step(x, gOld, dither));
-    oldWetOf[0][s] = out.Left();
-    oldWetOf[1][s] = out.Right();
-  };
-
-  double drv = driveState;
-  double typeS = typeState, twinA = twinTypeA, twinB = twinTypeB;
-  int counter = coefCounter;
-  // The loop is compiled once for a channel pair and once channel by channel, so that neither
-  // carries the other's branches per sub-sample.
-  const auto stepBlock = [&]<bool kPaired>() {
-    for (int k = 0; k < frames; ++k) {
-      drv += (drive - drv) * ctrlCoef;
-      const double g = Interpolated(gains, drv);
-      const double gOld = crossfading ? Interpolated(oldGains, drv) : 0.0;
-      const double preGain = 1.0 + 31.0 * drv;
-      const double* row = &controls[static_cast<size_t>(k) * kNumControls];
-
-      for (int j = 0; j < factor; ++j) {
-        const int s = k * factor + j;
-        typeS += (typeTarget - typeS) * osCoef;
-        const double instType = std::clamp(typeS, 0.0, 1.0);
-        if constexpr (kSmoothsTwinTypes<F>) {
-          twinA += (twinTargetA - twinA) * osCoef;
-          twinB += (twinTargetB - twinB) * osCoef;
-        }
-        for (int c = 0; c < channels; ++c) {
-          inst[c]->type = instType;
-          if constexpr (kSmoothsTwinTypes<F>) {
-            inst[c]->F::SetExtra(kTwinTypeA, twinA);
-            inst[c]->F::SetExtra(kTwinTypeB, twinB);
-          }
-        }
-
-        if (counter == 0) {
-          const double instPeak = std::clamp(row[kPeakSlot], 0.0, 1.0);
-          const Extras extras = kTakesExtras<F> || crossfading ? ExtrasOf(row) : Extras{};
-          for (int c = 0; c < channels; ++c) {
-            F& model = *inst[c];
-            model.peak = instPeak;
-            if constexpr (kTakesExtras<F>) {
-              ForEachExtra(extras, [&model](PParam param, double v) { model.F::SetExtra(param, v); });
-            }
-            model.cutoff = cutoffHz[k];
-            // Both channels see the same controls, so the left one's coefficients serve both.
-            if constexpr (!kPaired) {
-              model.F::UpdateCoeffs();
-            } else if constexpr (requires { model.F::AdvanceControls(); }) {
-              model.F::AdvanceControls();
-              if (c == 1) pair.Retarget(F::PairCoeffs(*inst[0], *inst[1]), model.coeffInterval);
-            } else if (c == 0) {
-              pair.Retarget(model.F::Coeffs(), model.coeffInterval);
-            }
-            if (Flavor* o = old[c]) {
-              o->type = instType;
-              o->peak = instPeak;
-              ForEachExtra(extras, [o](PParam param, double v) { o->SetExtra(param, v); });
-              o->cutoff = cutoffHz[k];
-              if (!oldPair) o->UpdateCoeffs();
-            }
-          }
-          if (oldPair) oldPair->Retarget();
-        }
-        if (++counter >= interval) counter = 0;
-
-        if constexpr (kPaired) {
-          const LanePair x = LanePair(up[0][s], up[1][s]) * preGain * 0.5;
-          const double ditherLeft = NextDither(seed[0]);
-          const double ditherRight = NextDither(seed[1]);
-          const LanePair in = 2.0 * PairDriveShape(*inst[0], *inst[1], x) * g + LanePair(ditherLeft, ditherRight);
-          LanePair y;
-          if constexpr (requires { pair.Step(in, instType); }) {
-            y = pair.Step(in, instType);
-          } else {
-            y = pair.Step(in);
-          }
-          const LanePair out = dcPair.Process(y);
-          up[0][s] = out.Left();
-          up[1][s] = out.Right();
-          if (oldPair) {
-            stepOldPair(s, x, gOld, LanePair(ditherLeft, ditherRight));
-          } else if (crossfading) {
-            const double xLeft = x.Left(), xRight = x.Right();
-            oldWetOf[0][s] =
-                oldDcBlockers[0].Process(old[0]->Process(2.0 * old[0]->DriveShape(xLeft) * gOld + ditherLeft));
-            oldWetOf[1][s] =
-                oldDcBlockers[1].Process(old[1]->Process(2.0 * old[1]->DriveShape(xRight) * gOld + ditherRight));
-          }
-        } else {
-          // Channel by channel, the outgoing flavour too: it steps as a pair only in paired blocks.
-          for (int c = 0; c < channels; ++c) {
-            F& model = *inst[c];
-            const double x = up[c][s] * preGain * 0.5;
-            const double dither = NextDither(seed[c]);
-            up[c][s] = dcBlockers[c].Process(model.F::Process(2.0 * model.F::DriveShape(x) * g + dither));
-            if (Flavor* o = old[c]) {
-              oldWetOf[c][s] = oldDcBlockers[c].Process(o->Process(2.0 * o->DriveShape(x) * gOld + dither));
-            }
-          }
-        }
-      }
-    }
-  };
-  if (paired) {
-    stepBlock.template operator()<true>();
-  } else {
-    stepBlock.template operator()<false>();
-  }
-  if (paired) {
-    UnzipChannels(pair, *inst[0], *inst[1]);
-    UnzipDcBlockers(dcPair, dcBlockers[0], dcBlockers[1]);
-  }
-  if (oldPair) {
-    oldPair->Unzip();
-    UnzipDcBlockers(oldDcPair, oldDcBlockers[0], oldDcBlockers[1]);
-  }
-  driveState = drv;
-  typeState = typeS;
-  twinTypeA = twinA;
-  twinTypeB = twinB;
-  coefCounter = counter;
-  // A mono run still uses up the right channel's share, keeping the sequence channel-blind.
-  if (!stereo) SkipUniform(seed[1], subSamples);
-  ditherSeed = seed[1];
 }
 
 // Pass 3: decimation, crossfade and the latency-aligned dry/wet mix, per channel; both channels
