@@ -26,11 +26,14 @@ constexpr Fraction<T> PadeTanhTerms(T x) {
   return {(17325.0 * b + 135135.0) + (378.0 + b) * b2, (62370.0 * b + 135135.0) + (28.0 * b + 3150.0) * b2};
 }
 
-// [7/6] Pade approximant of tanh, railed to exactly +-1 beyond +-4.97 where the rational
-// would cross 1. NaN passes through as NaN.
+// Beyond +-kPadeRail the [7/6] rational would cross 1; the shaper is railed to exactly +-1 there.
+constexpr double kPadeRail = 4.97;
+
+// [7/6] Pade approximant of tanh, railed to exactly +-1 beyond +-kPadeRail. NaN passes through
+// as NaN.
 constexpr double PadeTanh(double x) {
-  if (x < -4.97) return -1.0;
-  if (x > 4.97) return 1.0;
+  if (x < -kPadeRail) return -1.0;
+  if (x > kPadeRail) return 1.0;
   const auto [num, den] = PadeTanhTerms(x);
   return (num * x) / den;
 }
@@ -39,35 +42,35 @@ constexpr double PadeTanh(double x) {
 inline LanePair PadeTanh(LanePair x) {
   const auto [num, den] = PadeTanhTerms(x);
   const LanePair inside = (num * x) / den;
-  return Select(x < -4.97, LanePair(-1.0), Select(x > 4.97, LanePair(1.0), inside));
+  return Select(x < -kPadeRail, LanePair(-1.0), Select(x > kPadeRail, LanePair(1.0), inside));
 }
 
-template <class T>
-struct ShapedOf {
-  T value;
-  T ratio;
+struct Shaped {
+  double value;
+  double ratio;
 };
-using Shaped = ShapedOf<double>;
 
 // PadeTanh of u with its linearised ratio PadeTanh(u)/u from one division instead of two.
 inline Shaped PadeTanhWithRatio(double u) {
-  if (std::fabs(u) > 4.97) return {u < 0.0 ? -1.0 : 1.0, 1.0 / std::fabs(u)};
+  if (std::fabs(u) > kPadeRail) return {u < 0.0 ? -1.0 : 1.0, 1.0 / std::fabs(u)};
   if (std::fabs(u) <= 1e-9) return {PadeTanh(u), 1.0};
   const auto [num, den] = PadeTanhTerms(u);
   const double ratio = num / den;
   return {u * ratio, ratio};
 }
 
-// The three cases of the one-channel form with one division for both lanes: each lane divides
-// the numerator and denominator its own case would divide.
-inline ShapedOf<LanePair> PadeTanhWithRatio(LanePair u) {
+// The ratio PadeTanh(u)/u alone: 1 near zero, 1/|u| on the rails.
+inline double PadeTanhRatio(double u) { return PadeTanhWithRatio(u).ratio; }
+
+// The same for a channel pair: the rails' ratio is divided beside the rational instead of
+// through it, so that only one select follows the division.
+inline LanePair PadeTanhRatio(LanePair u) {
   const LanePair magnitude = Abs(u);
-  const LaneMask railed = magnitude > 4.97;
+  const LaneMask railed = magnitude > kPadeRail;
   const LaneMask tiny = magnitude <= 1e-9;
   const auto [num, den] = PadeTanhTerms(u);
-  const LanePair quotient = Select(railed, LanePair(1.0), Select(tiny, num * u, num)) / Select(railed, magnitude, den);
-  const LanePair sign = Select(u < 0.0, LanePair(-1.0), LanePair(1.0));
-  return {Select(railed, sign, Select(tiny, quotient, u * quotient)), Select(tiny, LanePair(1.0), quotient)};
+  const LanePair outside = Select(railed, 1.0 / magnitude, LanePair(1.0));
+  return Select(railed || tiny, outside, num / den);
 }
 
 // Bilinear prewarp of a cutoff to the integrator gain g; the cutoff is held within 1 Hz..0.49*fs.

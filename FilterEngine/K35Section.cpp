@@ -13,13 +13,13 @@ template <class T>
   return Select(e >= 0.0, 2.6 * e, 2.0 * e);
 }
 
-// PadeTanh(u) / u as a numerator and denominator, the rail beyond +-4.97 included (1 / |u|).
+// PadeTanh(u) / u as a numerator and denominator, the rail beyond +-kPadeRail included (1 / |u|).
 // Near zero the polynomials round to the same value, so the quotient is exactly 1 there, as
 // PadeTanhWithRatio gives it, without a case of its own.
 template <class T>
 [[gnu::always_inline]] inline Fraction<T> PadeRatioFraction(T u) {
   const T magnitude = Abs(u);
-  const auto railed = magnitude > 4.97;
+  const auto railed = magnitude > kPadeRail;
   const auto [num, den] = PadeTanhTerms(u);
   return {Select(railed, T(1.0), num), Select(railed, magnitude, den)};
 }
@@ -51,7 +51,7 @@ template <class T>
   const T num = (17325.0 * u + 135135.0 * v) * v2 + (378.0 * v + u) * u2;
   const T den = (62370.0 * u + 135135.0 * v) * v2 + (28.0 * u + 3150.0 * v) * u2;
   const T magnitude = Abs(p);
-  const auto railed = magnitude > 4.97 * q;  // |w| > 4.97: PadeTanh(w) is +-1
+  const auto railed = magnitude > kPadeRail * q;  // |w| > kPadeRail: PadeTanh(w) is +-1
   return (p * Select(railed, q, num)) / (q * Select(railed, magnitude, den));
 }
 

@@ -16,7 +16,7 @@ LanePair FeedbackShaper(LanePair t) {
   const LanePair x = 1.15 * t;
   const auto [num, den] = PadeTanhTerms(x);
   const LanePair rail = Select(x < 0.0, LanePair(-1.0), LanePair(1.0));
-  return Select(Abs(x) > 4.97, rail, (num * x) / den);
+  return Select(Abs(x) > kPadeRail, rail, (num * x) / den);
 }
 
 // FeedbackShaper(t) / t, the gain that stands in for the shaper on the next sample, kept as
@@ -27,7 +27,7 @@ Fraction<T> FeedbackGain(T t) {
   const T u = 1.15 * t;
   const auto [num, den] = PadeTanhTerms(u);
   const auto linear = Abs(t) > 1e-9;
-  const auto railed = Abs(u) > 4.97;
+  const auto railed = Abs(u) > kPadeRail;
   return {Select(linear, Select(railed, T(1.0), 1.15 * num), T(1.0)),
           Select(linear, Select(railed, Abs(t), den), T(1.0))};
 }

@@ -52,27 +52,13 @@ void CreamVoice<T>::Retarget(const CreamCoeffs& c, int interval) {
 
 namespace {
 
-// PadeTanhWithRatio(w).ratio alone. For a channel pair, the rails' ratio 1/|w| is divided
-// beside the rational instead of through it, so that only one select follows the division
-// on the ladder's path; the values are the same.
-inline double SaturatorRatio(double w) { return PadeTanhWithRatio(w).ratio; }
-
-inline LanePair SaturatorRatio(LanePair w) {
-  const LanePair magnitude = Abs(w);
-  const LaneMask railed = magnitude > 4.97;
-  const LaneMask tiny = magnitude <= 1e-9;
-  const auto [num, den] = PadeTanhTerms(w);
-  const LanePair outside = Select(railed, 1.0 / magnitude, LanePair(1.0));
-  return Select(railed || tiny, outside, num / den);
-}
-
 // One ladder stage: the saturator at its input, then the one-pole, y = s + (tanh(w) - s) * G
 // with tanh(w) = w * ratio. Written as o * s + (G * w) * ratio, so that the ratio's division is
 // the only slow step between the stage's input and its output: each sample runs four of these
 // in a row, and their chain, not the amount of arithmetic, sets the flavour's speed.
 template <class T>
 [[gnu::always_inline]] inline T SaturatedOnePole(T w, T G, T o, T& s, T& ratio) {
-  ratio = SaturatorRatio(w);
+  ratio = PadeTanhRatio(w);
   const T drive = (G * w) * ratio;
   const T y = o * s + drive;
   s = (2.0 * o - 1.0) * s + 2.0 * drive;  // 2y - s, without waiting for y

@@ -9,8 +9,8 @@ namespace {
 // PadeTanh(z) / 1.5 with the 1.5 folded into the approximant's denominator: one division instead
 // of two on the filter's recursive path, which passes through two of these shapers per sample.
 constexpr double SoftenedTanh(double z) {
-  if (z < -4.97) return -1.0 / 1.5;
-  if (z > 4.97) return 1.0 / 1.5;
+  if (z < -kPadeRail) return -1.0 / 1.5;
+  if (z > kPadeRail) return 1.0 / 1.5;
   const auto [num, den] = PadeTanhTerms(z);
   return (num * z) / (den * 1.5);
 }
@@ -23,7 +23,7 @@ constexpr double kShaperZero = SoftenedTanh(1.5 * 0.0125);
 LanePair SoftenedTanh(LanePair z) {
   const auto [num, den] = PadeTanhTerms(z);
   const LanePair inside = (num * z) / (den * 1.5);
-  return Select(z < -4.97, LanePair(-1.0 / 1.5), Select(z > 4.97, LanePair(1.0 / 1.5), inside));
+  return Select(z < -kPadeRail, LanePair(-1.0 / 1.5), Select(z > kPadeRail, LanePair(1.0 / 1.5), inside));
 }
 
 template <class T>

@@ -17,7 +17,7 @@ template <class T>
 T AsymmetricDriveShape(T x) {
   const T c = Select(x >= 0.0, T(2.2), T(1.1));
   const T u = c * x;
-  const auto railed = Abs(u) > 4.97;
+  const auto railed = Abs(u) > kPadeRail;
   const auto [num, den] = PadeTanhTerms(u);
   const T sign = Select(x < 0.0, T(-1.0), T(1.0));
   return Select(railed, sign, num * x) / Select(railed, c, den);

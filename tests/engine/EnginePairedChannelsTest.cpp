@@ -28,11 +28,8 @@ TEST(LanePairShapers, EveryLaneMatchesTheOneChannelShaper) {
   for (double a : values) {
     for (double b : values) {
       const fe::LanePair pair(a, b);
-      const fe::ShapedOf<fe::LanePair> shaped = fe::PadeTanhWithRatio(pair);
-      const fe::Shaped left = fe::PadeTanhWithRatio(a), right = fe::PadeTanhWithRatio(b);
-      EXPECT_TRUE(SameBits(shaped.value.Left(), left.value) && SameBits(shaped.value.Right(), right.value))
-          << a << " " << b;
-      EXPECT_TRUE(SameBits(shaped.ratio.Left(), left.ratio) && SameBits(shaped.ratio.Right(), right.ratio))
+      const fe::LanePair ratio = fe::PadeTanhRatio(pair);
+      EXPECT_TRUE(SameBits(ratio.Left(), fe::PadeTanhRatio(a)) && SameBits(ratio.Right(), fe::PadeTanhRatio(b)))
           << a << " " << b;
       const fe::LanePair tanh = fe::PadeTanh(pair);
       EXPECT_TRUE(SameBits(tanh.Left(), fe::PadeTanh(a)) && SameBits(tanh.Right(), fe::PadeTanh(b))) << a << " " << b;
