@@ -9,7 +9,16 @@
 namespace fe {
 namespace {
 
-constexpr int kRing = HalfBand::kTaps;
+constexpr int kRing = HalfBand::kTaps;  // also the line's history, PairedOversampler::kHistory
+
+// Factor 1 (never selected by the engine, but handled as the one-channel oversampler does): a
+// plain copy of both channels. Returns whether it copied.
+bool CopiedThrough(int factor, const double* inLeft, const double* inRight, int n, double* outLeft, double* outRight) {
+  if (factor == 2 || factor == 4) return false;
+  std::copy(inLeft, inLeft + n, outLeft);
+  std::copy(inRight, inRight + n, outRight);
+  return true;
+}
 
 // The two rings (each stored twice) as one line of pairs, oldest sample first.
 void LineFromRings(const double* left, int leftPos, const double* right, int rightPos, LanePair* line) {
@@ -71,11 +80,7 @@ void PairedOversampler::Up(Oversampler& left, Oversampler& right, const double* 
   assert(static_cast<std::size_t>(n) * 2 + kHistory <= lineA.size());
   double* outLeft = left.buf.data();
   double* outRight = right.buf.data();
-  if (left.factor != 2 && left.factor != 4) {
-    std::copy(inLeft, inLeft + n, outLeft);
-    std::copy(inRight, inRight + n, outRight);
-    return;
-  }
+  if (CopiedThrough(left.factor, inLeft, inRight, n, outLeft, outRight)) return;
 
   HalfBand& aLeft = left.stageA;
   HalfBand& aRight = right.stageA;
@@ -110,11 +115,7 @@ void PairedOversampler::Down(Oversampler& left, Oversampler& right, const double
   if (n <= 0) return;
   assert(left.factor == right.factor);
   assert(static_cast<std::size_t>(n) * 4 + kHistory <= lineB.size());
-  if (left.factor != 2 && left.factor != 4) {
-    std::copy(inLeft, inLeft + n, outLeft);
-    std::copy(inRight, inRight + n, outRight);
-    return;
-  }
+  if (CopiedThrough(left.factor, inLeft, inRight, n, outLeft, outRight)) return;
 
   HalfBand& aLeft = left.stageA;
   HalfBand& aRight = right.stageA;
