@@ -12,9 +12,9 @@
 #include <string>
 
 #include "platform/igraphics/core/IGraphics.h"
-#include "plugin/PresetBar.h"
-#include "plugin/PresetFiles.h"
 #include "plugin/Vantrel.h"
+#include "plugin/editor/PresetBar.h"
+#include "plugin/presets/PresetFiles.h"
 
 namespace {
 

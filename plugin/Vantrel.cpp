@@ -4,10 +4,9 @@
 #include <mutex>
 
 #include "FilterEngine/FactoryPresets.h"
-#include "plugin/VantrelDriverStart.h"
-#include "plugin/VantrelEditKeys.h"
-#include "plugin/VantrelGraphics.h"
-#include "plugin/VantrelUI.h"
+#include "plugin/editor/VantrelEditKeys.h"
+#include "plugin/editor/VantrelGraphics.h"
+#include "plugin/editor/VantrelUI.h"
 
 namespace {
 
@@ -123,8 +122,8 @@ void Vantrel::OnUIOpen() {
   iplug::IGraphicsSeam* ui = GetGraphicsSeam();
   if (!ui) return;
   TawnyLarkMac::InstallEditKeys(ui->GetWindow(), &Vantrel::IsTextEntryInProgress, this);
-  if (!mDriver) {
-    mDriver = StartVantrelDriver(*this);
+  if (!mDriver && mDriverStarter) {
+    mDriver = mDriverStarter(*this);
     if (mDriver) mDriverActive = true;
   }
 }

@@ -56,6 +56,11 @@ class Vantrel : public iplug::IPlugAPP {
   // and a text entry is in progress in it. plug is the Vantrel.
   static bool IsTextEntryInProgress(void* plug);
 
+  // Starts the UI-script driver on the open editor when a run is requested; null otherwise. The
+  // application installs it, since only it may reach the driver's platform side.
+  using DriverStarter = std::function<std::unique_ptr<qhui::Driver>(Vantrel&)>;
+  void SetDriverStarter(DriverStarter starter) { mDriverStarter = std::move(starter); }
+
   bool mShowBack = false;
   std::atomic<uint64_t> mStateGeneration{0};  // one more for every applied state chunk
   int mPresetIndex = -1;                      // the factory preset last loaded, -1 none
@@ -72,6 +77,7 @@ class Vantrel : public iplug::IPlugAPP {
   int mPendingLatency = -1;  // samples, -1 none
   bool mRestoring = false;
   QHUIGestureLog mGestureLog;
+  DriverStarter mDriverStarter;
   std::unique_ptr<qhui::Driver> mDriver;
   bool mDriverActive = false;
   bool mRelayoutRequest = false;

@@ -7,7 +7,7 @@
 #   platform/igraphics/      platform/iplug/ (and igraphics/sdl/ also platform/app/)
 #   qhui/ (the core)         nothing of ours
 #   qhui/linux/              the core and platform/
-#   plugin/                  FilterEngine/, platform/ and qhui/
+#   plugin/                  FilterEngine/, platform/iplug/, platform/igraphics/ and qhui/ (the core)
 #   app/                     everything
 # A header named by its bare file name counts as the layer of the folder that holds it.
 set -euo pipefail
@@ -40,7 +40,7 @@ allowed_for() {
     app_host | igraphics) REPLY="iplug" ;;
     igraphics_sdl) REPLY="iplug igraphics app_host" ;;
     qhui_linux) REPLY="qhui iplug app_host igraphics igraphics_sdl" ;;
-    plugin) REPLY="engine iplug app_host igraphics igraphics_sdl qhui qhui_linux" ;;
+    plugin) REPLY="engine iplug igraphics qhui" ;;
     *) REPLY="any" ;;
   esac
 }

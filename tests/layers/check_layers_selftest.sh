@@ -35,6 +35,10 @@ case_ fail qhui/QHUIEngine.cpp IGraphics.h platform/igraphics/core/IGraphics.h
 case_ pass qhui/linux/Driver.cpp IGraphics.h platform/igraphics/core/IGraphics.h
 case_ fail qhui/linux/Driver.cpp plugin/Vantrel.h plugin/Vantrel.h
 case_ pass plugin/Vantrel.cpp qhui/QHUIPort.h qhui/QHUIPort.h
+case_ pass plugin/editor/Knob.cpp platform/igraphics/core/IGraphics.h platform/igraphics/core/IGraphics.h
+case_ fail plugin/uiscript/Port.cpp qhui/linux/WindowCapture.h qhui/linux/WindowCapture.h
+case_ fail plugin/Vantrel.cpp platform/app/IPlugAPPHost.h platform/app/IPlugAPPHost.h
+case_ fail plugin/editor/Window.cpp platform/igraphics/sdl/SdlHostWindow.h platform/igraphics/sdl/SdlHostWindow.h
 case_ fail plugin/Vantrel.cpp tests/support/Probe.h tests/support/Probe.h
 case_ pass app/main.cpp plugin/Vantrel.h plugin/Vantrel.h
 case_ pass FilterEngine/Filter.cpp cairo.h elsewhere/unrelated.h

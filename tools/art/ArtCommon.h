@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "plugin/FlavorPalette.h"
+#include "plugin/editor/FlavorPalette.h"
 
 namespace art {
 

@@ -4,7 +4,7 @@
 // a cell, which is how the editor sizes a cell onto a dial.
 #include <cairo.h>
 
-#include "plugin/FlavorPalette.h"
+#include "plugin/editor/FlavorPalette.h"
 
 namespace art {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "plugin/GrainTiles.h"
-#include "plugin/MarginProfiles.h"
+#include "plugin/editor/GrainTiles.h"
+#include "plugin/editor/MarginProfiles.h"
 #include "tools/art/ArtCommon.h"
 
 namespace art {

@@ -4,9 +4,9 @@
 #include <functional>
 #include <numbers>
 
-#include "plugin/FlavorPalette.h"
-#include "plugin/GrainTiles.h"
-#include "plugin/IllustrationSlices.h"
+#include "plugin/editor/FlavorPalette.h"
+#include "plugin/editor/GrainTiles.h"
+#include "plugin/editor/IllustrationSlices.h"
 #include "tools/art/ArtCommon.h"
 
 namespace art {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "plugin/FlavorPalette.h"
-#include "plugin/IllustrationSlices.h"
+#include "plugin/editor/FlavorPalette.h"
+#include "plugin/editor/IllustrationSlices.h"
 #include "tools/art/ArtCommon.h"
 #include "tools/art/KnobArt.h"
 #include "tools/art/PlateArt.h"

@@ -17,8 +17,8 @@
 #include "ContactSheet.h"
 #include "FilterEngine/Params.h"
 #include "platform/igraphics/core/IGraphics.h"
-#include "plugin/FlavorTheme.h"
 #include "plugin/Vantrel.h"
+#include "plugin/editor/FlavorTheme.h"
 
 namespace {
 

@@ -1,0 +1,32 @@
+#pragma once
+#include <array>
+
+#include "platform/igraphics/cairo/IBitmap.h"
+#include "platform/igraphics/core/IControl.h"
+#include "plugin/editor/FlavorTheme.h"
+#include "plugin/editor/IllustrationSlices.h"
+
+class Vantrel;
+
+// The flavour's printed illustration over the front panel, behind the controls, and the title
+// over it. The artwork is cut into nine slices that stretch independently (the slice table), so
+// its fixed parts stay beside the controls. TWIN in dual mode has an artwork of its own. It
+// ignores the mouse. Main thread only.
+class PersonalityIllustration : public iplug::igraphics::IControl, public FlavorArt {
+ public:
+  static constexpr const std::array<int, 11>& kArtIndex = vantrel_ui::kArtIndex;
+
+  PersonalityIllustration(Vantrel* plug, const iplug::igraphics::IRECT& bounds);
+
+  void OnInit() override;
+  void LoadFlavor(int f) override;
+  void Draw(iplug::igraphics::IGraphics& g) override;
+
+ private:
+  void DrawSlices(iplug::igraphics::IGraphics& g, const iplug::igraphics::IBitmap& art,
+                  const vantrel_ui::SliceStops& stops);
+
+  Vantrel* mPlug;
+  std::array<iplug::igraphics::IBitmap, vantrel_ui::kNumArtSlots> mArt;  // by art slot
+  iplug::igraphics::IBitmap mTwinDualArt;
+};

@@ -1,0 +1,97 @@
+#include "plugin/presets/PresetFiles.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/iplug/SafeFile.h"
+#include "plugin/Vantrel.h"
+
+namespace fs = std::filesystem;
+
+const char* const kPresetExtension = ".tlpreset";
+
+namespace {
+
+constexpr const char* kPresetFolderUnderHome = "/Library/Application Support/Quill Harbor/Tawny Lark/Presets";
+constexpr size_t kTagBytes = sizeof(Vantrel::kStateTag);
+constexpr size_t kValueBytes = sizeof(double);
+constexpr size_t kMinPresetFileBytes = kTagBytes + kValueBytes;
+
+bool KeptInFileName(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' || c == '_';
+}
+
+// The listing and PresetStem judge a name by the same rule, so whatever is listed has a stem.
+bool HasPresetExtension(const fs::path& path) { return path.extension() == kPresetExtension; }
+
+bool IsListablePresetFile(const fs::directory_entry& entry) {
+  std::error_code ec;
+  return HasPresetExtension(entry.path()) && entry.is_regular_file(ec) && !ec &&
+         ::access(entry.path().c_str(), R_OK) == 0;
+}
+
+}  // namespace
+
+std::string UserPresetDir() {
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) return {};
+  return std::string(home) + kPresetFolderUnderHome;
+}
+
+bool CreateUserPresetDir() {
+  const std::string folder = UserPresetDir();
+  if (folder.empty()) return false;
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  return !ec && fs::is_directory(folder, ec);
+}
+
+std::string PresetStem(const char* path) {
+  if (!path) return {};
+  return fs::path(path).stem().string();
+}
+
+std::string PresetFileName(const std::string& name) {
+  std::string fileName = name;
+  std::replace_if(
+      fileName.begin(), fileName.end(), [](char c) { return !KeptInFileName(static_cast<unsigned char>(c)); }, '-');
+  return fileName + kPresetExtension;
+}
+
+std::vector<std::string> ListPresetFiles(const std::string& folder) {
+  std::vector<std::string> files;
+  if (folder.empty()) return files;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return files;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (IsListablePresetFile(*it)) files.push_back(it->path().string());
+  // std::string compares as unsigned bytes, so names in any script sort the same everywhere.
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+bool IsPresetFileFraming(const uint8_t* bytes, size_t size) {
+  if (size < kMinPresetFileBytes || size > kMaxPresetFileBytes) return false;
+  if (size % kValueBytes != kTagBytes) return false;
+  uint32_t tag = 0;
+  std::memcpy(&tag, bytes, kTagBytes);
+  return tag == Vantrel::kStateTag;
+}
+
+bool ReadPresetFile(const std::string& path, iplug::IByteChunk& chunk) {
+  const iplug::FileReadResult file = iplug::ReadRegularFile(path, kMaxPresetFileBytes);
+  if (file.status != iplug::FileReadStatus::kOk || !IsPresetFileFraming(file.bytes.data(), file.bytes.size()))
+    return false;
+  chunk.Clear();
+  chunk.PutBytes(file.bytes.data(), static_cast<int>(file.bytes.size()));
+  return true;
+}
+
+bool WritePresetFile(const std::string& path, const iplug::IByteChunk& chunk) {
+  return iplug::ReplaceFileAtomically(path, chunk.GetData(), static_cast<size_t>(chunk.Size()));
+}
