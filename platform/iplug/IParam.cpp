@@ -102,8 +102,6 @@ void IParam::Set(double value) {
 
 void IParam::SetNormalized(double normalized) { Set(FromNormalized(std::clamp(normalized, 0.0, 1.0))); }
 
-void IParam::SetToDefault() { mValue.store(mDefault); }
-
 double IParam::ToNormalized(double value) const {
   const double v = Constrain(value);
   const double shaped = mShape == EShape::Exp ? std::log(v / mMin) / std::log(mMax / mMin) : (v - mMin) / (mMax - mMin);

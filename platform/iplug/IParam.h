@@ -51,7 +51,6 @@ class IParam {
   // A non-finite value changes nothing.
   void Set(double value);
   void SetNormalized(double normalized);
-  void SetToDefault();
 
   // Rounds a stepped value to whole steps (halves away from zero), then clamps to the range.
   double Constrain(double value) const;

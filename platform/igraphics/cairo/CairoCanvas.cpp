@@ -270,16 +270,6 @@ void CairoCanvas::DrawArc(const IColor& color, float cx, float cy, float radius,
   StrokeCurrent(color, blend, thickness);
 }
 
-void CairoCanvas::FillArc(const IColor& color, float cx, float cy, float radius, float fromDeg, float toDeg,
-                          const IBlend* blend) {
-  if (!CanDraw()) return;
-  PathClear();
-  cairo_move_to(mCtx, cx, cy);
-  PathArc(cx, cy, radius, fromDeg, toDeg);
-  cairo_close_path(mCtx);
-  FillCurrent(color, blend);
-}
-
 void CairoCanvas::DrawLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* blend,
                            float thickness) {
   if (!CanDraw()) return;
@@ -304,18 +294,6 @@ void CairoCanvas::FillTriangle(const IColor& color, float x1, float y1, float x2
 
 void CairoCanvas::PathClear() {
   if (mCtx) cairo_new_path(mCtx);
-}
-
-void CairoCanvas::PathMoveTo(float x, float y) {
-  if (CanDraw()) cairo_move_to(mCtx, x, y);
-}
-
-void CairoCanvas::PathLineTo(float x, float y) {
-  if (CanDraw()) cairo_line_to(mCtx, x, y);
-}
-
-void CairoCanvas::PathClose() {
-  if (CanDraw()) cairo_close_path(mCtx);
 }
 
 void CairoCanvas::PathRect(const IRECT& r) {
@@ -358,19 +336,6 @@ void CairoCanvas::PathFill(const IPattern& pattern, const IBlend* blend) {
   cairo_pattern_t* source = MakeCairoPattern(pattern, BlendWeight(blend));
   cairo_set_source(mCtx, source);
   cairo_fill(mCtx);
-  cairo_pattern_destroy(source);
-}
-
-void CairoCanvas::PathStroke(const IPattern& pattern, float thickness, const IBlend* blend) {
-  if (!CanDraw()) {
-    PathClear();
-    return;
-  }
-  cairo_pattern_t* source = MakeCairoPattern(pattern, BlendWeight(blend));
-  cairo_set_source(mCtx, source);
-  cairo_set_line_width(mCtx, thickness);
-  cairo_set_line_cap(mCtx, CAIRO_LINE_CAP_BUTT);
-  cairo_stroke(mCtx);
   cairo_pattern_destroy(source);
 }
 

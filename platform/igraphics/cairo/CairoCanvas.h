@@ -56,25 +56,19 @@ class CairoCanvas {
                   float thickness = 1.f);
   void DrawArc(const IColor& color, float cx, float cy, float radius, float fromDeg, float toDeg,
                const IBlend* blend = nullptr, float thickness = 1.f);
-  void FillArc(const IColor& color, float cx, float cy, float radius, float fromDeg, float toDeg,
-               const IBlend* blend = nullptr);
   // Butt caps: the line ends exactly at its end points.
   void DrawLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* blend = nullptr,
                 float thickness = 1.f);
   void FillTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3,
                     const IBlend* blend = nullptr);
 
-  // Paths: build, then fill or stroke (which clears the path)
+  // Paths: build, then fill (which clears the path)
   void PathClear();
-  void PathMoveTo(float x, float y);
-  void PathLineTo(float x, float y);
-  void PathClose();
   void PathRect(const IRECT& r);
   void PathRoundRect(const IRECT& r, float cornerRadius);
   void PathCircle(float cx, float cy, float radius);
   void PathArc(float cx, float cy, float radius, float fromDeg, float toDeg);
   void PathFill(const IPattern& pattern, const IBlend* blend = nullptr);
-  void PathStroke(const IPattern& pattern, float thickness, const IBlend* blend = nullptr);
 
   // Transforms (each save is closed by one restore)
   void PathTransformSave();

@@ -10,14 +10,6 @@ ITextControl::ITextControl(const IRECT& bounds, const char* str, const IText& te
   SetIgnoreMouse(true);
 }
 
-void ITextControl::SetStr(const char* str) {
-  const std::string next = str ? str : "";
-  if (next != mStr) {
-    mStr = next;
-    SetDirty(false);
-  }
-}
-
 void ITextControl::Draw(IGraphics& g) {
   if (mBGColor.A > 0) g.FillRect(mBGColor, mRECT);
   g.DrawText(mText, mStr.c_str(), mRECT);

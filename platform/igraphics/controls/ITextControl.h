@@ -14,7 +14,6 @@ class ITextControl : public IControl {
   ITextControl(const IRECT& bounds, const char* str = "", const IText& text = DEFAULT_TEXT,
                const IColor& bgColor = COLOR_TRANSPARENT);
 
-  void SetStr(const char* str);
   const char* GetStr() const { return mStr.c_str(); }
   void Draw(IGraphics& g) override;
 

@@ -9,9 +9,4 @@ void IVectorBase::SetStyle(const IVStyle& style) {
   mControl.SetDirty(false);
 }
 
-void IVectorBase::SetLabelStr(const char* label) {
-  mLabelStr = label ? label : "";
-  mControl.SetDirty(false);
-}
-
 }  // namespace iplug::igraphics

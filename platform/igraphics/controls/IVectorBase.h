@@ -19,7 +19,6 @@ class IVectorBase {
   // Replaces the style and redraws the control.
   virtual void SetStyle(const IVStyle& style);
   const std::string& GetLabelStr() const { return mLabelStr; }
-  void SetLabelStr(const char* label);
 
   const IColor& GetColor(EVColor c) const { return mStyle.colorSpec.GetColor(c); }
 

@@ -108,12 +108,6 @@ void IControl::SetParamIdx(int paramIdx, int valIdx) {
   if (valIdx >= 0 && valIdx < NVals()) mVals[static_cast<size_t>(valIdx)].paramIdx = paramIdx;
 }
 
-int IControl::GetValIdxForParam(int paramIdx) const {
-  for (int i = 0; i < NVals(); ++i)
-    if (mVals[static_cast<size_t>(i)].paramIdx == paramIdx) return i;
-  return kNoValIdx;
-}
-
 const IParam* IControl::GetParam(int valIdx) const {
   const IGEditorDelegate* delegate = GetDelegate();
   const int paramIdx = GetParamIdx(valIdx);

@@ -87,8 +87,6 @@ class IControl {
   void SetValue(double value, int valIdx = 0);
   int GetParamIdx(int valIdx = 0) const;
   void SetParamIdx(int paramIdx, int valIdx = 0);
-  // The value index bound to paramIdx, or kNoValIdx.
-  int GetValIdxForParam(int paramIdx) const;
   // The bound parameter, or null (unbound, or not attached yet).
   const IParam* GetParam(int valIdx = 0) const;
 

@@ -25,8 +25,4 @@ IPopupMenu::Item* IPopupMenu::GetItem(int index) const {
   return mItems[static_cast<size_t>(index)].get();
 }
 
-void IPopupMenu::CheckItemAlone(int index) {
-  for (int i = 0; i < NItems(); ++i) mItems[static_cast<size_t>(i)]->SetChecked(i == index);
-}
-
 }  // namespace iplug::igraphics

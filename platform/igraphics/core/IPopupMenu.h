@@ -54,7 +54,6 @@ class IPopupMenu {
   int GetChosenItemIdx() const { return mChosenIdx; }
   void SetChosenItemIdx(int index) { mChosenIdx = index; }
   Item* GetChosenItem() const { return GetItem(mChosenIdx); }
-  void CheckItemAlone(int index);
 
  private:
   std::string mTitle;

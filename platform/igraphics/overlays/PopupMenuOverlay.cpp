@@ -135,10 +135,6 @@ void PopupMenuOverlay::Finish(IPopupMenu* chosen) {
   if (onClose) onClose(chosen);
 }
 
-const IPopupMenu* PopupMenuOverlay::GetPanelMenu(int panel) const {
-  return panel >= 0 && panel < NPanels() ? mPanels[static_cast<size_t>(panel)].menu : nullptr;
-}
-
 IRECT PopupMenuOverlay::GetPanelRect(int panel) const {
   return panel >= 0 && panel < NPanels() ? mPanels[static_cast<size_t>(panel)].rect : IRECT();
 }

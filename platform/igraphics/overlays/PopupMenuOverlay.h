@@ -36,7 +36,6 @@ class PopupMenuOverlay {
 
   const IPopupMenu* GetMenu() const { return IsOpen() ? mPanels.front().menu : nullptr; }
   int NPanels() const { return static_cast<int>(mPanels.size()); }
-  const IPopupMenu* GetPanelMenu(int panel) const;
   IRECT GetPanelRect(int panel) const;
   // Where item index of a panel is on screen now (empty when scrolled out of view).
   IRECT GetItemRect(int panel, int index) const;
