@@ -24,7 +24,7 @@ std::unique_ptr<qhui::Driver> StartVantrelDriver(Vantrel& plug) {
   config.screenScale = [graphics] { return graphics->GetScreenScale(); };
   auto driver =
       qhui::startIfRequested(config, graphics, &host->GetMainLoop(),
-                             std::make_unique<VantrelQHUIPort>(&plug, &plug.mGestureLog, qhui::captureEditor));
+                             std::make_unique<VantrelQHUIPort>(&plug, &plug.GestureLog(), qhui::captureEditor));
   // A script's drags must find the desktop pointer where they left it: never hidden, never warped.
   if (driver) graphics->SetScriptDriving(true);
   return driver;

@@ -78,15 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::array<double, fe::kNumParams> before = Values(plug);
   const std::string shownBefore = editor.bar->Identity();
-  const uint64_t generation = plug.mStateGeneration.load();
+  const uint64_t generation = plug.StateGeneration();
   editor.bar->LoadUserPresetFile(path);
-  if (plug.mStateGeneration.load() == generation) {
+  if (plug.StateGeneration() == generation) {
     const std::array<double, fe::kNumParams> after = Values(plug);
     Require(std::memcmp(before.data(), after.data(), sizeof before) == 0);
     Require(editor.bar->Identity() == shownBefore);
     return 0;
   }
-  Require(framed && plug.mStateGeneration.load() == generation + 1);
+  Require(framed && plug.StateGeneration() == generation + 1);
   Require(editor.bar->Identity() == kStem);
   for (int i = 0; i < fe::kNumParams; ++i) {
     const iplug::IParam& param = *plug.GetParam(i);

@@ -16,10 +16,10 @@ struct Observed {
   uint64_t generation;
   bool pingRequest;
 
-  explicit Observed(const Vantrel& plug) : generation(plug.mStateGeneration.load()), pingRequest(plug.mPingRequest) {
+  explicit Observed(const Vantrel& plug) : generation(plug.StateGeneration()), pingRequest(plug.PingRequested()) {
     for (int i = 0; i < fe::kNumParams; ++i) {
       values[i] = plug.GetParam(i)->Value();
-      mirror[i] = plug.mParamMirror[i].load();
+      mirror[i] = plug.MirroredValue(i);
     }
   }
   // Compared bytewise so that a stored NaN would count as a change too.
@@ -29,6 +29,14 @@ struct Observed {
            pingRequest == other.pingRequest;
   }
 };
+
+// PING switched off and on again: a ping waits for the audio thread, and a load must cancel it.
+void RequestPing(Vantrel& plug) {
+  for (double value : {0.0, 1.0}) {
+    plug.GetParam(fe::kPing)->Set(value);
+    plug.OnParamChange(fe::kPing);
+  }
+}
 
 void Require(bool condition) {
   if (!condition) std::abort();
@@ -45,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int n = chunk.Size();
   const int start = static_cast<int>((data[0] | (data[1] << 8)) % (n + 5)) - 2;
 
-  plug.mPingRequest = (data[0] & 1) != 0;
+  if (data[0] & 1) RequestPing(plug);
   const Observed before(plug);
   const int end = plug.UnserializeState(chunk, start);
   if (end < 0) {
@@ -57,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int taken = end - start;
   Require(taken > (tagged ? 4 : 0) && end <= n);
   Require(taken % 8 == (tagged ? 4 : 0) && n - end < (tagged ? 8 : 1));
-  Require(plug.mStateGeneration.load() == before.generation + 1 && !plug.mPingRequest);
+  Require(plug.StateGeneration() == before.generation + 1 && !plug.PingRequested());
   for (int i = 0; i < fe::kNumParams; ++i) {
     const iplug::IParam& param = *plug.GetParam(i);
     Require(param.Value() >= param.GetMin() && param.Value() <= param.GetMax());

@@ -47,9 +47,10 @@ bool IsPerformanceParam(int paramIdx) { return paramIdx >= fe::kFirstPerfParam &
 }  // namespace
 
 Vantrel::Vantrel(const iplug::InstanceInfo& info) : IPlugAPP(info, VantrelConfig()) {
-  SetTailSize(2147483647);
+  // PING and a self-oscillating PEAK keep the filter sounding with no input at all.
+  SetTailSize(iplug::kTailInfinite);
   for (int i = 0; i < fe::kNumParams; ++i) {
-    mParamMirror[i].store(fe::kPSpecs[i].def);
+    mHandOver.paramMirror[i].store(fe::kPSpecs[i].def);
     RegisterParameter(i);
   }
   RegisterFactoryPresets();
@@ -122,17 +123,17 @@ void Vantrel::OnUIOpen() {
   iplug::IGraphicsSeam* ui = GetGraphicsSeam();
   if (!ui) return;
   TawnyLarkMac::InstallEditKeys(ui->GetWindow(), &Vantrel::IsTextEntryInProgress, this);
-  if (!mDriver && mDriverStarter) {
-    mDriver = mDriverStarter(*this);
-    if (mDriver) mDriverActive = true;
+  if (!mEditor.driver && mEditor.driverStarter) {
+    mEditor.driver = mEditor.driverStarter(*this);
+    if (mEditor.driver) mEditor.driverActive = true;
   }
 }
 
 void Vantrel::OnUIClose() {
-  mDriver.reset();
+  mEditor.driver.reset();
   // Taken out before it runs, so the callable outlives its own call even if it stores a new hook.
   std::function<void()> hook;
-  hook.swap(mEditorCloseHook);
+  hook.swap(mEditor.closeHook);
   if (hook) hook();
 }
 
@@ -142,40 +143,40 @@ void Vantrel::OnParamChangeUI(int paramIdx, iplug::EParamSource) {
 }
 
 void Vantrel::OnRestoreState() {
-  mRestoring = true;
+  mEditor.restoring = true;
   PushAllValuesToEditor();
-  mRestoring = false;
+  mEditor.restoring = false;
 }
 
 void Vantrel::BeginInformHostOfParamChangeFromUI(int paramIdx) {
-  ++mGestureLog.begins;
-  mGestureLog.lastBeginParam = paramIdx;
+  ++mEditor.gestureLog.begins;
+  mEditor.gestureLog.lastBeginParam = paramIdx;
   IPlugAPP::BeginInformHostOfParamChangeFromUI(paramIdx);
 }
 
 void Vantrel::SendParameterValueFromUI(int paramIdx, double normalizedValue) {
-  ++mGestureLog.sends;
-  mGestureLog.lastSendParam = paramIdx;
-  mGestureLog.lastSendValue = normalizedValue;
+  ++mEditor.gestureLog.sends;
+  mEditor.gestureLog.lastSendParam = paramIdx;
+  mEditor.gestureLog.lastSendValue = normalizedValue;
   IPlugAPP::SendParameterValueFromUI(paramIdx, normalizedValue);
 }
 
 void Vantrel::EndInformHostOfParamChangeFromUI(int paramIdx) {
-  ++mGestureLog.ends;
+  ++mEditor.gestureLog.ends;
   IPlugAPP::EndInformHostOfParamChangeFromUI(paramIdx);
 }
 
 void Vantrel::OnIdle() {
-  if (mRelayoutRequest) {
-    mRelayoutRequest = false;
+  if (mEditor.relayoutRequest) {
+    mEditor.relayoutRequest = false;
     if (iplug::IGraphicsSeam* ui = GetGraphicsSeam()) {
       ui->Resize(EditorWidth(), kEditorHeight, ui->GetDrawScale(), true);
       LayoutUI(GetUI());
     }
   }
-  if (mPendingLatency >= 0 && mPendingLatency != mReportedLatency) {
-    mReportedLatency = mPendingLatency;
-    SetLatency(mReportedLatency);
+  if (mEditor.pendingLatency >= 0 && mEditor.pendingLatency != mEditor.reportedLatency) {
+    mEditor.reportedLatency = mEditor.pendingLatency;
+    SetLatency(mEditor.reportedLatency);
   }
 }
 

@@ -14,10 +14,11 @@
 #include "qhui/QHUIPort.h"
 
 // The plug-in: its 42 parameters and 23 factory presets, the filter engine with the values
-// handed over to the audio thread, the state chunk, and the editor hooks. Its members are
-// public because the editor and the UI-script driver share the view state through it. The
-// atomics cross to the audio thread; the engine, the MIDI queue and the work buffers belong to
-// the audio thread while a stream runs; every other member is main-thread only.
+// handed over to the audio thread, the state chunk, and the editor hooks. Its state is kept in
+// three groups by the thread that owns it: mAudio belongs to the audio thread while a stream
+// runs (OnReset touches it only while none does), mHandOver holds the lock-free atomics that
+// cross between the threads, and mEditor is main-thread only. The editor and the UI-script
+// driver read and change the view state through the methods below.
 class Vantrel : public iplug::IPlugAPP {
  public:
   // "TL01", the first four bytes of a saved state.
@@ -51,7 +52,7 @@ class Vantrel : public iplug::IPlugAPP {
   void ProcessMidiMsg(const iplug::IMidiMsg& msg) override;
 
   // The editor's width in the current view mode.
-  int EditorWidth() const { return mExpanded ? kExpandedWidth : kCompactWidth; }
+  int EditorWidth() const { return mEditor.expanded ? kExpandedWidth : kCompactWidth; }
   // For the edit-key catcher: whether the editor exists, has its own drawn text entry attached
   // and a text entry is in progress in it. plug is the Vantrel.
   static bool IsTextEntryInProgress(void* plug);
@@ -59,34 +60,95 @@ class Vantrel : public iplug::IPlugAPP {
   // Starts the UI-script driver on the open editor when a run is requested; null otherwise. The
   // application installs it, since only it may reach the driver's platform side.
   using DriverStarter = std::function<std::unique_ptr<qhui::Driver>(Vantrel&)>;
-  void SetDriverStarter(DriverStarter starter) { mDriverStarter = std::move(starter); }
+  void SetDriverStarter(DriverStarter starter) { mEditor.driverStarter = std::move(starter); }
+  // Set once a driver has started, and never cleared: a script's pointer is never hidden.
+  bool DriverActive() const { return mEditor.driverActive; }
+  const QHUIGestureLog& GestureLog() const { return mEditor.gestureLog; }
 
-  bool mShowBack = false;
-  std::atomic<uint64_t> mStateGeneration{0};  // one more for every applied state chunk
-  int mPresetIndex = -1;                      // the factory preset last loaded, -1 none
-  bool mPerformMode = false;
-  bool mExpanded = true;
-  std::function<void()> mEditorCloseHook;  // stored by the layout, run once by OnUIClose
-  uint64_t mPresetGeneration = 0;
-  fe::FilterEngine mEngine;
-  iplug::IMidiQueue mMidiQueue;
-  std::array<std::atomic<double>, fe::kNumParams> mParamMirror;  // plain values for the audio thread
-  std::atomic<bool> mPingRequest{false};
-  std::atomic<double> mPendingStrike{0.0};
-  std::atomic<bool> mCommitXYRequest{false};
-  int mPendingLatency = -1;  // samples, -1 none
-  bool mRestoring = false;
-  QHUIGestureLog mGestureLog;
-  DriverStarter mDriverStarter;
-  std::unique_ptr<qhui::Driver> mDriver;
-  bool mDriverActive = false;
-  bool mRelayoutRequest = false;
-  int mReportedLatency = -1;  // samples, -1 none reported
-  std::vector<float> mWorkL;
-  std::vector<float> mWorkR;
+  // Editor view state; a new layout keeps the side shown and perform mode.
+  bool ShowBack() const { return mEditor.showBack; }
+  void SetShowBack(bool back) { mEditor.showBack = back; }
+  bool PerformMode() const { return mEditor.performMode; }
+  void SetPerformMode(bool perform) { mEditor.performMode = perform; }
+  bool Expanded() const { return mEditor.expanded; }
+  // Takes effect when the editor is next made or laid out again.
+  void SetExpanded(bool expanded) { mEditor.expanded = expanded; }
+  // The open editor is resized to EditorWidth() and laid out again at the next idle tick, not
+  // from inside the control that asks.
+  void RequestRelayout() { mEditor.relayoutRequest = true; }
+  bool RelayoutRequested() const { return mEditor.relayoutRequest; }
+  // Run once by OnUIClose; a new hook destroys the one before unrun.
+  void SetEditorCloseHook(std::function<void()> hook) { mEditor.closeHook = std::move(hook); }
+  bool HasEditorCloseHook() const { return static_cast<bool>(mEditor.closeHook); }
+  // True while a restored state is pushed to the editor.
+  bool Restoring() const { return mEditor.restoring; }
+
+  // One more for every applied state chunk.
+  uint64_t StateGeneration() const { return mHandOver.stateGeneration.load(); }
+  // The factory preset the state came from (-1 none) and the state generation it was loaded or
+  // saved at; RecordPreset takes the current generation.
+  int PresetIndex() const { return mEditor.presetIndex; }
+  uint64_t PresetGeneration() const { return mEditor.presetGeneration; }
+  void RecordPreset(int index) {
+    mEditor.presetIndex = index;
+    mEditor.presetGeneration = StateGeneration();
+  }
+
+  // Asks the audio thread to make the XY sweep the new base at its next block.
+  void RequestCommitXY() { mHandOver.commitXYRequest.store(true); }
+
+  // What the audio side holds or has been asked, for the hand-over's checks.
+  bool CommitXYRequested() const { return mHandOver.commitXYRequest.load(); }
+  bool PingRequested() const { return mHandOver.pingRequest.load(); }
+  double PendingStrike() const { return mHandOver.pendingStrike.load(); }
+  double MirroredValue(int paramIdx) const { return mHandOver.paramMirror[paramIdx].load(); }
+  const fe::FilterEngine& Engine() const { return mAudio.engine; }
+  const iplug::IMidiQueue& MidiQueue() const { return mAudio.midiQueue; }
+  int WorkFrames() const { return static_cast<int>(mAudio.workL.size()); }
+  // Samples, -1 none.
+  int PendingLatency() const { return mEditor.pendingLatency; }
+  int ReportedLatency() const { return mEditor.reportedLatency; }
 
  private:
   void RegisterParameter(int paramIdx);
   void RegisterFactoryPresets();
   void PushAllValuesToEditor();
+
+  // Audio thread while a stream runs; OnReset, on the main thread, only while none does.
+  struct AudioState {
+    fe::FilterEngine engine;
+    iplug::IMidiQueue midiQueue;
+    std::vector<float> workL;
+    std::vector<float> workR;
+  };
+  // The lock-free atomics: requests and values the main thread hands to the audio thread, and
+  // the state generation, counted atomically.
+  struct HandOver {
+    std::array<std::atomic<double>, fe::kNumParams> paramMirror;  // plain values
+    std::atomic<bool> pingRequest{false};
+    std::atomic<double> pendingStrike{0.0};  // the largest velocity asked since the last block
+    std::atomic<bool> commitXYRequest{false};
+    std::atomic<uint64_t> stateGeneration{0};
+  };
+  // Main thread only: the editor's view, presets, latency reports and the UI-script driver.
+  struct EditorState {
+    bool showBack = false;
+    bool performMode = false;
+    bool expanded = true;
+    bool relayoutRequest = false;
+    std::function<void()> closeHook;  // stored by the layout
+    int presetIndex = -1;
+    uint64_t presetGeneration = 0;
+    bool restoring = false;
+    int pendingLatency = -1;   // samples, -1 none
+    int reportedLatency = -1;  // samples, -1 none reported
+    QHUIGestureLog gestureLog;
+    DriverStarter driverStarter;
+    std::unique_ptr<qhui::Driver> driver;
+    bool driverActive = false;
+  };
+
+  AudioState mAudio;
+  HandOver mHandOver;
+  EditorState mEditor;
 };

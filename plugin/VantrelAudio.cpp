@@ -27,18 +27,18 @@ void RaiseStrike(std::atomic<double>& pending, double velocity) {
 void Vantrel::OnParamChange(int paramIdx) {
   if (static_cast<unsigned>(paramIdx) >= static_cast<unsigned>(fe::kNumParams)) return;
   const double value = GetParam(paramIdx)->Value();
-  const double old = mParamMirror[paramIdx].exchange(value);
+  const double old = mHandOver.paramMirror[paramIdx].exchange(value);
   switch (paramIdx) {
     case fe::kPing:
-      if (value >= 0.5 && old < 0.5) mPingRequest.store(true);
+      if (value >= 0.5 && old < 0.5) mHandOver.pingRequest.store(true);
       break;
     case fe::kPerfStrike:
-      if (value > 0.0 && old < kStrikeRest) RaiseStrike(mPendingStrike, value);
+      if (value > 0.0 && old < kStrikeRest) RaiseStrike(mHandOver.pendingStrike, value);
       break;
     case fe::kFlavor:
     case fe::kProcessing:
-      mPendingLatency = fe::LatencyFor(static_cast<int>(std::lround(mParamMirror[fe::kFlavor].load())),
-                                       mParamMirror[fe::kProcessing].load() >= 0.5);
+      mEditor.pendingLatency = fe::LatencyFor(static_cast<int>(std::lround(mHandOver.paramMirror[fe::kFlavor].load())),
+                                              mHandOver.paramMirror[fe::kProcessing].load() >= 0.5);
       break;
     default:
       break;
@@ -47,44 +47,46 @@ void Vantrel::OnParamChange(int paramIdx) {
 
 void Vantrel::OnReset() {
   const int workFrames = std::max(GetBlockSize(), kMinWorkFrames);
-  mEngine.Init(GetSampleRate(), workFrames);
-  mWorkL.assign(static_cast<size_t>(workFrames), 0.0f);
-  mWorkR.assign(mWorkL.size(), 0.0f);
+  mAudio.engine.Init(GetSampleRate(), workFrames);
+  mAudio.workL.assign(static_cast<size_t>(workFrames), 0.0f);
+  mAudio.workR.assign(mAudio.workL.size(), 0.0f);
   for (int i = 0; i < fe::kNumParams; ++i) {
-    if (i != fe::kPing && i != fe::kPerfStrike) mEngine.SetParam(static_cast<fe::PParam>(i), mParamMirror[i].load());
+    if (i != fe::kPing && i != fe::kPerfStrike)
+      mAudio.engine.SetParam(static_cast<fe::PParam>(i), mHandOver.paramMirror[i].load());
   }
-  const int latency = fe::LatencyOfFactor(mEngine.Oversampling());
-  mReportedLatency = latency;
-  mPendingLatency = latency;
+  const int latency = fe::LatencyOfFactor(mAudio.engine.Oversampling());
+  mEditor.reportedLatency = latency;
+  mEditor.pendingLatency = latency;
   SetLatency(latency);
 }
 
-void Vantrel::ProcessMidiMsg(const iplug::IMidiMsg& msg) { mMidiQueue.Add(msg); }
+void Vantrel::ProcessMidiMsg(const iplug::IMidiMsg& msg) { mAudio.midiQueue.Add(msg); }
 
 void Vantrel::ProcessBlock(double** inputs, double** outputs, int nFrames) {
   // Decaying filter states must not fall into denormals; the flags stay set for the thread.
   _mm_setcsr(_mm_getcsr() | kFlushToZeroAndDenormalsAreZero);
-  const int workFrames = static_cast<int>(mWorkL.size());
+  const int workFrames = static_cast<int>(mAudio.workL.size());
   if (workFrames == 0) {
     std::fill(outputs[0], outputs[0] + nFrames, 0.0);
     std::fill(outputs[1], outputs[1] + nFrames, 0.0);
     return;
   }
 
-  const bool commitXY = mCommitXYRequest.exchange(false);
+  const bool commitXY = mHandOver.commitXYRequest.exchange(false);
   for (int i = 0; i < fe::kNumParams; ++i) {
-    if (i != fe::kPing && i != fe::kPerfStrike) mEngine.SetParam(static_cast<fe::PParam>(i), mParamMirror[i].load());
+    if (i != fe::kPing && i != fe::kPerfStrike)
+      mAudio.engine.SetParam(static_cast<fe::PParam>(i), mHandOver.paramMirror[i].load());
   }
-  if (commitXY) mEngine.CommitXY();
-  if (mPingRequest.exchange(false)) mEngine.Ping(1.0);
+  if (commitXY) mAudio.engine.CommitXY();
+  if (mHandOver.pingRequest.exchange(false)) mAudio.engine.Ping(1.0);
   const double tempo = GetTempo();
-  mEngine.SetTempo(tempo > 0.0 ? tempo : kDefaultTempo);
-  const double strike = mPendingStrike.exchange(0.0);
-  if (strike > 0.0) mEngine.Strike(strike);
+  mAudio.engine.SetTempo(tempo > 0.0 ? tempo : kDefaultTempo);
+  const double strike = mHandOver.pendingStrike.exchange(0.0);
+  if (strike > 0.0) mAudio.engine.Strike(strike);
 
   const bool stereo = NChannelsConnected(iplug::kInput) >= 2;
-  float* const left = mWorkL.data();
-  float* const right = stereo ? mWorkR.data() : nullptr;
+  float* const left = mAudio.workL.data();
+  float* const right = stereo ? mAudio.workR.data() : nullptr;
   for (int pos = 0; pos < nFrames;) {
     const int len = std::min(nFrames - pos, workFrames);
     for (int k = 0; k < len; ++k) left[k] = static_cast<float>(inputs[0][pos + k]);
@@ -93,9 +95,12 @@ void Vantrel::ProcessBlock(double** inputs, double** outputs, int nFrames) {
     }
 
     RunChunkSplitAtNotes(
-        mMidiQueue, len,
-        [&](int start, int frames) { mEngine.Process(left + start, right ? right + start : nullptr, frames, nullptr); },
-        [&](int note, double velocity) { mEngine.NoteOn(note, velocity); }, [&](int note) { mEngine.NoteOff(note); });
+        mAudio.midiQueue, len,
+        [&](int start, int frames) {
+          mAudio.engine.Process(left + start, right ? right + start : nullptr, frames, nullptr);
+        },
+        [&](int note, double velocity) { mAudio.engine.NoteOn(note, velocity); },
+        [&](int note) { mAudio.engine.NoteOff(note); });
 
     for (int k = 0; k < len; ++k) {
       outputs[0][pos + k] = left[k];

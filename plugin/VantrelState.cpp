@@ -62,8 +62,8 @@ int Vantrel::UnserializeState(const iplug::IByteChunk& chunk, int startPos) {
   for (int i = fe::kFirstPerfParam; i < fe::kNumParams; ++i) values[i] = StoredDefault(i);
 
   for (int i = 0; i < fe::kNumParams; ++i) GetParam(i)->Set(values[i]);
-  mPingRequest.store(false);
-  mStateGeneration.fetch_add(1);
+  mHandOver.pingRequest.store(false);
+  mHandOver.stateGeneration.fetch_add(1);
   for (int i = 0; i < fe::kNumParams; ++i) {
     OnParamChange(i, iplug::kPresetRecall, -1);
     OnParamChangeUI(i, iplug::kPresetRecall);

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <atomic>
+#include <limits>
 
 #include "platform/iplug/Config.h"
 #include "platform/iplug/IMidiMsg.h"
 #include "platform/iplug/IPlugConstants.h"
 
 namespace iplug {
+
+// A tail that never ends: the output may go on sounding after the input has stopped for as long
+// as the plug-in runs (a filter that rings or oscillates by itself).
+inline constexpr int kTailInfinite = std::numeric_limits<int>::max();
 
 // The processing frame the host sets up for the plug-in. The host writes sample rate, block
 // size and channel connections only while no stream runs; the audio thread reads them. Tempo

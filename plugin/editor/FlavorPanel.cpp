@@ -164,7 +164,7 @@ void FlavorPanel::DrawGrain(IGraphics& g, int f, float ox, float oy, bool back) 
 }
 
 void FlavorPanel::DrawTitle(IGraphics& g, int f, float ox, float oy, bool back) {
-  const bool performing = g.GetControlWithTag(kTagPerform) && mPlug && mPlug->mPerformMode && !back;
+  const bool performing = g.GetControlWithTag(kTagPerform) && mPlug && mPlug->PerformMode() && !back;
   if (performing) return;
   const IColor& ink = vantrel_ui::themes[static_cast<size_t>(f)].ink;
   g.PathTransformSave();

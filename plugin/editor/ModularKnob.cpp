@@ -96,7 +96,7 @@ ModularKnob::ModularKnob(Vantrel* plug, const IRECT& bounds, fe::PParam param, c
 
 void ModularKnob::OnMouseDown(float x, float y, const IMouseMod& mod) {
   // The UI-script driver's drags must see their pointer where they moved it.
-  if (mPlug && mPlug->mDriverActive) mHideCursorOnDrag = false;
+  if (mPlug && mPlug->DriverActive()) mHideCursorOnDrag = false;
   IKnobControlBase::OnMouseDown(x, y, mod);
   ShowReadout();
 }
@@ -170,7 +170,7 @@ void ModularKnob::SetValueFromDelegate(double value, int valIdx) {
   const double before = GetValue(valIdx);
   IKnobControlBase::SetValueFromDelegate(value, valIdx);
   // The first push (the editor opening) and a state restore's pushes are no news to the player.
-  if (mPrimed && GetValue(valIdx) != before && !(mPlug && mPlug->mRestoring)) ShowReadout();
+  if (mPrimed && GetValue(valIdx) != before && !(mPlug && mPlug->Restoring())) ShowReadout();
   mPrimed = true;
 }
 

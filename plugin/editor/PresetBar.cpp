@@ -109,8 +109,7 @@ bool PresetBar::IsDirty() {
 void PresetBar::Load(int index) {
   if (index < 0 || !mPlug->RestorePreset(index)) return;
   SendAllValues();
-  mPlug->mPresetIndex = index;
-  mPlug->mPresetGeneration = mPlug->mStateGeneration.load();
+  mPlug->RecordPreset(index);
   mHasUserSnapshot = false;
   RefreshVantrelTheme(GetUI(), mPlug);
 }
@@ -120,8 +119,8 @@ int PresetBar::Matching() const { return MatchingFactoryPreset(*mPlug); }
 std::string PresetBar::Identity() const {
   if (MatchesUserSnapshot()) return mUserName;
   if (const int match = Matching(); match >= 0) return fe::FactoryPresets()[match].name;
-  if (UnchangedSincePreset() && mPlug->mPresetIndex >= 0 && mPlug->mPresetIndex < fe::kNumFactoryPresets)
-    return kEditedPrefix + std::string(fe::FactoryPresets()[mPlug->mPresetIndex].name);
+  if (UnchangedSincePreset() && mPlug->PresetIndex() >= 0 && mPlug->PresetIndex() < fe::kNumFactoryPresets)
+    return kEditedPrefix + std::string(fe::FactoryPresets()[mPlug->PresetIndex()].name);
   return kNoPresetName;
 }
 
@@ -138,7 +137,7 @@ std::string PresetBar::ShownText() const { return mSaveFailed ? kSaveFailedNote 
 
 void PresetBar::StepBy(int direction) {
   int base = Matching();
-  if (base < 0 && UnchangedSincePreset() && mPlug->mPresetIndex >= 0) base = mPlug->mPresetIndex;
+  if (base < 0 && UnchangedSincePreset() && mPlug->PresetIndex() >= 0) base = mPlug->PresetIndex();
   if (base < 0) {
     Load(0);
     return;
@@ -155,7 +154,7 @@ void PresetBar::OpenMenu() {
 
 void PresetBar::BuildMenu() {
   int current = Matching();
-  if (current < 0 && UnchangedSincePreset()) current = mPlug->mPresetIndex;
+  if (current < 0 && UnchangedSincePreset()) current = mPlug->PresetIndex();
   mMenu.Clear();
   // "Init" alone, then the factory presets in pairs, two per flavour.
   const auto& bank = fe::FactoryPresets();
@@ -207,11 +206,10 @@ void PresetBar::TakeUserIdentity(const std::string& path) {
   mUserName = PresetStem(path.c_str());
   mUserSnapshot = SettingsSnapshot(*mPlug);
   mHasUserSnapshot = true;
-  mPlug->mPresetIndex = -1;
-  mPlug->mPresetGeneration = mPlug->mStateGeneration.load();
+  mPlug->RecordPreset(-1);
   SetDirty(false);
 }
 
 bool PresetBar::MatchesUserSnapshot() const { return mHasUserSnapshot && SettingsEqual(*mPlug, mUserSnapshot.data()); }
 
-bool PresetBar::UnchangedSincePreset() const { return mPlug->mPresetGeneration == mPlug->mStateGeneration.load(); }
+bool PresetBar::UnchangedSincePreset() const { return mPlug->PresetGeneration() == mPlug->StateGeneration(); }

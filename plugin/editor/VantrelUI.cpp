@@ -137,8 +137,8 @@ void AttachSharedRow(IGraphics& g, Vantrel* plug) {
   g.AttachControl(new LitButtons(plug, IRECT(24, 565, 211, 616), fe::kSource, {"FOLLOW", "WAVE", "PLAY"}, "source"),
                   kTagSource);
   auto flip = [&g, plug](IControl* button) {
-    plug->mShowBack = button->GetValue() > 0.5;
-    if (plug->mShowBack && g.GetControlWithTag(kTagPerform)) ReleaseEngagedPads(&g);
+    plug->SetShowBack(button->GetValue() > 0.5);
+    if (plug->ShowBack() && g.GetControlWithTag(kTagPerform)) ReleaseEngagedPads(&g);
     RefreshVantrelTheme(&g, plug);
   };
   g.AttachControl(new LitButtons(plug, IRECT(350, 586, 432, 616), kNoParameter, {"back"}, "", flip), kTagFlip);
@@ -218,9 +218,9 @@ void AttachViewChips(IGraphics& g, Vantrel* plug, const SurfaceRects& rects, boo
     g.AttachControl(new PerfChip(ChipBesideSet(rects), "COMPACT",
                                  [&g, plug](PerfChip&) {
                                    ReleaseEngagedPads(&g);
-                                   plug->mPerformMode = false;
-                                   plug->mExpanded = false;
-                                   plug->mRelayoutRequest = true;
+                                   plug->SetPerformMode(false);
+                                   plug->SetExpanded(false);
+                                   plug->RequestRelayout();
                                  }),
                     kNoTag, "perform");
     return;
@@ -228,18 +228,18 @@ void AttachViewChips(IGraphics& g, Vantrel* plug, const SurfaceRects& rects, boo
   g.AttachControl(new PerfChip(ChipBesideSet(rects), "EXPAND",
                                [&g, plug](PerfChip&) {
                                  ReleaseEngagedPads(&g);
-                                 plug->mPerformMode = false;
-                                 plug->mExpanded = true;
-                                 plug->mRelayoutRequest = true;
+                                 plug->SetPerformMode(false);
+                                 plug->SetExpanded(true);
+                                 plug->RequestRelayout();
                                }),
                   kNoTag, "perform");
   g.AttachControl(new PerfChip(IRECT(374, 5, 458, 31), "PERFORM",
                                [&g, plug](PerfChip&) {
-                                 if (plug->mPerformMode) {
+                                 if (plug->PerformMode()) {
                                    ReleaseEngagedPads(&g);
-                                   plug->mPerformMode = false;
+                                   plug->SetPerformMode(false);
                                  } else {
-                                   plug->mPerformMode = true;
+                                   plug->SetPerformMode(true);
                                  }
                                  RefreshVantrelTheme(&g, plug);
                                }),
@@ -249,7 +249,7 @@ void AttachViewChips(IGraphics& g, Vantrel* plug, const SurfaceRects& rects, boo
 }  // namespace
 
 void MakeVantrelLayout(IGraphics* graphics, Vantrel* plug) {
-  plug->mEditorCloseHook = nullptr;  // destroyed unrun: this layout installs its own
+  plug->SetEditorCloseHook(nullptr);  // destroyed unrun: this layout installs its own
   if (!graphics) return;
   IGraphics& g = *graphics;
   const EditorGeometry geometry{g.Width(), g.Height()};
@@ -266,7 +266,7 @@ void MakeVantrelLayout(IGraphics* graphics, Vantrel* plug) {
   AttachFrontPanel(g, plug);
   AttachBackPanel(g, plug);
   AttachSharedRow(g, plug);
-  g.GetControlWithTag(kTagFlip)->SetValue(plug->mShowBack ? 1.0 : 0.0);
+  g.GetControlWithTag(kTagFlip)->SetValue(plug->ShowBack() ? 1.0 : 0.0);
   for (int i = firstPanelControl; i < g.NControls(); ++i)
     MoveControl(*g.GetControl(i), 0.f, VerticalShiftOf(*g.GetControl(i)));
 
@@ -274,7 +274,7 @@ void MakeVantrelLayout(IGraphics* graphics, Vantrel* plug) {
   const SurfaceRects surface = wide ? WideSurface(width) : CompactSurface(g, geometry);
   AttachSurface(g, plug, surface);
   AttachViewChips(g, plug, surface, wide);
-  plug->mEditorCloseHook = [plug] { ReleaseEngagedPads(plug->GetUI()); };
+  plug->SetEditorCloseHook([plug] { ReleaseEngagedPads(plug->GetUI()); });
   g.AttachControl(new PresetBar(plug));
 
   const float offX = geometry.OffsetX(), offY = geometry.OffsetY();

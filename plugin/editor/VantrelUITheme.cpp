@@ -91,8 +91,8 @@ void SettlePerformMode(IGraphics& g, Vantrel& plug, const ViewState& s) {
     ShowGroup(g, "perform", true);
     return;
   }
-  if (s.back) plug.mPerformMode = false;
-  const bool perform = plug.mPerformMode;
+  if (s.back) plug.SetPerformMode(false);
+  const bool perform = plug.PerformMode();
   chip->SetLit(perform);
   chip->Hide(s.back);
   ShowGroup(g, "perform", perform);

@@ -194,7 +194,7 @@ void PerfXYPad::Commit() {
   mActive = false;
   mLatched = false;
   NotifyChange();
-  mPlug->mCommitXYRequest.store(true);
+  mPlug->RequestCommitXY();
 }
 
 void PerfXYPad::ForgetGesture() {

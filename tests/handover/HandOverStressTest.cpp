@@ -81,7 +81,7 @@ TEST(HandOver, MainThreadChangesRaceNothingWhileAudioRuns) {
       EXPECT_GT(plug.UnserializeState(states[round / 5 % 2], 0), 0);
       plug.OnRestoreState();
     }
-    if (round % 3 == 0) plug.mCommitXYRequest.store(true);
+    if (round % 3 == 0) plug.RequestCommitXY();
     plug.OnIdle();
     ++round;
   }

@@ -1,4 +1,6 @@
 #pragma once
+#include <xmmintrin.h>
+
 #include <vector>
 
 #include "plugin/Vantrel.h"
@@ -27,6 +29,20 @@ class TestPlug : public Vantrel {
     mMakeGraphicsFunc = [this] { return new test_support::FakeGraphicsSeam(editor); };
     OpenWindow(nullptr);
     return static_cast<test_support::FakeGraphicsSeam&>(*GetGraphicsSeam());
+  }
+
+  // One block of silence at 48 kHz, as the audio thread runs it, so that the requests handed
+  // over are taken; the thread's float mode is left as it was.
+  void RunSilentBlock() {
+    constexpr int kFrames = 64;
+    const unsigned floatMode = _mm_getcsr();
+    SetSampleRate(48000.0);
+    SetBlockSize(kFrames);
+    OnReset();
+    std::vector<double> left(kFrames), right(kFrames);
+    double* channels[] = {left.data(), right.data()};
+    ProcessBlock(channels, channels, kFrames);
+    _mm_setcsr(floatMode);
   }
 
   std::vector<int> changes;

@@ -78,16 +78,16 @@ TEST(VantrelAudio, PingAndStrikeEdgesBecomeOneRequestEach) {
     Change(plug, c.paramIdx, c.values[0]);
     buffers.Run(plug);  // takes whatever the rest state itself raised
     for (size_t i = 1; i < c.values.size(); ++i) Change(plug, c.paramIdx, c.values[i]);
-    EXPECT_EQ(plug.mPingRequest.load(), c.ping) << c.what;
-    EXPECT_EQ(plug.mPendingStrike.load(), c.strike) << c.what;
-    const double strikeBefore = plug.mEngine.perf.strikeTarget;
+    EXPECT_EQ(plug.PingRequested(), c.ping) << c.what;
+    EXPECT_EQ(plug.PendingStrike(), c.strike) << c.what;
+    const double strikeBefore = plug.Engine().perf.strikeTarget;
     buffers.Run(plug);
-    EXPECT_FALSE(plug.mPingRequest.load()) << c.what;
-    EXPECT_EQ(plug.mPendingStrike.load(), 0.0) << c.what;
+    EXPECT_FALSE(plug.PingRequested()) << c.what;
+    EXPECT_EQ(plug.PendingStrike(), 0.0) << c.what;
     if (c.strike > 0.0) {
-      EXPECT_NEAR(plug.mEngine.perf.strikeTarget, 2.4, 1e-9) << c.what << ": Strike(0.8) reached the engine";
+      EXPECT_NEAR(plug.Engine().perf.strikeTarget, 2.4, 1e-9) << c.what << ": Strike(0.8) reached the engine";
     } else {
-      EXPECT_EQ(plug.mEngine.perf.strikeTarget, strikeBefore) << c.what;
+      EXPECT_EQ(plug.Engine().perf.strikeTarget, strikeBefore) << c.what;
     }
   }
 }
@@ -100,10 +100,13 @@ TEST(VantrelAudio, PingAndStrikeNeverReachTheEngineAsValues) {
   Change(plug, fe::kPerfStrike, 0.6);
   Buffers buffers(64);
   buffers.Run(plug);
-  EXPECT_EQ(plug.mEngine.p[fe::kPing], 0.0);
-  EXPECT_EQ(plug.mEngine.p[fe::kPerfStrike], 0.0);
-  EXPECT_EQ(plug.mParamMirror[fe::kPerfStrike].load(), 0.6);
+  EXPECT_EQ(plug.Engine().p[fe::kPing], 0.0);
+  EXPECT_EQ(plug.Engine().p[fe::kPerfStrike], 0.0);
+  EXPECT_EQ(plug.MirroredValue(fe::kPerfStrike), 0.6);
 }
+
+// A fifth of a second in 64-frame blocks at 48 kHz: ten rise times of the XY sweep's 20 ms.
+constexpr int kBlocksToEngageXY = 150;
 
 TEST(VantrelAudio, AnXYCommitIsTakenByTheNextBlock) {
   FloatModeGuard guard;
@@ -111,15 +114,17 @@ TEST(VantrelAudio, AnXYCommitIsTakenByTheNextBlock) {
     TestPlug plug;
     Prepare(plug);
     Buffers buffers(64);
+    Change(plug, fe::kPerfXY, 1.0);
+    for (int block = 0; block < kBlocksToEngageXY; ++block) buffers.Run(plug);
+    ASSERT_GT(plug.Engine().perf.xyAmt, 0.999) << "the sweep is engaged";
+    Change(plug, fe::kPerfXY, 0.0);  // released: the sweep now fades out over a quarter second
+    if (commit) plug.RequestCommitXY();
     buffers.Run(plug);
-    plug.mEngine.perf.xyAmt = 1.0;  // a sweep still fading out after release
-    if (commit) plug.mCommitXYRequest.store(true);
-    buffers.Run(plug);
-    EXPECT_FALSE(plug.mCommitXYRequest.load());
+    EXPECT_FALSE(plug.CommitXYRequested());
     if (commit) {
-      EXPECT_EQ(plug.mEngine.perf.xyAmt, 0.0) << "the sweep is committed at once";
+      EXPECT_EQ(plug.Engine().perf.xyAmt, 0.0) << "the sweep is committed at once";
     } else {
-      EXPECT_GT(plug.mEngine.perf.xyAmt, 0.5) << "without a commit the sweep only fades";
+      EXPECT_GT(plug.Engine().perf.xyAmt, 0.5) << "without a commit the sweep only fades";
     }
   }
 }
@@ -132,20 +137,20 @@ TEST(VantrelAudio, NotesReachTheModulatorAtTheirFrameAcrossChunks) {
   plug.ProcessMidiMsg({100, 0x90, 72, 127});
   plug.ProcessMidiMsg({120, 0x80, 71, 0});  // not the held note
   buffers.Run(plug);
-  EXPECT_TRUE(plug.mMidiQueue.Empty());
-  EXPECT_EQ(plug.mEngine.mod.note, 72);
-  EXPECT_EQ(plug.mEngine.mod.keyOffset, 1.0);
-  EXPECT_EQ(plug.mEngine.mod.velocity, 1.0);
-  EXPECT_TRUE(plug.mEngine.mod.held);
+  EXPECT_TRUE(plug.MidiQueue().Empty());
+  EXPECT_EQ(plug.Engine().mod.note, 72);
+  EXPECT_EQ(plug.Engine().mod.keyOffset, 1.0);
+  EXPECT_EQ(plug.Engine().mod.velocity, 1.0);
+  EXPECT_TRUE(plug.Engine().mod.held);
 
   plug.ProcessMidiMsg({3, 0x90, 72, 0});  // velocity 0 releases the held note
   buffers.Run(plug);
-  EXPECT_FALSE(plug.mEngine.mod.held);
+  EXPECT_FALSE(plug.Engine().mod.held);
 
   plug.ProcessMidiMsg({500, 0x90, 60, 100});  // beyond this block: waits, offset reduced
   buffers.Run(plug);
-  ASSERT_EQ(plug.mMidiQueue.ToDo(), 1);
-  EXPECT_EQ(plug.mMidiQueue.Peek().mOffset, 350);
+  ASSERT_EQ(plug.MidiQueue().ToDo(), 1);
+  EXPECT_EQ(plug.MidiQueue().Peek().mOffset, 350);
 }
 
 TEST(VantrelAudio, LatencyOfAFlavourChangeIsReportedAtTheNextIdleTick) {
@@ -154,7 +159,7 @@ TEST(VantrelAudio, LatencyOfAFlavourChangeIsReportedAtTheNextIdleTick) {
   Prepare(plug);
   ASSERT_EQ(plug.reportedLatencies, (std::vector<int>{31}));
   Change(plug, fe::kFlavor, fe::kFlavorChaos);
-  EXPECT_EQ(plug.mPendingLatency, 46) << "CHAOS always runs at x4";
+  EXPECT_EQ(plug.PendingLatency(), 46) << "CHAOS always runs at x4";
   EXPECT_EQ(plug.reportedLatencies, (std::vector<int>{31})) << "not at once";
   plug.OnIdle();
   EXPECT_EQ(plug.reportedLatencies, (std::vector<int>{31, 46}));
@@ -162,7 +167,7 @@ TEST(VantrelAudio, LatencyOfAFlavourChangeIsReportedAtTheNextIdleTick) {
   EXPECT_EQ(plug.reportedLatencies, (std::vector<int>{31, 46})) << "reported once";
   Change(plug, fe::kProcessing, 1.0);  // "High": every flavour at x4
   Change(plug, fe::kFlavor, fe::kFlavorCream);
-  EXPECT_EQ(plug.mPendingLatency, 46);
+  EXPECT_EQ(plug.PendingLatency(), 46);
 }
 
 TEST(VantrelAudio, ABlockSetsFlushToZeroAndDenormalsAreZero) {
@@ -180,40 +185,39 @@ TEST(VantrelAudio, ABlockSetsFlushToZeroAndDenormalsAreZero) {
 TEST(VantrelAudio, BeforeTheFirstResetTheOutputIsSilent) {
   FloatModeGuard guard;
   TestPlug plug;
-  plug.mPingRequest.store(true);
+  Change(plug, fe::kPing, 1.0);
   plug.ProcessMidiMsg({0, 0x90, 60, 100});
   Buffers buffers(64);
   buffers.Run(plug);
   for (int c = 0; c < 2; ++c) {
     for (double v : buffers.out[c]) EXPECT_EQ(v, 0.0);
   }
-  EXPECT_TRUE(plug.mPingRequest.load()) << "requests wait for the first real block";
-  EXPECT_EQ(plug.mMidiQueue.ToDo(), 1);
+  EXPECT_TRUE(plug.PingRequested()) << "requests wait for the first real block";
+  EXPECT_EQ(plug.MidiQueue().ToDo(), 1);
 
   Prepare(plug);
-  EXPECT_TRUE(plug.mPingRequest.load()) << "the requests and the queue survive a reset";
-  EXPECT_EQ(plug.mMidiQueue.ToDo(), 1);
+  EXPECT_TRUE(plug.PingRequested()) << "the requests and the queue survive a reset";
+  EXPECT_EQ(plug.MidiQueue().ToDo(), 1);
   buffers.Run(plug);
-  EXPECT_FALSE(plug.mPingRequest.load());
-  EXPECT_TRUE(plug.mMidiQueue.Empty());
-  EXPECT_TRUE(plug.mEngine.mod.held);
+  EXPECT_FALSE(plug.PingRequested());
+  EXPECT_TRUE(plug.MidiQueue().Empty());
+  EXPECT_TRUE(plug.Engine().mod.held);
 }
 
 TEST(VantrelAudio, ResetSizesTheWorkBuffersAndReportsTheLatencyAtOnce) {
   const struct {
     int blockSize;
-    size_t workFrames;
+    int workFrames;
   } cases[] = {{32, 64}, {64, 64}, {65, 65}, {512, 512}};
   for (const auto& c : cases) {
     TestPlug plug;
     plug.SetSampleRate(48000.0);
     plug.SetBlockSize(c.blockSize);
     plug.OnReset();
-    EXPECT_EQ(plug.mWorkL.size(), c.workFrames);
-    EXPECT_EQ(plug.mWorkR.size(), c.workFrames);
+    EXPECT_EQ(plug.WorkFrames(), c.workFrames);
     EXPECT_EQ(plug.reportedLatencies, (std::vector<int>{46}));  // PROCESSING High: x4
-    EXPECT_EQ(plug.mReportedLatency, 46);
-    EXPECT_EQ(plug.mPendingLatency, 46);
+    EXPECT_EQ(plug.ReportedLatency(), 46);
+    EXPECT_EQ(plug.PendingLatency(), 46);
   }
 }
 
@@ -281,8 +285,8 @@ TEST(VantrelAudio, ABlockAllocatesNothingEvenWithNotesQueued) {
   plug.ProcessMidiMsg({40, 0x80, 64, 0});
   buffers.Run(plug);
   EXPECT_EQ(trap.Count(), 0u);
-  EXPECT_TRUE(plug.mMidiQueue.Empty());
-  EXPECT_FALSE(plug.mPingRequest.load());
+  EXPECT_TRUE(plug.MidiQueue().Empty());
+  EXPECT_FALSE(plug.PingRequested());
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST(VantrelRegistration, EveryParameterIsRegisteredAsTheTableSays) {
     EXPECT_STREQ(p.GetGroup(), "");
     ASSERT_EQ(p.NDisplayTexts(), static_cast<int>(e.texts.size()));
     for (int t = 0; t < p.NDisplayTexts(); ++t) EXPECT_EQ(p.GetDisplayText(t), e.texts[t]);
-    EXPECT_EQ(plug.mParamMirror[i].load(), e.def);
+    EXPECT_EQ(plug.MirroredValue(i), e.def);
   }
 }
 
@@ -136,11 +136,11 @@ TEST(VantrelRegistration, ConfigurationFrameAndEditorSize) {
   EXPECT_FALSE(config.plugDoesChunks);
   EXPECT_EQ(plug.MaxNChannels(iplug::kInput), 2);
   EXPECT_EQ(plug.MaxNChannels(iplug::kOutput), 2);
-  EXPECT_EQ(plug.GetTailSize(), 2147483647);
+  EXPECT_EQ(plug.GetTailSize(), iplug::kTailInfinite);
   EXPECT_EQ(plug.GetLatency(), 0);
   EXPECT_EQ(plug.GetEditorWidth(), 869);
   EXPECT_EQ(plug.GetEditorHeight(), 652);
-  plug.mExpanded = false;
+  plug.SetExpanded(false);
   EXPECT_EQ(plug.EditorWidth(), 460);
 }
 

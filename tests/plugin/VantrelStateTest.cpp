@@ -31,25 +31,36 @@ struct Snapshot {
   explicit Snapshot(const TestPlug& plug) {
     for (int i = 0; i < fe::kNumParams; ++i) {
       values[i] = plug.GetParam(i)->Value();
-      mirror[i] = plug.mParamMirror[i].load();
+      mirror[i] = plug.MirroredValue(i);
     }
-    generation = plug.mStateGeneration.load();
-    pingRequest = plug.mPingRequest.load();
-    pendingStrike = plug.mPendingStrike.load();
+    generation = plug.StateGeneration();
+    pingRequest = plug.PingRequested();
+    pendingStrike = plug.PendingStrike();
     changes = plug.changes.size();
   }
   bool operator==(const Snapshot&) const = default;
 };
 
-// A plug-in away from every default, with a ping waiting for the audio thread.
+void Change(TestPlug& plug, int paramIdx, double value) {
+  plug.GetParam(paramIdx)->Set(value);
+  plug.OnParamChange(paramIdx, iplug::kUI);
+}
+
+// PING switched off and on again: a ping waits for the audio thread.
+void RequestPing(TestPlug& plug) {
+  Change(plug, fe::kPing, 0.0);
+  Change(plug, fe::kPing, 1.0);
+}
+
+// A plug-in away from every default, with a ping and a strike waiting for the audio thread.
 void Disturb(TestPlug& plug) {
   for (int i = 0; i < fe::kNumParams; ++i) {
-    iplug::IParam& p = *plug.GetParam(i);
-    p.Set(p.GetDefault() == p.GetMax() ? p.GetMin() : p.GetMax());
-    plug.OnParamChange(i, iplug::kUI);
+    const iplug::IParam& p = *plug.GetParam(i);
+    Change(plug, i, p.GetDefault() == p.GetMax() ? p.GetMin() : p.GetMax());
   }
   plug.changes.clear();
-  ASSERT_TRUE(plug.mPingRequest.load());
+  ASSERT_TRUE(plug.PingRequested());
+  ASSERT_GT(plug.PendingStrike(), 0.0);
 }
 
 double Default(int idx) { return fe::kPSpecs[idx].def; }
@@ -78,15 +89,15 @@ std::vector<double> StoredValues(int n) {
 }
 
 void ExpectAppliedSideEffects(const TestPlug& plug, const Snapshot& before) {
-  EXPECT_EQ(plug.mStateGeneration.load(), before.generation + 1);
-  EXPECT_FALSE(plug.mPingRequest.load());
-  EXPECT_EQ(plug.mPendingStrike.load(), before.pendingStrike);  // strike request left alone
+  EXPECT_EQ(plug.StateGeneration(), before.generation + 1);
+  EXPECT_FALSE(plug.PingRequested());
+  EXPECT_EQ(plug.PendingStrike(), before.pendingStrike);  // strike request left alone
   EXPECT_EQ(plug.GetParam(fe::kPing)->Value(), 0.0);
   for (int i = fe::kFirstPerfParam; i < fe::kNumParams; ++i) EXPECT_EQ(plug.GetParam(i)->Value(), Default(i)) << i;
   std::vector<int> inOrder(fe::kNumParams);
   std::iota(inOrder.begin(), inOrder.end(), 0);
   EXPECT_EQ(plug.changes, inOrder);
-  for (int i = 0; i < fe::kNumParams; ++i) EXPECT_EQ(plug.mParamMirror[i].load(), plug.GetParam(i)->Value()) << i;
+  for (int i = 0; i < fe::kNumParams; ++i) EXPECT_EQ(plug.MirroredValue(i), plug.GetParam(i)->Value()) << i;
 }
 
 TEST(VantrelState, AcceptanceTable) {
@@ -127,7 +138,6 @@ TEST(VantrelState, AcceptanceTable) {
     SCOPED_TRACE(row.what);
     TestPlug plug;
     Disturb(plug);
-    plug.mPendingStrike.store(0.6);
     const Snapshot before(plug);
     EXPECT_EQ(plug.UnserializeState(row.chunk, row.startPos), row.expected);
     if (row.expected < 0) {
@@ -217,7 +227,7 @@ TEST(VantrelState, EveryFactoryPresetRestoresItsBankRecord) {
     for (int i = 0; i < fe::kNumParams; ++i) EXPECT_EQ(plug.GetParam(i)->Value(), bank[k].values[i]) << i;
     ExpectAppliedSideEffects(plug, before);
     EXPECT_EQ(plug.editor.controlUpdates.size(), 42u) << "OnRestoreState pushes every value to the editor";
-    EXPECT_FALSE(plug.mRestoring);
+    EXPECT_FALSE(plug.Restoring());
   }
   for (int k : {-1, 23}) {
     Disturb(plug);
@@ -242,7 +252,7 @@ TEST(VantrelState, RandomChunksAreRefusedCleanlyOrReadToTheLastWholeValue) {
     }
     const int start = std::uniform_int_distribution<int>(-2, n + 2)(rng);
     if (coin(rng) == 0 && start >= 0 && start + 4 <= n) std::memcpy(chunk.GetData() + start, &Vantrel::kStateTag, 4);
-    plug.mPingRequest.store(true);
+    RequestPing(plug);
     plug.changes.clear();
     const Snapshot before(plug);
     const int end = plug.UnserializeState(chunk, start);
@@ -257,7 +267,7 @@ TEST(VantrelState, RandomChunksAreRefusedCleanlyOrReadToTheLastWholeValue) {
     ASSERT_LE(end, n);
     ASSERT_EQ((end - start) % 8, tagged ? 4 : 0);
     ASSERT_LT(n - end, tagged ? 8 : 1) << "round " << round;
-    ASSERT_EQ(plug.mStateGeneration.load(), before.generation + 1);
+    ASSERT_EQ(plug.StateGeneration(), before.generation + 1);
     ASSERT_EQ(plug.changes.size(), 42u);
   }
 }

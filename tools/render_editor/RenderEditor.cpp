@@ -65,9 +65,9 @@ void Configure(Vantrel& plug, const View& view) {
     plug.GetParam(fe::kScreamDual)->Set(0.0);
   }
   if (view.source >= 0) plug.GetParam(fe::kSource)->Set(view.source);
-  plug.mExpanded = view.mode == ViewMode::Expanded;
-  plug.mPerformMode = view.mode == ViewMode::Perform;
-  plug.mShowBack = view.back;
+  plug.SetExpanded(view.mode == ViewMode::Expanded);
+  plug.SetPerformMode(view.mode == ViewMode::Perform);
+  plug.SetShowBack(view.back);
 }
 
 // Processor time of this thread: on a busy machine it stays close to what the draw costs, where

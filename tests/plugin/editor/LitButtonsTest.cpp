@@ -130,32 +130,32 @@ TEST_F(LitButtonsTest, GesturesThroughTheRouter) {
     fresh.GetParam(fe::kFlavor)->Set(c.flavor);
     IGraphics& g = OpenRealEditor(fresh, Vantrel::kExpandedWidth, Vantrel::kEditorHeight);
     IControl& control = c.tag != kNoTag ? *g.GetControlWithTag(c.tag) : ButtonsFor(g, c.param);
-    const QHUIGestureLog before = fresh.mGestureLog;
+    const QHUIGestureLog before = fresh.GestureLog();
     plugin_test::ClickCentre(g, control);
-    EXPECT_EQ(fresh.mGestureLog.begins - before.begins, c.begins);
-    EXPECT_EQ(fresh.mGestureLog.sends - before.sends, c.sends);
-    EXPECT_EQ(fresh.mGestureLog.ends - before.ends, c.ends);
+    EXPECT_EQ(fresh.GestureLog().begins - before.begins, c.begins);
+    EXPECT_EQ(fresh.GestureLog().sends - before.sends, c.sends);
+    EXPECT_EQ(fresh.GestureLog().ends - before.ends, c.ends);
   }
 }
 
 TEST_F(LitButtonsTest, FlipTurnsThePanelWithoutSendingAndLeavesPerformMode) {
-  plug.mExpanded = false;
+  plug.SetExpanded(false);
   IGraphics& g = OpenRealEditor(plug, Vantrel::kCompactWidth, Vantrel::kEditorHeight);
   plugin_test::ClickCentre(g, *g.GetControlWithTag(kTagPerform));
-  ASSERT_TRUE(plug.mPerformMode);
+  ASSERT_TRUE(plug.PerformMode());
   LitButtons& flip = *dynamic_cast<LitButtons*>(g.GetControlWithTag(kTagFlip));
   plug.log.clear();
 
   plugin_test::ClickCentre(g, flip);
-  EXPECT_TRUE(plug.mShowBack);
+  EXPECT_TRUE(plug.ShowBack());
   EXPECT_TRUE(flip.IsLit(0)) << "lit, it reads \"front\"";
-  EXPECT_FALSE(plug.mPerformMode);
+  EXPECT_FALSE(plug.PerformMode());
   EXPECT_TRUE(g.GetControlWithTag(kTagPerform)->IsHidden());
   EXPECT_FALSE(g.GetControlWithTag(kTagOutput)->IsHidden());
 
   plugin_test::ClickCentre(g, flip);
-  EXPECT_FALSE(plug.mShowBack);
-  EXPECT_FALSE(plug.mPerformMode) << "coming back to the front does not restore perform mode";
+  EXPECT_FALSE(plug.ShowBack());
+  EXPECT_FALSE(plug.PerformMode()) << "coming back to the front does not restore perform mode";
   EXPECT_FALSE(g.GetControlWithTag(kTagSource)->IsHidden());
   EXPECT_TRUE(plug.log.empty()) << "the flip sends nothing to the plug-in";
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "plugin/editor/ModularKnob.h"
@@ -172,9 +173,8 @@ TEST_F(KnobTest, ReadoutShowsForItsTimeAndNeverWhileHeld) {
   g.SetClock([&now] { return now; });
   EXPECT_FALSE(a.IsReadoutShown()) << "the editor's first push";
 
-  plug.mRestoring = true;
-  Set(fe::kTwinCutoffB, 900);
-  plug.mRestoring = false;
+  plug.GetParam(fe::kTwinCutoffB)->Set(900);
+  plug.OnRestoreState();
   EXPECT_FALSE(b.IsReadoutShown()) << "a state restore";
 
   Set(fe::kTwinLink, 1);
@@ -249,13 +249,11 @@ TEST_F(KnobTest, PointerHiddenWhileDraggingUnlessAScriptDrives) {
   g.OnMouseUp(r.MW(), r.MH(), IMouseMod());
   EXPECT_FALSE(g.IsCursorHidden());
 
-  plug.mDriverActive = true;
+  plug.SetDriverStarter([](Vantrel&) { return std::make_unique<qhui::Driver>(); });
+  plug.OnUIOpen();
+  ASSERT_TRUE(plug.DriverActive());
   g.OnMouseDown(r.MW(), r.MH(), IMouseMod(true));
   EXPECT_FALSE(g.IsCursorHidden()) << "the script's pointer stays where it put it";
-  g.OnMouseUp(r.MW(), r.MH(), IMouseMod());
-  plug.mDriverActive = false;
-  g.OnMouseDown(r.MW(), r.MH(), IMouseMod(true));
-  EXPECT_FALSE(g.IsCursorHidden()) << "cleared for the knob's life";
   g.OnMouseUp(r.MW(), r.MH(), IMouseMod());
 }
 

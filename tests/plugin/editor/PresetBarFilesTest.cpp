@@ -69,7 +69,7 @@ TEST_F(PresetBarTest, SaveWritesTheStateUnderTheProposedNameAndTheBarTakesItsNam
   EXPECT_EQ(ReadBytes(path).size(), kStateBytes);
   EXPECT_FALSE(HasTemporaryFile(UserPresetDir()));
   EXPECT_EQ(Shown(), "Init");
-  EXPECT_EQ(plug.mPresetIndex, -1);
+  EXPECT_EQ(plug.PresetIndex(), -1);
 
   // A file equal to a factory preset is checked in both sections.
   OpenMenu();
@@ -108,10 +108,10 @@ TEST_F(PresetBarTest, ASavedFileLoadsBackFromTheMenuAndRestoresTheKnobs) {
 
   Turn(fe::kCutoff, 99.0);
   EXPECT_EQ(Shown(), "Current settings");
-  const uint64_t generation = plug.mStateGeneration.load();
+  const uint64_t generation = plug.StateGeneration();
   ASSERT_TRUE(ChooseUserFile("Mine"));
   EXPECT_NEAR(Value(fe::kCutoff), 4321.0, 1e-9);
-  EXPECT_EQ(plug.mStateGeneration.load(), generation + 1);
+  EXPECT_EQ(plug.StateGeneration(), generation + 1);
   EXPECT_EQ(Shown(), "Mine");
   // The knob bound to CUTOFF was given the restored value.
   const double normalized = plug.GetParam(fe::kCutoff)->GetNormalized();
@@ -168,7 +168,7 @@ TEST_F(PresetBarTest, AFailedSaveIsShownAndLeavesNoTemporaryFile) {
   EXPECT_EQ(Shown(), kSaveFailedNote);
   EXPECT_TRUE(fs::is_directory(folderTarget));
   EXPECT_FALSE(HasTemporaryFile(UserPresetDir()));
-  EXPECT_EQ(plug.mPresetIndex, -1);
+  EXPECT_EQ(plug.PresetIndex(), -1);
   // The note stays until the settings change.
   g.DrawIfDirty();
   EXPECT_EQ(Shown(), kSaveFailedNote);
@@ -286,7 +286,7 @@ TEST_F(PresetBarTest, OnlyFilesThatPassEveryAcceptanceRuleAreLoaded) {
     c.make(path);
     bar.Load(0);
     plug.log.clear();
-    const uint64_t generation = plug.mStateGeneration.load();
+    const uint64_t generation = plug.StateGeneration();
     if (fs::is_regular_file(path)) {
       bar.LoadUserPresetFile(path);
     } else {  // what is not a regular file is refused at once, never opened to wait on
@@ -295,12 +295,12 @@ TEST_F(PresetBarTest, OnlyFilesThatPassEveryAcceptanceRuleAreLoaded) {
       EXPECT_TRUE(finished) << c.name;
     }
     if (!c.accepted) {
-      EXPECT_EQ(plug.mStateGeneration.load(), generation) << c.name;
+      EXPECT_EQ(plug.StateGeneration(), generation) << c.name;
       EXPECT_TRUE(plug.log.empty()) << c.name;
       EXPECT_EQ(Shown(), "Init") << c.name;
       continue;
     }
-    EXPECT_EQ(plug.mStateGeneration.load(), generation + 1) << c.name;
+    EXPECT_EQ(plug.StateGeneration(), generation + 1) << c.name;
     EXPECT_EQ(plug.log.size(), static_cast<size_t>(fe::kNumParams)) << c.name;
     EXPECT_EQ(Shown(), c.name) << c.name;
     EXPECT_EQ(Value(fe::kFlavor), 3.0) << c.name;

@@ -104,7 +104,7 @@ TEST_F(PresetBarTest, ArrowsAndKeysStepFromTheMatchOrTheEditedPresetElseLoadInit
     c.setUp();
     plug.log.clear();
     c.step();
-    EXPECT_EQ(plug.mPresetIndex, c.loaded) << c.what;
+    EXPECT_EQ(plug.PresetIndex(), c.loaded) << c.what;
     EXPECT_EQ(Shown(), FactoryName(c.loaded)) << c.what;
     // A load sends every value once, outside any gesture bracket.
     EXPECT_EQ(plug.log.size(), static_cast<size_t>(fe::kNumParams)) << c.what;
@@ -120,7 +120,7 @@ TEST_F(PresetBarTest, OnlyALeftPressOrAnArrowKeyOverTheBarSteps) {
   EXPECT_FALSE(g.OnKeyDown(Bar().MW(), Bar().MH(), IKeyPress('A', "a")));
   // The pointer over another control: the key is not the bar's.
   g.OnKeyDown(Bar().MW(), Bar().B + 200.f, IKeyPress(iplug::igraphics::kVK_RIGHT));
-  EXPECT_EQ(plug.mPresetIndex, 4);
+  EXPECT_EQ(plug.PresetIndex(), 4);
   EXPECT_EQ(Shown(), FactoryName(4));
 }
 
@@ -150,10 +150,10 @@ TEST_F(PresetBarTest, MenuListsFactoryPresetsInPairsThenUserFilesThenSaveAndLoad
   g.GetPopupMenu().Cancel();
 
   ASSERT_TRUE(Choose(FactoryName(7)));
-  EXPECT_EQ(plug.mPresetIndex, 7);
+  EXPECT_EQ(plug.PresetIndex(), 7);
   EXPECT_EQ(Shown(), FactoryName(7));
   ASSERT_FALSE(Choose("(none saved yet)"));  // cannot be chosen: the menu stays open, then is dismissed
-  EXPECT_EQ(plug.mPresetIndex, 7);
+  EXPECT_EQ(plug.PresetIndex(), 7);
 }
 
 TEST_F(PresetBarTest, MenuChecksTheEditedPresetUntilAStateIsAppliedFromOutside) {

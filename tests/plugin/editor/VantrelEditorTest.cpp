@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ TEST(VantrelEditor, OpeningPushesEveryValueToTheControls) {
   EXPECT_NEAR(plug.editor.controlUpdates[fe::kCutoff].second, 1.0 / 3, 1e-12);
   EXPECT_EQ(plug.editor.controlUpdates[fe::kGateTail].second, 0.5);
   EXPECT_EQ(plug.editor.opens, 1);
-  EXPECT_FALSE(plug.mDriverActive);
+  EXPECT_FALSE(plug.DriverActive());
   EXPECT_EQ(&editor, plug.GetGraphicsSeam());
 }
 
@@ -38,21 +39,21 @@ TEST(VantrelEditor, RestoreMarksItsPushesAsRestoring) {
   TestPlug plug;
   plug.OpenFakeEditor();
   int restoringPushes = 0;
-  plug.editor.onControlUpdate = [&] { restoringPushes += plug.mRestoring ? 1 : 0; };
+  plug.editor.onControlUpdate = [&] { restoringPushes += plug.Restoring() ? 1 : 0; };
   plug.SendParameterValueFromDelegate(fe::kPeak, 0.5, true);
   EXPECT_EQ(restoringPushes, 0);
   plug.OnRestoreState();
   EXPECT_EQ(restoringPushes, 42);
-  EXPECT_FALSE(plug.mRestoring);
+  EXPECT_FALSE(plug.Restoring());
 }
 
 TEST(VantrelEditor, RelayoutRequestResizesAndRebuildsOnlyAnOpenEditor) {
   TestPlug plug;
   int& layouts = CountLayouts(plug);
-  plug.mExpanded = false;
-  plug.mRelayoutRequest = true;
+  plug.SetExpanded(false);
+  plug.RequestRelayout();
   plug.OnIdle();  // no editor: the request is dropped
-  EXPECT_FALSE(plug.mRelayoutRequest);
+  EXPECT_FALSE(plug.RelayoutRequested());
 
   FakeGraphicsSeam& editor = plug.OpenFakeEditor();
   EXPECT_EQ(layouts, 1);
@@ -60,7 +61,7 @@ TEST(VantrelEditor, RelayoutRequestResizesAndRebuildsOnlyAnOpenEditor) {
   EXPECT_TRUE(plug.editor.resizes.empty()) << "a dropped request must not resize the reopened editor";
 
   editor.drawScale = 2.0f;
-  plug.mRelayoutRequest = true;
+  plug.RequestRelayout();
   plug.OnIdle();
   plug.OnIdle();
   ASSERT_EQ(plug.editor.resizes.size(), 1u);
@@ -78,7 +79,7 @@ TEST(VantrelEditor, PendingLatencyIsReportedOnlyAtIdleAndOnlyWhenItChanges) {
   EXPECT_TRUE(plug.reportedLatencies.empty());
 
   plug.SendParameterValueFromUI(fe::kProcessing, 0.0);  // Med: CREAM runs at x2
-  EXPECT_EQ(plug.mPendingLatency, 31);
+  EXPECT_EQ(plug.PendingLatency(), 31);
   EXPECT_TRUE(plug.reportedLatencies.empty()) << "reported before the idle tick";
   plug.OnIdle();
   plug.OnIdle();
@@ -96,7 +97,7 @@ TEST(VantrelEditor, GesturesAreCountedBeforeTheyReachThePlatform) {
   plug.SendParameterValueFromUI(5, 1.7);
   plug.EndInformHostOfParamChangeFromUI(fe::kCutoff);
   plug.SendParameterValueFromUI(99, 0.25);  // logged, but no parameter to set
-  const QHUIGestureLog& log = plug.mGestureLog;
+  const QHUIGestureLog& log = plug.GestureLog();
   EXPECT_EQ(log.begins, 1);
   EXPECT_EQ(log.ends, 1);
   EXPECT_EQ(log.sends, 2);
@@ -108,8 +109,8 @@ TEST(VantrelEditor, GesturesAreCountedBeforeTheyReachThePlatform) {
 
   TestPlug fresh;
   fresh.SendParameterValueFromUI(5, 1.7);
-  EXPECT_EQ(fresh.mGestureLog.lastSendValue, 1.7) << "recorded exactly as sent";
-  EXPECT_EQ(fresh.mGestureLog.lastBeginParam, -1);
+  EXPECT_EQ(fresh.GestureLog().lastSendValue, 1.7) << "recorded exactly as sent";
+  EXPECT_EQ(fresh.GestureLog().lastBeginParam, -1);
 }
 
 class RecordingDriver : public qhui::Driver {
@@ -123,16 +124,21 @@ class RecordingDriver : public qhui::Driver {
 
 TEST(VantrelEditor, CloseDestroysTheDriverBeforeRunningTheCloseHookOnce) {
   TestPlug plug;
-  plug.OpenFakeEditor();
   std::vector<std::string> log;
-  plug.mDriver = std::make_unique<RecordingDriver>(log);
-  plug.mEditorCloseHook = [&] {
-    log.push_back(plug.editor.destroyed ? "hook after the editor went" : "hook with the editor");
-  };
+  int starts = 0;
+  plug.SetDriverStarter([&](Vantrel&) {
+    ++starts;
+    return std::make_unique<RecordingDriver>(log);
+  });
+  plug.OpenFakeEditor();
+  plug.OnUIOpen();  // a driver already runs: none is started again
+  EXPECT_EQ(starts, 1);
+  EXPECT_TRUE(plug.DriverActive());
+  plug.SetEditorCloseHook(
+      [&] { log.push_back(plug.editor.destroyed ? "hook after the editor went" : "hook with the editor"); });
   plug.CloseWindow();
   EXPECT_EQ(log, (std::vector<std::string>{"driver destroyed", "hook with the editor"}));
-  EXPECT_EQ(plug.mDriver, nullptr);
-  EXPECT_FALSE(plug.mEditorCloseHook);
+  EXPECT_FALSE(plug.HasEditorCloseHook());
   plug.OnUIClose();  // nothing left to run
   EXPECT_EQ(log.size(), 2u);
 }
@@ -140,7 +146,7 @@ TEST(VantrelEditor, CloseDestroysTheDriverBeforeRunningTheCloseHookOnce) {
 TEST(VantrelEditor, LayoutReplacesTheCloseHook) {
   TestPlug plug;
   bool ran = false;
-  plug.mEditorCloseHook = [&] { ran = true; };
+  plug.SetEditorCloseHook([&] { ran = true; });
   plug.OpenFakeEditor();  // the layout clears the hook of an earlier editor
   plug.CloseWindow();
   EXPECT_FALSE(ran);

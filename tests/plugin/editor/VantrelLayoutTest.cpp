@@ -158,14 +158,14 @@ TEST(Layout, ControlsStartFromThePlugInsValuesAfterARebuild) {
 TEST(ViewModes, CompactThenIdleRebuildsTheCompactEditorWithPerformOff) {
   GesturePlug plug;
   IGraphics& g = OpenRealEditor(plug, Vantrel::kExpandedWidth, Vantrel::kEditorHeight);
-  plug.mPerformMode = true;
+  plug.SetPerformMode(true);
   plugin_test::ClickCentre(g, *ChipLabelled(g, "COMPACT"));
-  EXPECT_TRUE(plug.mRelayoutRequest);
+  EXPECT_TRUE(plug.RelayoutRequested());
   EXPECT_EQ(g.NControls(), 56) << "the chip only asks; the rebuild waits for idle";
   plug.OnIdle();
-  EXPECT_FALSE(plug.mRelayoutRequest);
-  EXPECT_FALSE(plug.mPerformMode);
-  EXPECT_FALSE(plug.mExpanded);
+  EXPECT_FALSE(plug.RelayoutRequested());
+  EXPECT_FALSE(plug.PerformMode());
+  EXPECT_FALSE(plug.Expanded());
   EXPECT_EQ(g.Width(), 460);
   EXPECT_EQ(g.Height(), 652);
   EXPECT_EQ(g.NControls(), 57);
@@ -173,23 +173,23 @@ TEST(ViewModes, CompactThenIdleRebuildsTheCompactEditorWithPerformOff) {
   plugin_test::ClickCentre(g, *g.GetControlWithTag(kTagPerform));  // the surface with its EXPAND chip
   plugin_test::ClickCentre(g, *ChipLabelled(g, "EXPAND"));
   plug.OnIdle();
-  EXPECT_FALSE(plug.mPerformMode);
+  EXPECT_FALSE(plug.PerformMode());
   EXPECT_EQ(g.Width(), 869);
   EXPECT_EQ(g.NControls(), 56);
 }
 
 TEST(ViewModes, BackSideAndPerformModeSurviveARelayout) {
   GesturePlug plug;
-  plug.mExpanded = false;
+  plug.SetExpanded(false);
   IGraphics& g = OpenRealEditor(plug, Vantrel::kCompactWidth, Vantrel::kEditorHeight);
   plugin_test::ClickCentre(g, *g.GetControlWithTag(kTagPerform));
-  EXPECT_TRUE(plug.mPerformMode);
+  EXPECT_TRUE(plug.PerformMode());
   MakeVantrelLayout(&g, &plug);
-  EXPECT_TRUE(plug.mPerformMode);
+  EXPECT_TRUE(plug.PerformMode());
   EXPECT_FALSE(ControlsOf<PerfXYPad>(g).at(0)->IsHidden());
 
   plugin_test::ClickCentre(g, *g.GetControlWithTag(kTagFlip));
-  EXPECT_TRUE(plug.mShowBack);
+  EXPECT_TRUE(plug.ShowBack());
   MakeVantrelLayout(&g, &plug);
   EXPECT_EQ(g.GetControlWithTag(kTagFlip)->GetValue(), 1.0);
   EXPECT_FALSE(g.GetControlWithTag(kTagOutput)->IsHidden());
@@ -199,13 +199,13 @@ TEST(ViewModes, ASecondLayoutDiscardsTheFirstCloseHookUnrun) {
   GesturePlug plug;
   IGraphics& g = OpenRealEditor(plug, 869, 652);
   int earlierHookRuns = 0;
-  plug.mEditorCloseHook = [&earlierHookRuns] { ++earlierHookRuns; };
+  plug.SetEditorCloseHook([&earlierHookRuns] { ++earlierHookRuns; });
   MakeVantrelLayout(&g, &plug);
   EXPECT_EQ(earlierHookRuns, 0);
-  ASSERT_TRUE(plug.mEditorCloseHook);
+  ASSERT_TRUE(plug.HasEditorCloseHook());
   plug.CloseWindow();
   EXPECT_EQ(earlierHookRuns, 0);
-  EXPECT_FALSE(plug.mEditorCloseHook) << "closing runs the layout's own hook once and clears it";
+  EXPECT_FALSE(plug.HasEditorCloseHook()) << "closing runs the layout's own hook once and clears it";
 }
 
 }  // namespace

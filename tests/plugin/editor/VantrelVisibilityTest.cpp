@@ -65,12 +65,12 @@ TEST_P(Visibility, ShowsTheGroupsOfTheFlavourSideAndMode) {
   plug.GetParam(fe::kTwinDual)->Set(c.twinDual);
   plug.GetParam(fe::kScreamDual)->Set(c.screamDual);
   plug.GetParam(fe::kSource)->Set(c.source);
-  plug.mShowBack = c.side == kBack;
-  plug.mPerformMode = c.performAsked;
+  plug.SetShowBack(c.side == kBack);
+  plug.SetPerformMode(c.performAsked);
   IGraphics& g = OpenRealEditor(plug, c.width, c.height);
 
   EXPECT_EQ(VisibleGroups(g), c.visible);
-  EXPECT_EQ(plug.mPerformMode, c.performAfter);
+  EXPECT_EQ(plug.PerformMode(), c.performAfter);
 
   const EditorGeometry geometry{c.width, c.height};
   const float x = geometry.OffsetX() + c.outputX, y = geometry.OffsetY() + c.outputY;
@@ -183,13 +183,13 @@ TEST(ThemeRefresh, ASecondRefreshChangesNothing) {
     GesturePlug plug;
     plug.GetParam(fe::kFlavor)->Set(c.flavor);
     plug.GetParam(fe::kTwinDual)->Set(1);
-    plug.mShowBack = c.back;
-    plug.mPerformMode = c.perform;
+    plug.SetShowBack(c.back);
+    plug.SetPerformMode(c.perform);
     IGraphics& g = OpenRealEditor(plug, c.width, c.height);
     const std::vector<ControlState> before = Snapshot(g);
     RefreshVantrelTheme(&g, &plug);
     EXPECT_TRUE(Snapshot(g) == before);
-    EXPECT_EQ(plug.mPerformMode, c.perform);
+    EXPECT_EQ(plug.PerformMode(), c.perform);
   }
 }
 
@@ -207,7 +207,7 @@ TEST(ThemeRefresh, ThemeFlavourIsFlavorTruncatedAndClamped) {
 
 TEST(ThemeRefresh, TextsAndTheSliderTakeTheFlavoursInk) {
   GesturePlug plug;
-  plug.mShowBack = true;
+  plug.SetShowBack(true);
   IGraphics& g = OpenRealEditor(plug, kWide, kHeight);
   plug.SendParameterValueFromUI(fe::kFlavor, plug.GetParam(fe::kFlavor)->ToNormalized(fe::kFlavorChip));
   const vantrel_ui::FlavorTheme& chip = vantrel_ui::themes[fe::kFlavorChip];

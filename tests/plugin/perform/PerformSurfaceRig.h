@@ -53,7 +53,7 @@ inline std::ostream& operator<<(std::ostream& out, const Gestures& g) {
 class Rig {
  public:
   explicit Rig(bool expanded) {
-    plug.mExpanded = expanded;
+    plug.SetExpanded(expanded);
     plug.OpenWindow(nullptr);
     if (plug.GetUI()) clock = std::make_unique<igraphics_test::FakeClock>(*plug.GetUI());
   }
@@ -65,7 +65,7 @@ class Rig {
   bool Open() { return plug.GetUI() != nullptr; }
   void Wait(int ms) { clock->Advance(std::chrono::milliseconds(ms)); }
 
-  Gestures Log() const { return {plug.mGestureLog.begins, plug.mGestureLog.sends, plug.mGestureLog.ends}; }
+  Gestures Log() const { return {plug.GestureLog().begins, plug.GestureLog().sends, plug.GestureLog().ends}; }
   double Plain(int paramIdx) const { return plug.GetParam(paramIdx)->Value(); }
 
   template <typename T>

@@ -111,7 +111,8 @@ const std::vector<Script> kScripts = {
       ExpectPlain(fe::kCutoff, 20.0 * std::sqrt(1000.0), 1e-6), ExpectPlain(fe::kPeak, 0.7, 1e-6),
       ExpectPlain(fe::kPerfXY, 0.0), ExpectXY(false, false),
       Check([](Rig& r) {
-        EXPECT_TRUE(r.plug.mCommitXYRequest.exchange(false)) << "the audio side is asked to commit";
+        EXPECT_TRUE(r.plug.CommitXYRequested()) << "the audio side is asked to commit";
+        r.plug.RunSilentBlock();  // which takes the request
         r.UI().ForAllControlsFunc([&](IControl* c) {
           if (c->GetParamIdx() == fe::kCutoff) {
             EXPECT_DOUBLE_EQ(c->GetValue(), r.plug.GetParam(fe::kCutoff)->GetNormalized()) << "the knobs follow";
@@ -119,7 +120,7 @@ const std::vector<Script> kScripts = {
         });
       }),
       Click(kSetX, kChipY), Check([](Rig& r) { r.Pad().Commit(); }), ExpectGestures(6, 6, 6),
-      Check([](Rig& r) { EXPECT_FALSE(r.plug.mCommitXYRequest.load()) << "SET does nothing when not engaged"; })}},
+      Check([](Rig& r) { EXPECT_FALSE(r.plug.CommitXYRequested()) << "SET does nothing when not engaged"; })}},
 
     {"SET on dual TWIN at x 0 moves both cutoffs by the same ratio",
      true,
@@ -227,7 +228,7 @@ const std::vector<Script> kScripts = {
       Down(kStrikeX, kStrikeBottom, kFinger2), ExpectStrikes({1.0, 0.0, 0.3}), ExpectGestures(3, 3, 3),
       Down(kStrikeX, kStrike.MH(), kFinger2), Up(kStrikeX, kStrike.T, kFinger1), ExpectGestures(3, 3, 3),
       Up(kStrikeX, kStrikeBottom, kFinger2), ExpectStrikes({1.0, 0.0, 0.3, 0.0}), ExpectGestures(4, 4, 4),
-      Check([](Rig& r) { EXPECT_GT(r.plug.mPendingStrike.load(), 0.99) << "the audio side got the strike"; })}},
+      Check([](Rig& r) { EXPECT_GT(r.plug.PendingStrike(), 0.99) << "the audio side got the strike"; })}},
 
     {"Strike double click with the mouse strikes twice",
      true,
@@ -335,7 +336,7 @@ const std::vector<Script> kScripts = {
       Click(kExpandX, kCompactChipY), Idle(),
       Check([](Rig& r) {
         EXPECT_EQ(r.UI().Width(), Vantrel::kExpandedWidth);
-        EXPECT_FALSE(r.plug.mPerformMode);
+        EXPECT_FALSE(r.plug.PerformMode());
       }),
       ExpectPlain(fe::kPerfKill, 0.0), ExpectPlain(fe::kPerfRise, 0.0), ExpectPlain(fe::kPerfDry, 0.0),
       ExpectPlain(fe::kPerfWah, 0.0)}},

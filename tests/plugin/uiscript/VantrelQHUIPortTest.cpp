@@ -20,7 +20,7 @@ namespace {
 
 TEST(VantrelQHUIPort, ParametersAreFoundByTheirNameWithoutBlanksOrPunctuation) {
   plugin_test::TestPlug plug;
-  VantrelQHUIPort port(&plug, &plug.mGestureLog, qhui::captureEditor);
+  VantrelQHUIPort port(&plug, &plug.GestureLog(), qhui::captureEditor);
   ASSERT_EQ(port.paramCount(), 42);
   for (int i = 0; i < port.paramCount(); ++i) {
     const std::string id = port.paramId(i);
@@ -37,17 +37,17 @@ TEST(VantrelQHUIPort, ParametersAreFoundByTheirNameWithoutBlanksOrPunctuation) {
 
 TEST(VantrelQHUIPort, NormalisedValuesFollowTheParameters) {
   plugin_test::TestPlug plug;
-  VantrelQHUIPort port(&plug, &plug.mGestureLog, qhui::captureEditor);
+  VantrelQHUIPort port(&plug, &plug.GestureLog(), qhui::captureEditor);
   const int cutoff = port.paramIndex("CUTOFF");
   ASSERT_GE(cutoff, 0);
   plug.GetParam(cutoff)->SetNormalized(0.25);
   EXPECT_NEAR(port.paramNormalized(cutoff), 0.25, 1e-9);
-  EXPECT_EQ(port.gestures(), &plug.mGestureLog);
+  EXPECT_EQ(port.gestures(), &plug.GestureLog());
 }
 
 TEST(VantrelQHUIPort, WithoutAnEditorEveryEditorQuestionSaysSo) {
   plugin_test::TestPlug plug;
-  VantrelQHUIPort port(&plug, &plug.mGestureLog, qhui::captureEditor);
+  VantrelQHUIPort port(&plug, &plug.GestureLog(), qhui::captureEditor);
   qhui::Rect rect;
   std::string detail;
   EXPECT_FALSE(port.resolve(qhui::Selector{}, rect, detail));
@@ -65,7 +65,7 @@ TEST(VantrelQHUIPort, TheOpenTextEntryIsReadWithSurrogatePairsAsOneCharacter) {
   plugin_test::TestPlug plug;
   iplug::igraphics::IGraphics& editor =
       plugin_test::OpenRealEditor(plug, Vantrel::kExpandedWidth, Vantrel::kEditorHeight);
-  VantrelQHUIPort port(&plug, &plug.mGestureLog, qhui::captureEditor);
+  VantrelQHUIPort port(&plug, &plug.GestureLog(), qhui::captureEditor);
   qhui::Rect rect;
   std::string text;
   EXPECT_FALSE(port.textEntry(rect, text));
@@ -84,7 +84,7 @@ TEST(VantrelQHUIPort, TheOpenTextEntryIsReadWithSurrogatePairsAsOneCharacter) {
 TEST(VantrelQHUIPort, AShotIsThePngOfTheOpenEditor) {
   plugin_test::TestPlug plug;
   plugin_test::OpenRealEditor(plug, Vantrel::kExpandedWidth, Vantrel::kEditorHeight);
-  VantrelQHUIPort port(&plug, &plug.mGestureLog, qhui::captureEditor);
+  VantrelQHUIPort port(&plug, &plug.GestureLog(), qhui::captureEditor);
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("vantrel-port-shot-" + std::to_string(getpid()) + ".png");
   ASSERT_TRUE(port.shot(path.string()));
@@ -111,7 +111,7 @@ struct ResolvePort : ::testing::Test {
   plugin_test::TestPlug plug;
   iplug::igraphics::IGraphics& editor =
       plugin_test::OpenRealEditor(plug, Vantrel::kExpandedWidth, Vantrel::kEditorHeight);
-  VantrelQHUIPort port{&plug, &plug.mGestureLog, qhui::captureEditor};
+  VantrelQHUIPort port{&plug, &plug.GestureLog(), qhui::captureEditor};
   qhui::Rect rect;
   std::string detail;
 
@@ -192,7 +192,7 @@ TEST_F(ResolvePort, TheMissListStopsAfterTheEntryThatPassesFifteenHundredBytes) 
 TEST_F(ResolvePort, SurfacesReachTheEditor) {
   EXPECT_EQ(port.surface("flavor-gate", true), "");
   EXPECT_EQ(plug.GetParam(fe::kFlavor)->Value(), fe::kFlavorGate);
-  EXPECT_EQ(plug.mGestureLog.sends, 1);
+  EXPECT_EQ(plug.GestureLog().sends, 1);
   ASSERT_TRUE(Resolve(qhui::Selector::Kind::Knob, "brightness"));
   EXPECT_EQ(port.surface("nowhere", true), "unsupported");
 }

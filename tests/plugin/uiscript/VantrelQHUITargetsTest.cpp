@@ -132,19 +132,19 @@ TEST(VantrelQHUISurface, BackOpensAndClosesTheBackPanelAndItsFlipText) {
   plugin_test::TestPlug plug;
   iplug::igraphics::IGraphics& g = OpenRealEditor(plug, Vantrel::kExpandedWidth, Vantrel::kEditorHeight);
   EXPECT_EQ(VantrelQHUISurface(&g, &plug, "back", true), "");
-  EXPECT_TRUE(plug.mShowBack);
+  EXPECT_TRUE(plug.ShowBack());
   EXPECT_EQ(TargetWithId(VantrelQHUITargets(&g, &plug), "tl-flip")->text, "front");
   EXPECT_EQ(VantrelQHUISurface(&g, &plug, "back", true), "");
-  EXPECT_TRUE(plug.mShowBack);
-  EXPECT_EQ(plug.mGestureLog.begins, 0);
+  EXPECT_TRUE(plug.ShowBack());
+  EXPECT_EQ(plug.GestureLog().begins, 0);
   EXPECT_EQ(VantrelQHUISurface(&g, &plug, "back", false), "");
-  EXPECT_FALSE(plug.mShowBack);
+  EXPECT_FALSE(plug.ShowBack());
 }
 
 TEST(VantrelQHUISurface, AFlavourOpensAsOneGestureAndSendsOnlyWhenItChanges) {
   plugin_test::TestPlug plug;
   iplug::igraphics::IGraphics& g = OpenRealEditor(plug, Vantrel::kExpandedWidth, Vantrel::kEditorHeight);
-  const QHUIGestureLog& log = plug.mGestureLog;
+  const QHUIGestureLog& log = plug.GestureLog();
   ASSERT_EQ(VantrelQHUISurface(&g, &plug, "flavor-gate", true), "");
   EXPECT_EQ(plug.GetParam(fe::kFlavor)->Value(), fe::kFlavorGate);
   EXPECT_EQ(log.begins, 1);
@@ -168,13 +168,13 @@ TEST(VantrelQHUISurface, RefusalsChangeNothing) {
   ASSERT_EQ(VantrelQHUISurface(&g, &plug, "back", true), "");
   EXPECT_EQ(VantrelQHUISurface(&g, &plug, "flavor-acid", true), "the flavor selector is hidden");
   EXPECT_EQ(plug.GetParam(fe::kFlavor)->Value(), fe::kFlavorCream);
-  EXPECT_EQ(plug.mGestureLog.begins, 0);
+  EXPECT_EQ(plug.GestureLog().begins, 0);
 }
 
 TEST(VantrelQHUISurface, PerformModeHidesTheFlavourSelector) {
   plugin_test::TestPlug plug;
   iplug::igraphics::IGraphics& g = OpenRealEditor(plug, Vantrel::kCompactWidth, Vantrel::kEditorHeight);
-  plug.mPerformMode = true;
+  plug.SetPerformMode(true);
   RefreshVantrelTheme(&g, &plug);
   EXPECT_EQ(VantrelQHUISurface(&g, &plug, "flavor-acid", true), "the flavor selector is hidden");
   EXPECT_EQ(plug.GetParam(fe::kFlavor)->Value(), fe::kFlavorCream);
