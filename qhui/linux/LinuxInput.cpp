@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -17,6 +19,8 @@ using iplug::igraphics::IMouseMod;
 
 constexpr unsigned kLeftButton = 1;
 constexpr unsigned kRightButton = 2;
+// The most lines one wheel event carries: the window system counts them in a 32-bit integer.
+constexpr double kMostWheelLines = std::numeric_limits<std::int32_t>::max();
 
 const char* boolText(bool value) { return value ? "true" : "false"; }
 
@@ -66,8 +70,10 @@ void LinuxInput::up(MouseButton button, float x, float y, int) {
 void LinuxInput::wheel(float x, float y, double dy) {
   if (dead) return;
   pointAt(x, y);
-  // Whole lines, halves away from zero; a step that rounds to 0 still delivers its 0.
-  graphics.OnMouseWheel(lastX, lastY, IMouseMod(), static_cast<float>(std::lround(dy)));
+  // Whole lines, halves away from zero; a step that rounds to 0 still delivers its 0. Clamped
+  // first: rounding an amount beyond a long is undefined, and came out as a turn the other way.
+  const double lines = std::clamp(dy, -kMostWheelLines, kMostWheelLines);
+  graphics.OnMouseWheel(lastX, lastY, IMouseMod(), static_cast<float>(std::lround(lines)));
 }
 
 bool LinuxInput::key(const KeyCombo& combo, std::string& detail) {

@@ -1,6 +1,8 @@
 // Input synthesis on a headless editor: what each driver call delivers to the control under it.
 #include "tests/qhui/linux/LinuxFixture.h"
 
+#include "platform/igraphics/controls/IKnobControlBase.h"
+
 namespace {
 
 using test_qhui_linux::LinuxFixture;
@@ -35,6 +37,28 @@ TEST_F(InputSynthesis, AnEvenClickCountIsADoubleClick) {
 TEST_F(InputSynthesis, WheelLinesRoundHalvesAwayFromZeroAndZeroIsDelivered) {
   for (double dy : {2.5, -2.5, 0.4, -0.5, 1.49}) input.wheel(150, 150, dy);
   EXPECT_EQ(log, (std::vector<std::string>{"wheel 3", "wheel -3", "wheel 0", "wheel -1", "wheel 1"}));
+}
+
+// Amounts no wheel event can carry move a knob to its end in their own direction; rounded
+// unclamped they overflowed and came out as a huge turn the other way.
+TEST_F(InputSynthesis, WheelAmountsBeyondAnEventAreClampedKeepingTheirSign) {
+  struct Knob : iplug::igraphics::IKnobControlBase {
+    using IKnobControlBase::IKnobControlBase;
+    void Draw(iplug::igraphics::IGraphics&) override {}
+  };
+  auto* knob = new Knob(iplug::igraphics::IRECT(250, 100, 350, 200));
+  graphics->AttachControl(knob);
+  struct Case {
+    double dy;
+    double value;  // from 0.5, at 0.01 per line
+  };
+  const Case cases[] = {{1e19, 1.0},   {9.3e18, 1.0}, {1e300, 1.0}, {-1e19, 0.0},
+                        {-1e300, 0.0}, {3.0, 0.53},   {-2.5, 0.47}, {2147483648.0, 1.0}};
+  for (const Case& c : cases) {
+    knob->SetValue(0.5);
+    input.wheel(300, 150, c.dy);
+    EXPECT_NEAR(knob->GetValue(), c.value, 1e-9) << c.dy;
+  }
 }
 
 TEST_F(InputSynthesis, PointsAreDividedByTheDrawScale) {
