@@ -14,22 +14,28 @@ bool gStarted = false;
 
 struct LinuxDriver::State {
   State(iplug::igraphics::IGraphics& graphics, iplug::MainLoop& loop, std::unique_ptr<Port> plugin,
-        std::function<WindowFacts()> windowFacts, Clock time)
-      : port(std::move(plugin)), input(graphics, loop, dead, std::move(windowFacts)), clock(std::move(time)) {}
+        std::function<WindowFacts()> windowFacts, Clock time, Request run, EngineOptions settings)
+      : port(std::move(plugin)),
+        input(graphics, loop, dead, std::move(windowFacts)),
+        clock(std::move(time)),
+        request(std::move(run)),
+        options(std::move(settings)) {}
 
   std::unique_ptr<Port> port;
   LinuxInput input;
-  std::unique_ptr<Engine> engine;
+  std::unique_ptr<Engine> engine;  // made at the first tick
   Clock clock;
+  Request request;
+  EngineOptions options;
   int depth = 0;  // ticks in progress: 2 or more while a nested loop ticks inside an outer tick
   bool dead = false;
 };
 
 LinuxDriver::LinuxDriver(iplug::igraphics::IGraphics& graphics, iplug::MainLoop& mainLoop, std::unique_ptr<Port> port,
                          Request request, EngineOptions options, std::function<WindowFacts()> windowFacts, Clock clock)
-    : loop(mainLoop), state(new State(graphics, mainLoop, std::move(port), std::move(windowFacts), std::move(clock))) {
-  state->engine =
-      std::make_unique<Engine>(*state->port, state->input, std::move(request), std::move(options), state->clock());
+    : loop(mainLoop),
+      state(new State(graphics, mainLoop, std::move(port), std::move(windowFacts), std::move(clock), std::move(request),
+                      std::move(options))) {
   State* shared = state;
   timer = loop.AddTimer(
       kTickPeriod, [shared] { tick(*shared); }, /*runsWhenNested=*/true);
@@ -42,7 +48,14 @@ LinuxDriver::~LinuxDriver() {
 }
 
 void LinuxDriver::tick(State& state) {
-  if (state.dead || !state.engine) return;
+  if (state.dead) return;
+  // The driver starts while the editor opens, before its window is shown; the engine's info
+  // line reports the window, so the engine is made once the loop runs, with the window shown.
+  if (!state.engine) {
+    state.engine = std::make_unique<Engine>(*state.port, state.input, std::move(state.request),
+                                            std::move(state.options), state.clock());
+    return;
+  }
   // Any tick that starts while another is running comes from a loop that tick entered.
   const bool nested = state.depth > 0;
   ++state.depth;

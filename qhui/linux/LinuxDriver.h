@@ -26,7 +26,8 @@ class LinuxDriver : public Driver {
  public:
   static constexpr auto kTickPeriod = std::chrono::milliseconds(16);
 
-  // Starts ticking at once; the first tick comes one period later. clock must be the loop's.
+  // Starts ticking at once; the first tick comes one period later and starts the run (the
+  // results file with its info line; the script after the start delay). clock must be the loop's.
   LinuxDriver(
       iplug::igraphics::IGraphics& graphics, iplug::MainLoop& loop, std::unique_ptr<Port> port, Request request,
       EngineOptions options, std::function<WindowFacts()> windowFacts,

@@ -35,13 +35,13 @@ class Driver : public LinuxFixture {
     });
   }
 
-  void start(const std::string& script) {
+  void start(const std::string& script, std::function<qhui::WindowFacts()> windowFacts = nullptr) {
     std::ofstream(dir.path() / "run.txt") << script;
     qhui::Request request;
     request.script = dir.path() / "run.txt";
     request.outDir = dir.path() / "out";
     driver = std::make_unique<qhui::LinuxDriver>(*graphics, loop, std::make_unique<ObservedPort>(portDestroyed),
-                                                 request, options, nullptr, [this] { return now; });
+                                                 request, options, std::move(windowFacts), [this] { return now; });
   }
 
   std::vector<std::string> results() const {
@@ -68,6 +68,19 @@ TEST_F(Driver, TheLoopsTimerPlaysTheScriptAfterTheStartDelay) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[1].find("\"step\":\"click knob:BOX\",\"ok\":true"), std::string::npos) << lines[1];
   EXPECT_NE(lines[2].find("\"done\":true,\"passed\":1,\"failed\":0"), std::string::npos) << lines[2];
+}
+
+// The editor opens, and starts the driver, before its window is shown; the info line must tell
+// the window as the script will find it.
+TEST_F(Driver, TheInfoLineTellsTheWindowAsShownAfterTheEditorOpened) {
+  qhui::WindowFacts window;
+  start("mark a\n", [&window] { return window; });
+  window = {true, true, true};
+  runFor(20);
+  const std::vector<std::string> lines = results();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("\"windowVisible\":true,\"windowOnScreen\":true,\"keyWindow\":true"), std::string::npos)
+      << lines[0];
 }
 
 TEST_F(Driver, DestroyedBetweenTicksItFreesEverythingAtOnceAndNeverTicksAgain) {
