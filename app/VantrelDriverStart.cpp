@@ -1,6 +1,9 @@
 #include "app/VantrelDriverStart.h"
 
+#include <cstdio>
+
 #include "platform/app/IPlugAPPHost.h"
+#include "platform/app/PrintableText.h"
 #include "plugin/Vantrel.h"
 #include "plugin/uiscript/VantrelQHUIPort.h"
 #include "plugin/uiscript/VantrelUITargets.h"
@@ -10,6 +13,8 @@
 namespace {
 
 constexpr char kProduct[] = "tawny-lark";
+// A path is shown whole up to the longest a file system takes.
+constexpr std::size_t kLongestShownPath = 4096;
 
 }  // namespace
 
@@ -28,4 +33,16 @@ std::unique_ptr<qhui::Driver> StartVantrelDriver(Vantrel& plug) {
   // A script's drags must find the desktop pointer where they left it: never hidden, never warped.
   if (driver) graphics->SetScriptDriving(true);
   return driver;
+}
+
+bool GoOnWithoutEditor(const std::string& reason) {
+  qhui::Request run;
+  if (!qhui::peek(kProduct, qhui::processEnv(), run)) return true;
+  const std::string script = iplug::PrintableText(run.script.string(), kLongestShownPath);
+  if (run.fromFile) {
+    std::fprintf(stderr, "ui script %s left for a run with a window: %s\n", script.c_str(), reason.c_str());
+    return true;
+  }
+  std::fprintf(stderr, "ui script %s not run without a window: %s\n", script.c_str(), reason.c_str());
+  return false;
 }

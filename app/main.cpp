@@ -2,6 +2,7 @@
 
 #include "app/VantrelDriverStart.h"
 #include "platform/app/StandaloneMain.h"
+#include "platform/app/StandardStreams.h"
 #include "platform/igraphics/sdl/SdlHostWindow.h"
 #include "plugin/Vantrel.h"
 
@@ -17,6 +18,7 @@ iplug::IPlugAPP* MakeVantrelWithDriver(const iplug::InstanceInfo& info) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return iplug::RunStandalone(argc, argv, MakeVantrelWithDriver,
-                              [] { return std::make_unique<iplug::SdlHostWindow>(); });
+  iplug::PrepareStandardStreams();
+  return iplug::RunStandalone(
+      argc, argv, MakeVantrelWithDriver, [] { return std::make_unique<iplug::SdlHostWindow>(); }, GoOnWithoutEditor);
 }

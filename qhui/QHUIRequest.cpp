@@ -31,13 +31,6 @@ std::filesystem::path triggerFile(const std::string& slug, const EnvLookup& env)
   return dir / (slug + ".qhui");
 }
 
-bool requested(const std::string& slug, const EnvLookup& env) {
-  if (!env("QHUI_SCRIPT").empty()) return true;
-  const std::filesystem::path trigger = triggerFile(slug, env);
-  std::error_code error;
-  return !trigger.empty() && std::filesystem::is_regular_file(trigger, error);
-}
-
 namespace {
 
 // The script's path with its extension replaced by ".out"; a script that already ends in ".out"
@@ -50,7 +43,7 @@ std::filesystem::path defaultOutDir(const std::filesystem::path& script) {
 
 }  // namespace
 
-bool take(const std::string& slug, const EnvLookup& env, Request& request) {
+bool peek(const std::string& slug, const EnvLookup& env, Request& request) {
   const std::string script = env("QHUI_SCRIPT");
   if (!script.empty()) {
     const std::string out = env("QHUI_OUT");
@@ -59,16 +52,31 @@ bool take(const std::string& slug, const EnvLookup& env, Request& request) {
     request.fromFile = false;
     return true;
   }
-
   const std::filesystem::path trigger = triggerFile(slug, env);
-  if (trigger.empty()) return false;
-  const std::filesystem::path claimed = trigger.native() + ".taken";
   std::error_code error;
-  std::filesystem::rename(trigger, claimed, error);
-  if (error) return false;
-  request.script = claimed;
+  if (trigger.empty() || !std::filesystem::is_regular_file(trigger, error)) return false;
+  request.script = trigger;
   request.outDir = trigger.parent_path() / "out";
   request.fromFile = true;
+  return true;
+}
+
+bool requested(const std::string& slug, const EnvLookup& env) {
+  Request unused;
+  return peek(slug, env, unused);
+}
+
+bool take(const std::string& slug, const EnvLookup& env, Request& request) {
+  Request found;
+  if (!peek(slug, env, found)) return false;
+  if (found.fromFile) {
+    const std::filesystem::path claimed = found.script.native() + ".taken";
+    std::error_code error;
+    std::filesystem::rename(found.script, claimed, error);
+    if (error) return false;
+    found.script = claimed;
+  }
+  request = std::move(found);
   return true;
 }
 

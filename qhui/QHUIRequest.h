@@ -26,6 +26,9 @@ std::filesystem::path triggerDir(const EnvLookup& env);
 std::filesystem::path triggerFile(const std::string& slug, const EnvLookup& env);
 // Side-effect free: QHUI_SCRIPT is set, or the trigger file is a regular file.
 bool requested(const std::string& slug, const EnvLookup& env);
+// The run take would claim, without claiming it: a trigger-file run names the trigger file
+// itself. The request changes only when a run is requested.
+bool peek(const std::string& slug, const EnvLookup& env, Request& request);
 // Claims the run and fills the request; the request changes only when this returns true. A
 // trigger file is claimed by renaming it, so of several processes exactly one wins.
 bool take(const std::string& slug, const EnvLookup& env, Request& request);

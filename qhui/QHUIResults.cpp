@@ -2,6 +2,7 @@
 // or report instead of driving the editor.
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -37,7 +38,9 @@ void Engine::emitInfo() {
   emit(line + "}}\n");
 }
 
-// Write errors are ignored: the results file is a log, and the echo goes on without it.
+// Write errors are ignored: the results file is a log, and the echo goes on without it. Once
+// the reader of standard output has gone (EPIPE; the app ignores SIGPIPE) nobody will read the
+// echo again, so it stops; the run and its results file go on.
 void Engine::emit(const std::string& line) {
   if (file) {
     std::fwrite(line.data(), 1, line.size(), file.get());
@@ -45,8 +48,9 @@ void Engine::emit(const std::string& line) {
   }
   if (options.echo) {
     const std::string echoed = "QHUI " + line;
-    std::fwrite(echoed.data(), 1, echoed.size(), stdout);
-    std::fflush(stdout);
+    errno = 0;
+    const bool written = std::fwrite(echoed.data(), 1, echoed.size(), stdout) == echoed.size();
+    if ((std::fflush(stdout) != 0 || !written) && errno == EPIPE) options.echo = false;
   }
 }
 

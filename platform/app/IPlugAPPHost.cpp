@@ -26,6 +26,13 @@ int IPlugAPPHost::Run(const Options& options) {
     mPlug.reset();
     return 2;
   }
+  if (!OpenWindow(options)) {
+    Stop();
+    return 1;
+  }
+  // Last, so that it is the line a user reads.
+  std::fprintf(stderr, "playing through %s at %d Hz, %d-frame buffer; Ctrl+C quits\n", mDevice->Name().c_str(),
+               mStream.sampleRate, mStream.bufferFrames);
   mLoop.AddTimer(
       kIdlePeriod, [this] { mPlug->OnIdle(); }, /*runsWhenNested=*/false);
   if (options.quitAfterMs > 0)
@@ -54,17 +61,18 @@ bool IPlugAPPHost::Start(const Options& options) {
   mPlug->OnActivate(true);
   if (options.stateFile && !ApplyStateFile(*options.stateFile)) return false;
   OpenAudio(options.settings);
-  if (!options.headless && mMakeWindow) {
-    mWindow = mMakeWindow();
-    std::string reason;
-    if (mWindow && !mWindow->Open(*mPlug, mLoop, reason)) {
-      std::fprintf(stderr, "running without a window: %s\n", reason.c_str());
-      mWindow.reset();
-    }
-  }
-  // Last, so that it is the line a user reads.
-  std::fprintf(stderr, "playing through %s at %d Hz, %d-frame buffer; Ctrl+C quits\n", mDevice->Name().c_str(),
-               mStream.sampleRate, mStream.bufferFrames);
+  return true;
+}
+
+// False when the run has no window and may not go on without one.
+bool IPlugAPPHost::OpenWindow(const Options& options) {
+  std::string reason = options.headless && mMakeWindow ? "started with --headless" : "no window layer";
+  if (!options.headless && mMakeWindow) mWindow = mMakeWindow();
+  const bool tried = mWindow != nullptr;
+  if (tried && mWindow->Open(*mPlug, mLoop, reason)) return true;
+  mWindow.reset();
+  if (options.goOnWithoutWindow && !options.goOnWithoutWindow(reason)) return false;
+  if (tried) std::fprintf(stderr, "running without a window: %s\n", reason.c_str());
   return true;
 }
 

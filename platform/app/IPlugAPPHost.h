@@ -24,6 +24,9 @@ class IPlugAPPHost : private AudioBlockClient {
   using PlugFactory = std::function<IPlugAPP*(const InstanceInfo&)>;
   using DeviceFactory = std::function<std::unique_ptr<AudioDevice>(const std::string& driver)>;
   using WindowFactory = std::function<std::unique_ptr<HostWindow>()>;
+  // Asked, with the reason, when the app is about to run without a window; false ends the run
+  // with status 1 before it plays (a UI script that needs the editor fails at once).
+  using WindowlessCheck = std::function<bool(const std::string& reason)>;
 
   struct Options {
     AppSettings settings;                       // this run's, after the command line
@@ -33,6 +36,7 @@ class IPlugAPPHost : private AudioBlockClient {
     bool headless = false;
     int quitAfterMs = 0;
     std::optional<std::string> stateFile;  // applied before the audio starts
+    WindowlessCheck goOnWithoutWindow;     // none: always go on
   };
 
   static constexpr int kBlockSize = 64;
@@ -46,7 +50,8 @@ class IPlugAPPHost : private AudioBlockClient {
   ~IPlugAPPHost() override;
 
   // The whole life of the application; returns its exit code (2 when the state file is
-  // unreadable or rejected, in which case nothing runs; 1 when a save the user asked for failed).
+  // unreadable or rejected, in which case nothing runs; 1 when a save the user asked for failed,
+  // or when the run may not go on without a window and none opened).
   int Run(const Options& options);
 
   // Any thread (the UI-script driver's quit step): the loop ends after its current pass.
@@ -58,6 +63,7 @@ class IPlugAPPHost : private AudioBlockClient {
 
  private:
   bool Start(const Options& options);
+  bool OpenWindow(const Options& options);
   bool ApplyStateFile(const std::string& path);
   void OpenMidi(const AppSettings& settings);
   void OpenAudio(const AppSettings& settings);

@@ -13,7 +13,7 @@
 namespace iplug {
 
 int RunStandalone(int argc, const char* const* argv, IPlugAPPHost::PlugFactory makePlug,
-                  IPlugAPPHost::WindowFactory makeWindow) {
+                  IPlugAPPHost::WindowFactory makeWindow, IPlugAPPHost::WindowlessCheck goOnWithoutWindow) {
   std::string error;
   const auto line = ParseCommandLine(argc, argv, error);
   if (!line) {
@@ -55,6 +55,7 @@ int RunStandalone(int argc, const char* const* argv, IPlugAPPHost::PlugFactory m
   options.quitAfterMs = line->quitAfterMs;
   options.stateFile = line->stateFile;
   options.headless = line->headless || !makeWindow;
+  options.goOnWithoutWindow = std::move(goOnWithoutWindow);
 
   MainLoop::InstallQuitSignals();
   IPlugAPPHost host(std::move(makePlug), IPlugAPPHost::MakeDevice, std::move(makeWindow));

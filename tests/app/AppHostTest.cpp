@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -241,6 +242,43 @@ TEST(AppHost, SaysWhyThereIsNoWindowAndRunsOnWithoutOne) {
             "playing through fake at 44100 Hz, 128-frame buffer; Ctrl+C quits\n");
   EXPECT_EQ(gTrace, (std::vector<std::string>{"make", "param-reset", "activate", "open", "reset@44100/64/in1", "start",
                                               "window-fails", "idle", "abort", "delete"}));
+}
+
+// A run that needs the editor (a UI script) ends before it plays when no window opens.
+TEST(AppHost, ARunThatMayNotGoOnWithoutAWindowEndsWithOneBeforeItPlays) {
+  const struct {
+    bool headless;
+    bool goOn;
+    const char* reason;
+    int exitCode;
+    const char* says;
+  } cases[] = {
+      {true, false, "started with --headless", 1, ""},
+      {false, false, "no display here", 1, ""},
+      {false, true, "no display here", 0,
+       "running without a window: no display here\nplaying through fake at 44100 Hz, 128-frame buffer; Ctrl+C quits\n"},
+  };
+  for (const auto& c : cases) {
+    gTrace.clear();
+    IPlugAPPHost host([](const iplug::InstanceInfo& info) { return new RecordingPlug(info); },
+                      [](const std::string&) { return std::make_unique<FakeDevice>(true); },
+                      [] { return std::make_unique<NoDisplayWindow>(); });
+    IPlugAPPHost::Options options = QuickRun();
+    options.headless = c.headless;
+    std::string asked;
+    options.goOnWithoutWindow = [&](const std::string& reason) {
+      asked = reason;
+      return c.goOn;
+    };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(host.Run(options), c.exitCode);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(asked, c.reason);
+    EXPECT_EQ(err, c.says);
+    const bool played = std::find(gTrace.begin(), gTrace.end(), "idle") != gTrace.end();
+    EXPECT_EQ(played, c.goOn) << c.reason;
+    EXPECT_EQ(gTrace.back(), "delete") << "everything taken down";
+  }
 }
 
 TEST(AppHost, ASaveTheUserAskedForThatFailsFailsTheRun) {

@@ -38,6 +38,10 @@ diff <(sed -n 's/^QHUI //p' "$work/smoke.stdout") "$results" || fail "env run: s
 [ "$("$probe" "$work/smoke.out/s.png")" = "869 652 many" ] || fail "env run: capture $("$probe" "$work/smoke.out/s.png")"
 echo "ok env run"
 
+# The info line is written with the window shown, and says so.
+head -n 1 "$results" | grep -q '"windowVisible":true,"windowOnScreen":true,' || fail "env run: info line $(head -n 1 "$results")"
+echo "ok info line: $(head -n 1 "$results")"
+
 # 2. A trigger file: claimed by its rename, results under out/ beside it.
 trigger_dir="$HOME/Library/Application Support/QuillHarbor/ui-test"
 mkdir -p "$trigger_dir"
@@ -65,6 +69,25 @@ wait "$app_pid" || rc=$?
 app_pid=
 [ "$rc" -eq 0 ] || fail "parse error: exit $rc after SIGTERM"
 echo "ok parse error"
+
+# 3b. The echo's reader goes away after the first line: the app is not killed, the script runs
+# on, and the results file ends with its final line.
+printf 'mark a\nwait 0.3\nmark b\nquit\n' >"$work/pipe.txt"
+QHUI_SCRIPT=$work/pipe.txt timeout 60 "$app" --audio null 2>"$work/pipe.stderr" | head -n 1 >"$work/pipe.first" || true
+rc=${PIPESTATUS[0]}
+[ "$rc" -eq 0 ] || { cat "$work/pipe.stderr"; fail "closed pipe: exit $rc"; }
+grep -q '^QHUI {"info":' "$work/pipe.first" || fail "closed pipe: first line $(cat "$work/pipe.first")"
+tail -n 1 "$work/pipe.out/results.jsonl" | grep -q '"done":true,"passed":4,"failed":0,' ||
+  { cat "$work/pipe.out/results.jsonl"; fail "closed pipe: final line"; }
+echo "ok echo into a closed pipe: exit $rc, $(tail -n 1 "$work/pipe.out/results.jsonl")"
+
+# 3c. Started with standard output closed: the echo goes nowhere, not into the X connection.
+rc=0
+QHUI_SCRIPT=$work/pipe.txt QHUI_OUT=$work/closed.out timeout 60 "$app" --audio null >&- 2>"$work/closed.stderr" || rc=$?
+[ "$rc" -eq 0 ] || { cat "$work/closed.stderr"; fail "stdout closed: exit $rc"; }
+tail -n 1 "$work/closed.out/results.jsonl" | grep -q '"done":true,"passed":4,"failed":0,' ||
+  { cat "$work/closed.out/results.jsonl"; fail "stdout closed: final line"; }
+echo "ok stdout closed at start"
 
 # run_script NAME: plays qhui/NAME.qhui with its results in $work/NAME.out; the app must quit by
 # itself with exit 0, and stdout must echo results.jsonl line for line.

@@ -100,3 +100,36 @@ HOME="$work/help.out" "$app" --headless --audio null --quit-after-ms 100 --save-
 [ "$rc" -ne 0 ] || fail "save: exit 0 after a failed save" "$work/save.err"
 grep -q '^settings: cannot save ".*": cannot create its folder: ' "$work/save.err" || fail "save: no reason" "$work/save.err"
 echo "ok failed --save-settings exits $rc: $(grep '^settings:' "$work/save.err")"
+
+# A UI script asked for where no editor can open: one line naming it and why, and exit 1 at once
+# (a harness must not wait for results that never come). Nothing is claimed or written.
+export HOME=$work/script-home
+mkdir -p "$HOME"
+printf 'mark a\nquit\n' >"$work/x.txt"
+script_without_window() {
+  local name=$1 reason=$2; shift 2
+  local rc=0 started ms
+  started=$(date +%s%N)
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER QHUI_SCRIPT="$work/x.txt" timeout 10 "$app" --audio null "$@" \
+    >"$work/$name.out" 2>"$work/$name.err" || rc=$?
+  ms=$(( ($(date +%s%N) - started) / 1000000 ))
+  [ "$rc" -eq 1 ] || fail "$name: exit $rc" "$work/$name.err"
+  (( ms < 2000 )) || fail "$name: took $ms ms" "$work/$name.err"
+  [ "$(cat "$work/$name.err")" = "ui script $work/x.txt not run without a window: $reason" ] ||
+    fail "$name: not the one line" "$work/$name.err"
+  [ ! -e "$work/x.out" ] || fail "$name: a results folder was made"
+  echo "ok $name: $(cat "$work/$name.err") (exit 1 after $ms ms)"
+}
+script_without_window script-headless 'started with --headless' --headless
+script_without_window script-no-display 'no display (neither DISPLAY nor WAYLAND_DISPLAY is set)'
+
+# A trigger file waits for a run with a window: left unclaimed, with one line saying so.
+trigger="$HOME/Library/Application Support/QuillHarbor/ui-test/tawny-lark.qhui"
+mkdir -p "$(dirname "$trigger")"
+printf 'quit\n' >"$trigger"
+"$app" --headless --audio null --quit-after-ms 300 2>"$work/trigger.err" || fail "trigger: exit $?" "$work/trigger.err"
+grep -qxF "ui script $trigger left for a run with a window: started with --headless" "$work/trigger.err" ||
+  fail "trigger: not said" "$work/trigger.err"
+[ -f "$trigger" ] && [ ! -e "$trigger.taken" ] || fail "trigger: claimed without a window"
+rm "$trigger"
+echo "ok trigger file left: $(head -n 1 "$work/trigger.err")"

@@ -1,4 +1,9 @@
+#include <unistd.h>
+
 #include <gmock/gmock.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include "tests/qhui/EngineFixture.h"
 
@@ -363,6 +368,42 @@ TEST_F(Engine, ResultsLinesAreEchoedWhenTheFileCannotBeOpened) {
             "QHUI {\"info\":{\"stage\":\"driver-started\",\"platform\":\"linux\",\"trigger\":\"env\"}}\n"
             "QHUI {\"t\":1.52,\"i\":1,\"line\":1,\"step\":\"mark a\",\"ok\":true,\"ms\":0}\n"
             "QHUI {\"t\":1.53,\"done\":true,\"passed\":1,\"failed\":0,\"skipped\":0}\n");
+}
+
+// Standard output as a pipe whose reader has gone, with SIGPIPE ignored as the app does; then a
+// fresh pipe that shows whether anything is still echoed.
+TEST_F(Engine, EchoStopsWhenItsReaderHasGoneAndTheRunGoesOn) {
+  std::fflush(stdout);
+  const int savedStdout = dup(STDOUT_FILENO);
+  struct sigaction ignore {};
+  struct sigaction before {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &before);
+  int gone[2];
+  int fresh[2];
+  ASSERT_EQ(pipe(gone), 0);
+  ASSERT_EQ(pipe(fresh), 0);
+  close(gone[0]);
+  dup2(gone[1], STDOUT_FILENO);
+
+  options.echo = true;
+  writeScript("mark a\nmark b\n");
+  construct(scriptPath());  // the info line meets the broken pipe
+  dup2(fresh[1], STDOUT_FILENO);
+  std::clearerr(stdout);
+  runToEnd();
+  std::fflush(stdout);
+  dup2(savedStdout, STDOUT_FILENO);
+  sigaction(SIGPIPE, &before, nullptr);
+  for (int fd : {savedStdout, gone[1], fresh[1]}) close(fd);
+  char echoed[64];
+  const ssize_t echoedBytes = read(fresh[0], echoed, sizeof echoed);  // every writer closed: 0 is the end
+  close(fresh[0]);
+
+  EXPECT_EQ(echoedBytes, 0) << "echoed after the reader had gone";
+  const auto all = lines();
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_THAT(all.back(), HasSubstr("\"done\":true,\"passed\":2,\"failed\":0,\"skipped\":0}"));
 }
 
 }  // namespace

@@ -106,6 +106,32 @@ TEST(Request, TriggerFileIsClaimedByRenaming) {
   EXPECT_TRUE(again.script.empty());
 }
 
+// What a run without a window reports: the run that would be played, with nothing claimed.
+TEST(Request, PeekNamesTheRunWithoutClaimingIt) {
+  test_support::TempFolder home;
+  const fs::path trigger = home.path() / kTriggerFolder / "tawny-lark.qhui";
+  touch(trigger);
+  const std::string homeText = home.path().string();
+
+  qhui::Request request;
+  ASSERT_TRUE(qhui::peek("tawny-lark", fakeEnv({{"HOME", homeText}, {"QHUI_SCRIPT", "/x/run.txt"}}), request));
+  EXPECT_EQ(request.script, fs::path("/x/run.txt"));
+  EXPECT_EQ(request.outDir, fs::path("/x/run.out"));
+  EXPECT_FALSE(request.fromFile);
+
+  ASSERT_TRUE(qhui::peek("tawny-lark", fakeEnv({{"HOME", homeText}}), request));
+  EXPECT_EQ(request.script, trigger);
+  EXPECT_EQ(request.outDir, trigger.parent_path() / "out");
+  EXPECT_TRUE(request.fromFile);
+  EXPECT_TRUE(fs::is_regular_file(trigger));
+  EXPECT_FALSE(fs::exists(trigger.native() + ".taken"));
+
+  fs::remove(trigger);
+  fs::create_directories(trigger);
+  EXPECT_FALSE(qhui::peek("tawny-lark", fakeEnv({{"HOME", homeText}}), request));
+  EXPECT_EQ(request.script, trigger) << "unchanged when nothing is requested";
+}
+
 TEST(Request, DirectoryNamedLikeTheTriggerIsNoRequest) {
   test_support::TempFolder home;
   fs::create_directories(home.path() / kTriggerFolder / "tawny-lark.qhui");
