@@ -133,7 +133,7 @@ void IPlugAPPHost::OpenAudio(const AppSettings& settings) {
     return;
   }
   // The null device never goes away; a real one can.
-  mAudioLastSeen = MainLoop::Clock::now();
+  mLossWatch.Start(mLoop.CurrentTime(), mBuffersDelivered.load(std::memory_order_relaxed));
   mAudioWatch = mLoop.AddTimer(kAudioWatchPeriod, [this] { WatchAudio(); });
 }
 
@@ -159,12 +159,9 @@ void IPlugAPPHost::ContinueOnNullDevice() {
 }
 
 void IPlugAPPHost::WatchAudio() {
-  const auto now = MainLoop::Clock::now();
-  if (const std::uint64_t buffers = mBuffersDelivered.load(std::memory_order_relaxed); buffers != mBuffersSeen) {
-    mBuffersSeen = buffers;
-    mAudioLastSeen = now;
-  }
-  if (!mDevice->Failed() && now - mAudioLastSeen < kAudioSilenceLimit) return;
+  const bool deviceSaysLost = mDevice->Failed() || !mDevice->IsRunning();
+  if (!mLossWatch.IsLost(mLoop.CurrentTime(), mBuffersDelivered.load(std::memory_order_relaxed), deviceSaysLost))
+    return;
   std::fprintf(stderr, "audio lost: %s; continuing on the silent null device\n", mDevice->WhyLost().c_str());
   mLoop.RemoveTimer(mAudioWatch);
   mDevice->CloseAfterLoss();

@@ -8,6 +8,7 @@
 
 #include "platform/app/AudioBlockPump.h"
 #include "platform/app/AudioDevice.h"
+#include "platform/app/AudioLossWatch.h"
 #include "platform/app/HostWindow.h"
 #include "platform/app/MainLoop.h"
 #include "platform/app/MidiInput.h"
@@ -41,9 +42,8 @@ class IPlugAPPHost : private AudioBlockClient {
 
   static constexpr int kBlockSize = 64;
   static constexpr auto kIdlePeriod = std::chrono::milliseconds(20);
-  // A running device that delivers no buffer for this long is lost (a JACK server stopped, a
-  // card unplugged): the app says so and goes on with the null device.
-  static constexpr auto kAudioSilenceLimit = std::chrono::seconds(1);
+  // How often the host asks whether a running device is lost (a JACK server stopped, a card
+  // unplugged); when it is, the app says so and goes on with the null device.
   static constexpr auto kAudioWatchPeriod = std::chrono::milliseconds(250);
 
   IPlugAPPHost(PlugFactory makePlug, DeviceFactory makeDevice, WindowFactory makeWindow = nullptr);
@@ -90,8 +90,7 @@ class IPlugAPPHost : private AudioBlockClient {
   AudioCallback mCallback;
   AudioStreamInfo mStream;                          // the running device's
   std::atomic<std::uint64_t> mBuffersDelivered{0};  // counted by the audio callback
-  std::uint64_t mBuffersSeen = 0;                   // main thread, by the audio watch
-  MainLoop::Clock::time_point mAudioLastSeen;
+  AudioLossWatch mLossWatch;
   MainLoop::TimerId mAudioWatch = 0;
   std::unique_ptr<HostWindow> mWindow;
 };

@@ -14,12 +14,17 @@ namespace iplug {
 namespace {
 
 // RtAudio's error callback is a plain function without user data; one stream runs at a time.
-// It may run on the audio thread, so it only raises a flag; warnings (xruns among them) are
-// counted from the callback's status instead.
+// It may run on the audio thread, so it only raises a flag; xruns are counted from the
+// callback's status instead.
 std::atomic<bool> gStreamFailed{false};
+// Most back ends warn of passing trouble (ALSA of each xrun). RtAudio's PulseAudio back end warns
+// only of a broken connection: the server stopped or the device went away. It then warns on every
+// buffer without ever recovering, its thread spinning, so there a warning means the stream is lost.
+std::atomic<bool> gWarningsAreFatal{false};
 
 void OnStreamError(RtAudioError::Type type, const std::string&) {
-  if (type != RtAudioError::WARNING && type != RtAudioError::DEBUG_WARNING) gStreamFailed = true;
+  if (type == RtAudioError::DEBUG_WARNING) return;
+  if (type != RtAudioError::WARNING || gWarningsAreFatal) gStreamFailed = true;
 }
 
 std::string ApiTitle(const std::string& api) {
@@ -109,6 +114,7 @@ bool RtAudioDevice::Open(const AudioRequest& request, AudioCallback callback, st
     const unsigned rate = ChooseRate(*mAudio, static_cast<unsigned>(out), request.sampleRate);
     mCallback = std::move(callback);
     gStreamFailed = false;
+    gWarningsAreFatal = mApiName == "pulse";
 
     bool opened = false;
     if (in >= 0) {

@@ -201,8 +201,8 @@ TEST(AppHost, ALostDeviceIsSaidOnceAndTheNullDeviceTakesOver) {
     IPlugAPPHost host([](const iplug::InstanceInfo& info) { return new RecordingPlug(info); },
                       [&](const std::string&) { return std::make_unique<DyingDevice>(c.saysFailed); });
     IPlugAPPHost::Options options = QuickRun();
-    // Long enough for the silence limit to pass after the device dies.
-    options.quitAfterMs = 1800;
+    // Long enough for a few of the host's checks after the device dies.
+    options.quitAfterMs = 1000;
     testing::internal::CaptureStderr();
     EXPECT_EQ(host.Run(options), 0);
     const std::string err = testing::internal::GetCapturedStderr();
