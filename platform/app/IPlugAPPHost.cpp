@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/app/NullAudioDevice.h"
+#include "platform/app/PrintableText.h"
 #include "platform/app/RtAudioDevice.h"
 #include "platform/iplug/IByteChunk.h"
 #include "platform/iplug/SafeFile.h"
@@ -44,13 +45,15 @@ int IPlugAPPHost::Run(const Options& options) {
 
 bool IPlugAPPHost::SaveSettingsIfDue(const Options& options) {
   if (!options.settingsToSave) return true;
-  if (!options.settingsPath) {
-    if (options.settingsSaveAsked) std::fprintf(stderr, "settings: not saved, HOME is not set\n");
+  // Without a usable HOME the start said why; a save asked for still fails the run.
+  if (!options.home) {
+    if (options.settingsSaveAsked) std::fprintf(stderr, "settings: not saved, HOME cannot be used\n");
     return false;
   }
   std::string error;
-  if (SaveSettings(*options.settingsPath, *options.settingsToSave, error)) return true;
-  std::fprintf(stderr, "settings: cannot save \"%s\": %s\n", options.settingsPath->c_str(), error.c_str());
+  if (SaveSettings(*options.home, *options.settingsToSave, error)) return true;
+  std::fprintf(stderr, "settings: cannot save \"%s\": %s\n", PrintableText(SettingsPath(*options.home)).c_str(),
+               error.c_str());
   return false;
 }
 

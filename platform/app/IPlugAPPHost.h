@@ -31,8 +31,8 @@ class IPlugAPPHost : private AudioBlockClient {
 
   struct Options {
     AppSettings settings;                       // this run's, after the command line
-    std::optional<std::string> settingsPath;    // none without HOME
-    std::optional<AppSettings> settingsToSave;  // written to settingsPath at the end
+    std::optional<std::string> home;            // a usable HOME; none: nothing is saved
+    std::optional<AppSettings> settingsToSave;  // written below home at the end
     bool settingsSaveAsked = false;             // --save-settings: a failed save fails the run
     bool headless = false;
     int quitAfterMs = 0;

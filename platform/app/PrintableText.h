@@ -5,10 +5,10 @@
 
 namespace iplug {
 
-// Bytes from outside (a line of settings.ini) made safe to echo on a terminal: control
-// characters, DEL and whatever is not valid UTF-8 become \xNN (so no escape sequence reaches
-// the terminal and a NUL cuts nothing), and the text is cut after maxChars characters, with
-// "..." to show it was.
-std::string PrintableText(std::string_view bytes, std::size_t maxChars);
+// Bytes from outside (a line of settings.ini, a path, a device or port name) made safe to echo on
+// a terminal: control characters, DEL and whatever is not valid UTF-8 become \xNN (so no escape
+// sequence reaches the terminal and a NUL cuts nothing), and the text is cut after maxChars
+// characters, with "..." to show it was.
+std::string PrintableText(std::string_view bytes, std::size_t maxChars = std::string_view::npos);
 
 }  // namespace iplug

@@ -12,10 +12,12 @@
 #include <sstream>
 
 #include "platform/app/PrintableText.h"
+#include "platform/iplug/UserHome.h"
 
 namespace iplug {
 namespace {
 
+constexpr const char* kSettingsFolderBelowHome = "Library/Application Support/Vantrel";
 constexpr std::size_t kLongestLine = 4096;
 constexpr std::size_t kMostWarnings = 20;
 constexpr std::size_t kEchoedChars = 60;  // of an ignored line
@@ -106,12 +108,7 @@ bool Apply(const std::string& section, const std::string& key, const std::string
 
 }  // namespace
 
-std::optional<std::string> SettingsPath(const char* home) {
-  if (!home || !*home) return std::nullopt;
-  char folder[4096];
-  std::snprintf(folder, sizeof folder, "%s/Library/Application Support/%s/", home, "Vantrel");
-  return std::string(folder) + "settings.ini";
-}
+std::string SettingsPath(const std::string& home) { return home + "/" + kSettingsFolderBelowHome + "/settings.ini"; }
 
 AppSettings LoadSettings(const std::string& path, std::string& warnings) {
   AppSettings s;
@@ -156,14 +153,12 @@ AppSettings ParseSettings(const std::string& text, std::string& warnings) {
   return s;
 }
 
-bool SaveSettings(const std::string& path, const AppSettings& s, std::string& error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::create_directories(fs::path(path).parent_path(), ec);
-  if (ec) {
-    error = "cannot create its folder: " + ec.message();
+bool SaveSettings(const std::string& home, const AppSettings& s, std::string& error) {
+  if (std::error_code folderError; !CreateFoldersBelow(home, kSettingsFolderBelowHome, folderError)) {
+    error = "cannot create its folder: " + folderError.message();
     return false;
   }
+  const std::string path = SettingsPath(home);
   std::ostringstream text;
   text << "[audio]\ndriver=" << s.audioDriver << "\nindev=" << s.inputDevice << "\noutdev=" << s.outputDevice
        << "\ninfirst=" << s.inputFirstChannel << "\noutfirst=" << s.outputFirstChannel << "\nsr=" << s.sampleRate

@@ -1,5 +1,4 @@
 #pragma once
-#include <optional>
 #include <string>
 
 namespace iplug {
@@ -18,8 +17,9 @@ struct AppSettings {
   std::string midiOutput = "off";
 };
 
-// "$HOME/Library/Application Support/Vantrel/settings.ini"; nothing when HOME is unset or empty.
-std::optional<std::string> SettingsPath(const char* home);
+// "HOME/Library/Application Support/Vantrel/settings.ini" for a usable home folder (see
+// UsableHome).
+std::string SettingsPath(const std::string& home);
 
 // Reads the file; a missing file gives the defaults. Only a regular file is read: anything else
 // (a FIFO would hold the start forever) gives the defaults and one warning line. A malformed or
@@ -29,8 +29,8 @@ AppSettings LoadSettings(const std::string& path, std::string& warnings);
 // The same for the file's text.
 AppSettings ParseSettings(const std::string& text, std::string& warnings);
 
-// Writes through a temporary file renamed over the target, creating the folder if needed.
-// False, with the reason in `error`, when any step fails.
-bool SaveSettings(const std::string& path, const AppSettings& settings, std::string& error);
+// Writes SettingsPath(home) through a temporary file renamed over it, creating the folders below
+// home as needed (never home itself). False, with the reason in `error`, when any step fails.
+bool SaveSettings(const std::string& home, const AppSettings& settings, std::string& error);
 
 }  // namespace iplug

@@ -7,10 +7,27 @@
 #include "platform/app/CommandLine.h"
 #include "platform/app/LibraryMessages.h"
 #include "platform/app/MidiInput.h"
+#include "platform/app/PrintableText.h"
 #include "platform/app/RtAudioDevice.h"
+#include "platform/iplug/UserHome.h"
 #include "platform/iplug/Verbosity.h"
 
 namespace iplug {
+namespace {
+
+// HOME when settings and presets can be kept below it; otherwise one line saying why not.
+std::optional<std::string> UsableHomeOrSayWhy() {
+  const char* home = std::getenv("HOME");
+  const HomeStatus status = JudgeHome(home);
+  if (status == HomeStatus::kUsable) return std::string(home);
+  const std::string why = status == HomeStatus::kUnset || status == HomeStatus::kEmpty
+                              ? DescribeHome(status)
+                              : "HOME \"" + PrintableText(home) + "\" " + DescribeHome(status);
+  std::fprintf(stderr, "%s: settings and presets will not be saved\n", why.c_str());
+  return std::nullopt;
+}
+
+}  // namespace
 
 int RunStandalone(int argc, const char* const* argv, IPlugAPPHost::PlugFactory makePlug,
                   IPlugAPPHost::WindowFactory makeWindow, IPlugAPPHost::WindowlessCheck goOnWithoutWindow) {
@@ -33,14 +50,15 @@ int RunStandalone(int argc, const char* const* argv, IPlugAPPHost::PlugFactory m
   }
 
   IPlugAPPHost::Options options;
-  options.settingsPath = SettingsPath(std::getenv("HOME"));
+  options.home = UsableHomeOrSayWhy();
   AppSettings stored;
   bool storedExists = false;
-  if (options.settingsPath) {
+  if (options.home) {
+    const std::string path = SettingsPath(*options.home);
     std::error_code ec;
-    storedExists = std::filesystem::exists(*options.settingsPath, ec);
+    storedExists = std::filesystem::exists(path, ec);
     std::string warnings;
-    stored = LoadSettings(*options.settingsPath, warnings);
+    stored = LoadSettings(path, warnings);
     std::fwrite(warnings.data(), 1, warnings.size(), stderr);
   }
   options.settings = stored;

@@ -3,12 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/iplug/SafeFile.h"
+#include "platform/iplug/UserHome.h"
 #include "plugin/Vantrel.h"
 
 namespace fs = std::filesystem;
@@ -17,7 +17,7 @@ const char* const kPresetExtension = ".tlpreset";
 
 namespace {
 
-constexpr const char* kPresetFolderUnderHome = "/Library/Application Support/Quill Harbor/Tawny Lark/Presets";
+constexpr const char* kPresetFolderBelowHome = "Library/Application Support/Quill Harbor/Tawny Lark/Presets";
 constexpr size_t kTagBytes = sizeof(Vantrel::kStateTag);
 constexpr size_t kValueBytes = sizeof(double);
 constexpr size_t kMinPresetFileBytes = kTagBytes + kValueBytes;
@@ -38,17 +38,15 @@ bool IsListablePresetFile(const fs::directory_entry& entry) {
 }  // namespace
 
 std::string UserPresetDir() {
-  const char* home = std::getenv("HOME");
-  if (!home || !*home) return {};
-  return std::string(home) + kPresetFolderUnderHome;
+  const std::optional<std::string> home = iplug::UsableHome();
+  if (!home) return {};
+  return *home + "/" + kPresetFolderBelowHome;
 }
 
 bool CreateUserPresetDir() {
-  const std::string folder = UserPresetDir();
-  if (folder.empty()) return false;
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  return !ec && fs::is_directory(folder, ec);
+  const std::optional<std::string> home = iplug::UsableHome();
+  std::error_code ignored;
+  return home && iplug::CreateFoldersBelow(*home, kPresetFolderBelowHome, ignored);
 }
 
 std::string PresetStem(const char* path) {

@@ -12,11 +12,12 @@ extern const char* const kPresetExtension;
 // The largest preset file accepted; a written one is 340 bytes.
 inline constexpr size_t kMaxPresetFileBytes = 65536;
 
-// The folder of the user's preset files, or an empty text when HOME is unset or empty (the
-// folder would otherwise land at the root of the file system).
+// The folder of the user's preset files, or an empty text when HOME is not usable (see
+// iplug::UsableHome): the editor then neither lists nor saves user presets.
 std::string UserPresetDir();
 
-// Creates the user preset folder with its parents; false when there is none or it cannot be made.
+// Creates the user preset folder and the folders above it up to HOME (never HOME itself); false
+// when HOME is not usable or the folder cannot be made.
 bool CreateUserPresetDir();
 
 // The file name of path without its folder and its last extension; empty for no path.

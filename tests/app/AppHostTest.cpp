@@ -285,32 +285,33 @@ TEST(AppHost, ASaveTheUserAskedForThatFailsFailsTheRun) {
   const test_support::TempFolder folder;
   const std::filesystem::path& dir = folder.path();
   std::ofstream(dir / "plain-file") << "x";
-  const std::string unwritable = (dir / "plain-file" / "settings.ini").string();
+  std::filesystem::create_directory(dir / "ok");
+  const std::string unwritable = (dir / "plain-file").string();
   const struct {
-    std::optional<std::string> path;
+    std::optional<std::string> home;
     bool asked;
     int exitCode;
     const char* says;
   } cases[] = {
       {unwritable, true, 1, "settings: cannot save"},
-      {std::nullopt, true, 1, "settings: not saved, HOME is not set"},
+      {std::nullopt, true, 1, "settings: not saved, HOME cannot be used"},
       {unwritable, false, 0, "settings: cannot save"},  // the first run's defaults: said, not fatal
-      {(dir / "ok" / "settings.ini").string(), true, 0, nullptr},
+      {(dir / "ok").string(), true, 0, nullptr},
   };
   for (const auto& c : cases) {
     IPlugAPPHost host([](const iplug::InstanceInfo& info) { return new RecordingPlug(info); },
                       [](const std::string&) { return std::make_unique<FakeDevice>(true); });
     IPlugAPPHost::Options options = QuickRun();
-    options.settingsPath = c.path;
+    options.home = c.home;
     options.settingsToSave = iplug::AppSettings{};
     options.settingsSaveAsked = c.asked;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(host.Run(options), c.exitCode) << c.path.value_or("no HOME");
+    EXPECT_EQ(host.Run(options), c.exitCode) << c.home.value_or("no HOME");
     const std::string err = testing::internal::GetCapturedStderr();
     if (c.says)
       EXPECT_NE(err.find(c.says), std::string::npos) << err;
     else
-      EXPECT_TRUE(std::filesystem::exists(*c.path)) << err;
+      EXPECT_TRUE(std::filesystem::exists(iplug::SettingsPath(*c.home))) << err;
   }
 }
 

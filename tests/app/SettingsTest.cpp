@@ -15,10 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 using iplug::AppSettings;
 
-TEST(Settings, PathFollowsHomeAndIsAbsentWithoutIt) {
-  EXPECT_EQ(iplug::SettingsPath("/home/ann").value(), "/home/ann/Library/Application Support/Vantrel/settings.ini");
-  EXPECT_FALSE(iplug::SettingsPath(nullptr));
-  EXPECT_FALSE(iplug::SettingsPath(""));
+TEST(Settings, PathFollowsHome) {
+  EXPECT_EQ(iplug::SettingsPath("/home/ann"), "/home/ann/Library/Application Support/Vantrel/settings.ini");
 }
 
 TEST(Settings, MissingFileGivesDefaultsWithoutWarnings) {
@@ -31,7 +29,7 @@ TEST(Settings, MissingFileGivesDefaultsWithoutWarnings) {
 
 TEST(Settings, SaveThenLoadRoundTrips) {
   test_support::TempFolder home;
-  const std::string path = *iplug::SettingsPath(home.path().c_str());
+  const std::string path = iplug::SettingsPath(home.path());
   AppSettings s;
   s.audioDriver = "jack";
   s.outputDevice = "system playback";
@@ -41,7 +39,7 @@ TEST(Settings, SaveThenLoadRoundTrips) {
   s.outputFirstChannel = 2;
   s.midiInput = "virtual";
   std::string error;
-  ASSERT_TRUE(iplug::SaveSettings(path, s, error)) << error;
+  ASSERT_TRUE(iplug::SaveSettings(home.path(), s, error)) << error;
   EXPECT_FALSE(fs::exists(path + ".writing"));
   std::string warnings;
   const AppSettings back = iplug::LoadSettings(path, warnings);
@@ -149,21 +147,26 @@ TEST(Settings, OnlyARegularFileIsRead) {
 }
 
 TEST(Settings, AFailedSaveSaysWhyAndLeavesNothingBehind) {
-  test_support::TempFolder home;
-  std::ofstream(home.path() / "plain-file") << "x";
+  test_support::TempFolder dir;
+  std::ofstream(dir.path() / "plain-file") << "x";
+  const std::string folderInTheWay = dir / "folder-in-the-way";
+  fs::create_directories(iplug::SettingsPath(folderInTheWay));
   const struct {
-    std::string path, reason;
+    std::string home, reason;
   } cases[] = {
-      {(home.path() / "plain-file" / "Vantrel" / "settings.ini").string(), "cannot create its folder"},
-      {(home.path() / "a-folder").string(), "Is a directory"},
+      {dir / "plain-file", "cannot create its folder"},
+      {dir / "missing", "cannot create its folder: No such file or directory"},
+      {folderInTheWay, "Is a directory"},
   };
-  fs::create_directories(home.path() / "a-folder");
   for (const auto& c : cases) {
     std::string error;
-    EXPECT_FALSE(iplug::SaveSettings(c.path, AppSettings{}, error)) << c.path;
+    EXPECT_FALSE(iplug::SaveSettings(c.home, AppSettings{}, error)) << c.home;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-    EXPECT_FALSE(fs::exists(c.path + ".writing"));
   }
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(iplug::SettingsPath(folderInTheWay)).parent_path()),
+                          fs::directory_iterator()),
+            1);
 }
 
 }  // namespace

@@ -98,8 +98,10 @@ echo "ok settings.ini as a FIFO"
 rc=0
 HOME="$work/help.out" "$app" --headless --audio null --quit-after-ms 100 --save-settings 2>"$work/save.err" || rc=$?
 [ "$rc" -ne 0 ] || fail "save: exit 0 after a failed save" "$work/save.err"
-grep -q '^settings: cannot save ".*": cannot create its folder: ' "$work/save.err" || fail "save: no reason" "$work/save.err"
-echo "ok failed --save-settings exits $rc: $(grep '^settings:' "$work/save.err")"
+grep -qxF "HOME \"$work/help.out\" is not a folder: settings and presets will not be saved" "$work/save.err" ||
+  fail "save: no reason" "$work/save.err"
+grep -qx 'settings: not saved, HOME cannot be used' "$work/save.err" || fail "save: no failure said" "$work/save.err"
+echo "ok failed --save-settings exits $rc: $(paste -sd'|' "$work/save.err")"
 
 # A UI script asked for where no editor can open: one line naming it and why, and exit 1 at once
 # (a harness must not wait for results that never come). Nothing is claimed or written.

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "tests/plugin/TestPlug.h"
@@ -31,24 +32,33 @@ std::vector<uint8_t> PresetBytes(size_t size, std::vector<uint8_t> head = {0x31,
   return bytes;
 }
 
-TEST(PresetFolder, LiesUnderHomeAndIsNeitherMadeNorListedWithoutIt) {
-  TempFolder home;
+TEST(PresetFolder, LiesUnderHomeAndIsNeitherMadeNorListedWithoutAUsableOne) {
+  TempFolder dir;
+  fs::create_directory(dir / "home");
   {
-    ScopedHome scoped(home.path().string());
-    EXPECT_EQ(UserPresetDir(), home.path().string() + kFolderUnderHome);
+    ScopedHome scoped(dir / "home");
+    EXPECT_EQ(UserPresetDir(), dir / "home" + kFolderUnderHome);
     EXPECT_TRUE(CreateUserPresetDir());
     EXPECT_TRUE(fs::is_directory(UserPresetDir()));
   }
+  std::ofstream(dir / "a-file") << "x";
+  // A relative HOME would be taken from the working folder: run in one that must stay empty.
+  fs::create_directory(dir / "work");
+  const fs::path workingFolder = fs::current_path();
+  fs::current_path(dir / "work");
   // CI runs as root, where a folder under "" would really be made at the root of the disk.
   const bool existedAtRoot = fs::exists("/Library/Application Support/Quill Harbor");
-  for (const std::optional<std::string>& unsetOrEmpty :
-       {std::optional<std::string>(), std::optional<std::string>("")}) {
-    ScopedHome scoped(unsetOrEmpty);
-    EXPECT_EQ(UserPresetDir(), "");
-    EXPECT_FALSE(CreateUserPresetDir());
+  const std::optional<std::string> unusable[] = {std::nullopt, "", "relative", dir / "missing", dir / "a-file"};
+  for (const std::optional<std::string>& home : unusable) {
+    ScopedHome scoped(home);
+    EXPECT_EQ(UserPresetDir(), "") << home.value_or("(unset)");
+    EXPECT_FALSE(CreateUserPresetDir()) << home.value_or("(unset)");
     EXPECT_TRUE(ListPresetFiles(UserPresetDir()).empty());
   }
+  fs::current_path(workingFolder);
   EXPECT_EQ(fs::exists("/Library/Application Support/Quill Harbor"), existedAtRoot);
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+  EXPECT_TRUE(fs::is_empty(dir / "work"));
 }
 
 TEST(PresetNames, FileNamesKeepOnlyPlainCharactersAndStemsDropFolderAndExtension) {
