@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/igraphics/overlays/FilePromptOverlay.h"
+#include "platform/igraphics/overlays/PopupMenuOverlay.h"
 #include "qhui/QHUIPort.h"
 #include "qhui/linux/QHUIGraphemes.h"
 #include "qhui/linux/QHUIKeys.h"

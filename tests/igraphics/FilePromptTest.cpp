@@ -1,5 +1,7 @@
 // The drawn file prompt run in a nested loop: its answers, its modality, and what it draws.
 #include "UiFixture.h"
+#include "platform/igraphics/controls/ITextEntryControl.h"
+#include "platform/igraphics/overlays/FilePromptOverlay.h"
 
 #include <functional>
 

@@ -1,5 +1,7 @@
 // Input routing: hit order, capture, and the parameter-gesture bracket around each kind of event.
 #include "UiFixture.h"
+#include "platform/igraphics/controls/ITextEntryControl.h"
+#include "platform/igraphics/overlays/PopupMenuOverlay.h"
 
 using namespace igraphics_test;
 

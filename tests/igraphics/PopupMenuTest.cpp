@@ -1,5 +1,6 @@
 // Drawn pop-up menus: placement, clamping, scrolling, and how a choice is made or not made.
 #include "UiFixture.h"
+#include "platform/igraphics/overlays/PopupMenuOverlay.h"
 
 using namespace igraphics_test;
 using Item = IPopupMenu::Item;

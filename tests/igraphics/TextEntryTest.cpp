@@ -1,5 +1,6 @@
 // The drawn one-line text entry: editing keys, commit and cancel, and typed values.
 #include "UiFixture.h"
+#include "platform/igraphics/controls/ITextEntryControl.h"
 
 using namespace igraphics_test;
 

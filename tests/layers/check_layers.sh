@@ -4,7 +4,8 @@
 #   FilterEngine/            nothing of ours
 #   platform/iplug/          itself
 #   platform/app/            platform/iplug/
-#   platform/igraphics/      platform/iplug/ (and igraphics/sdl/ also platform/app/)
+#   platform/igraphics/      platform/iplug/ (and igraphics/sdl/ also platform/app/); inside it,
+#                            core/ includes neither controls/ nor overlays/
 #   qhui/ (the core)         nothing of ours
 #   qhui/linux/              the core and platform/
 #   plugin/                  FilterEngine/, platform/iplug/, platform/igraphics/ and qhui/ (the core)
@@ -70,11 +71,15 @@ while IFS=: read -r file line included; do
   [ "$allowed" = any ] && continue
   resolve "$included" "${file%/*}"
   [ -n "$REPLY" ] || continue
-  layer_of "$REPLY"
+  target=$REPLY
+  layer_of "$target"
   to=$REPLY
   [ "$to" = other ] && continue
   if [ "$to" != "$from" ] && [[ " $allowed " != *" $to "* ]]; then
     echo "$file:$line: the $from layer may not include \"$included\" ($to)"
+    failures=$((failures + 1))
+  elif [[ $file == platform/igraphics/core/* && $target =~ ^platform/igraphics/(controls|overlays)/ ]]; then
+    echo "$file:$line: igraphics core may not include \"$included\" (${BASH_REMATCH[1]}/)"
     failures=$((failures + 1))
   fi
 done < <(find FilterEngine platform qhui plugin app -type f \( -name '*.h' -o -name '*.cpp' \) -print0 2>/dev/null |

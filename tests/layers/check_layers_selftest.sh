@@ -29,6 +29,12 @@ case_ pass platform/app/Host.cpp platform/iplug/IParam.h platform/iplug/IParam.h
 case_ fail platform/app/Host.cpp platform/igraphics/core/IGraphics.h platform/igraphics/core/IGraphics.h
 case_ fail platform/igraphics/core/IGraphics.cpp platform/app/MainLoop.h platform/app/MainLoop.h
 case_ pass platform/igraphics/sdl/Window.cpp platform/app/MainLoop.h platform/app/MainLoop.h
+case_ fail platform/igraphics/core/IGraphics.h platform/igraphics/overlays/Menu.h platform/igraphics/overlays/Menu.h
+case_ fail platform/igraphics/core/IGraphics.cpp ITextEntryControl.h platform/igraphics/controls/ITextEntryControl.h
+case_ pass platform/igraphics/core/IGraphics.h platform/igraphics/core/IOverlays.h platform/igraphics/core/IOverlays.h
+case_ pass platform/igraphics/core/IGraphics.h platform/igraphics/cairo/Canvas.h platform/igraphics/cairo/Canvas.h
+case_ pass platform/igraphics/overlays/Menu.cpp platform/igraphics/core/IGraphics.h platform/igraphics/core/IGraphics.h
+case_ pass platform/igraphics/overlays/Prompt.cpp platform/igraphics/controls/Entry.h platform/igraphics/controls/Entry.h
 case_ fail platform/igraphics/cairo/Canvas.cpp plugin/Vantrel.h plugin/Vantrel.h
 case_ fail qhui/QHUIEngine.cpp platform/iplug/IParam.h platform/iplug/IParam.h
 case_ fail qhui/QHUIEngine.cpp IGraphics.h platform/igraphics/core/IGraphics.h

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace iplug::igraphics {
 namespace {
@@ -26,7 +27,12 @@ std::u32string Insertable(std::u32string text) {
 
 }  // namespace
 
-ITextEntryControl::ITextEntryControl() : IControl(IRECT()) { Hide(true); }
+ITextEntryControl::ITextEntryControl() { Hide(true); }
+
+std::unique_ptr<ITextEntry> MakeTextEntry() { return std::make_unique<ITextEntryControl>(); }
+
+// Every context's text entry is made above, so it is always an ITextEntryControl.
+ITextEntryControl* IGraphics::GetTextEntryControl() const { return static_cast<ITextEntryControl*>(mTextEntry.get()); }
 
 void ITextEntryControl::Begin(IControl& owner, const IText& text, const IRECT& bounds, const std::string& initial,
                               int valIdx) {

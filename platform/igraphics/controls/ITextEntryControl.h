@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/igraphics/core/IControl.h"
+#include "platform/igraphics/core/IOverlays.h"
 
 #include <deque>
 #include <string>
@@ -13,17 +14,15 @@ namespace iplug::igraphics {
 // commits it when the user presses outside it. Ctrl+V, C, X and A paste, copy, cut and select
 // all through the context's clipboard; Ctrl+Z undoes and Ctrl+Shift+Z redoes the edits made
 // since the entry opened.
-class ITextEntryControl : public IControl {
+class ITextEntryControl : public ITextEntry {
  public:
   ITextEntryControl();
 
-  void Begin(IControl& owner, const IText& text, const IRECT& bounds, const std::string& initial, int valIdx);
-  bool EditInProgress() const { return mEditing; }
+  void Begin(IControl& owner, const IText& text, const IRECT& bounds, const std::string& initial, int valIdx) override;
+  bool EditInProgress() const override { return mEditing; }
   IControl* GetOwner() const { return mOwner; }
-  // Ends the edit and hands the text to the owner's OnTextEntryCompletion.
-  void Commit();
-  // Ends the edit; the owner hears nothing.
-  void Cancel();
+  void Commit() override;
+  void Cancel() override;
 
   std::string GetUtf8() const;
   // The text as UTF-16 units (a code point above U+FFFF is two units).

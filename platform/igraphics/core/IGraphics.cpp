@@ -19,7 +19,7 @@ IGraphics::IGraphics(IGEditorDelegate& delegate, int width, int height, int fps,
 IGraphics::~IGraphics() {
   // No plug-in calls from here: the delegate may be part way through its own destruction.
   // Open gestures were ended by CloseWindow.
-  mMenu.Abandon();
+  mMenu->Abandon();
   if (mTextEntry) mTextEntry->Cancel();
   mCaptures.clear();
   mMouseOver = nullptr;
@@ -33,7 +33,7 @@ void IGraphics::Resize(int width, int height, float scale, bool needsPlatformRes
   mHeight = std::max(height, 1);
   mDrawScale = scale > 0.f ? scale : mDrawScale;
   ResizeSurface(mWidth, mHeight, mDrawScale);
-  mMenu.Cancel();
+  mMenu->Cancel();
   mDelegate.EditorResizeFromUI(mWidth, mHeight, needsPlatformResize);
   if (needsPlatformResize) PlatformResize();
   SetAllControlsDirty();
@@ -105,8 +105,8 @@ IBitmap IGraphics::LoadBitmap(const std::string& name, const void* bytes, size_t
 
 void IGraphics::DropInteraction() {
   mMenuOwner = nullptr;
-  mMenu.Abandon();
-  mFilePrompt.Cancel();
+  mMenu->Abandon();
+  mFilePrompt->Cancel();
   if (mTextEntry) mTextEntry->Cancel();
   DropAllCaptures();
   mMouseOver = nullptr;
@@ -181,13 +181,13 @@ void IGraphics::SetAllControlsDirty() {
 void IGraphics::SetAllControlsClean() {
   for (const auto& control : mControls) control->SetClean();
   if (mTextEntry) mTextEntry->SetClean();
-  mMenu.SetClean();
-  mFilePrompt.SetClean();
+  mMenu->SetClean();
+  mFilePrompt->SetClean();
   mOverlayDirty = false;
 }
 
 bool IGraphics::IsDirty() {
-  bool dirty = mOverlayDirty || mMenu.IsDirty() || mFilePrompt.IsDirty();
+  bool dirty = mOverlayDirty || mMenu->IsDirty() || mFilePrompt->IsDirty();
   for (size_t i = 0; i < mControls.size(); ++i)
     if (mControls[i]->IsDirty()) dirty = true;
   if (mTextEntry && mTextEntry->IsDirty()) dirty = true;
@@ -204,19 +204,19 @@ void IGraphics::Draw() {
     control->Draw(*this);
     EndClip();
   }
-  if (IsInTextEntry() && !mFilePrompt.IsOpen()) {
+  if (IsInTextEntry() && !mFilePrompt->IsOpen()) {
     BeginClip(mTextEntry->GetRECT());
     mTextEntry->Draw(*this);
     EndClip();
   }
-  if (mMenu.IsOpen()) {
+  if (mMenu->IsOpen()) {
     BeginClip(IRECT(0, 0, static_cast<float>(mWidth), static_cast<float>(mHeight)));
-    mMenu.Draw(*this);
+    mMenu->Draw(*this);
     EndClip();
   }
-  if (mFilePrompt.IsOpen()) {
+  if (mFilePrompt->IsOpen()) {
     BeginClip(IRECT(0, 0, static_cast<float>(mWidth), static_cast<float>(mHeight)));
-    mFilePrompt.Draw(*this);
+    mFilePrompt->Draw(*this);
     EndClip();
   }
   EndFrame();
@@ -255,7 +255,7 @@ void IGraphics::CreatePopupMenu(IControl& control, IPopupMenu& menu, const IRECT
 void IGraphics::OpenMenu(IControl& control, IPopupMenu& menu, const IRECT& anchor, int valIdx, MenuOwnerKind kind,
                          bool atPoint) {
   if (IsInTextEntry()) mTextEntry->Commit();
-  mMenu.Abandon();
+  mMenu->Abandon();
   if (menu.NItems() == 0) {
     control.OnPopupMenuSelection(nullptr, valIdx);
     return;
@@ -264,7 +264,7 @@ void IGraphics::OpenMenu(IControl& control, IPopupMenu& menu, const IRECT& ancho
   mMenuValIdx = valIdx;
   mMenuOwnerKind = kind;
   const IRECT window(0, 0, static_cast<float>(mWidth), static_cast<float>(mHeight));
-  mMenu.Open(*this, menu, anchor, atPoint, window, [this](IPopupMenu* chosen) { MenuClosed(chosen); });
+  mMenu->Open(*this, menu, anchor, atPoint, window, [this](IPopupMenu* chosen) { MenuClosed(chosen); });
 }
 
 void IGraphics::MenuClosed(IPopupMenu* chosenMenu) {
@@ -281,13 +281,13 @@ void IGraphics::MenuClosed(IPopupMenu* chosenMenu) {
 
 void IGraphics::AttachTextEntryControl() {
   if (mTextEntry) return;
-  mTextEntry = std::make_unique<ITextEntryControl>();
+  mTextEntry = MakeTextEntry();
   mTextEntry->mGraphics = this;
 }
 
 void IGraphics::CreateTextEntry(IControl& control, const IText& text, const IRECT& bounds, const char* initial,
                                 int valIdx) {
-  mMenu.Cancel();
+  mMenu->Cancel();
   AttachTextEntryControl();
   if (mTextEntry->EditInProgress()) mTextEntry->Commit();
   mTextEntry->Begin(control, text, bounds, initial ? initial : "", valIdx);
@@ -308,20 +308,20 @@ void IGraphics::PromptForFile(std::string& fileName, std::string& folder, EFileA
     fileName = mFilePromptHandler(fileName, folder, action, extension);
     return;
   }
-  if (!mModalLoop || mFilePrompt.IsOpen()) {
+  if (!mModalLoop || mFilePrompt->IsOpen()) {
     fileName.clear();
     return;
   }
   // The prompt borrows the one text entry and covers any menu; the hover under it ends now.
   if (IsInTextEntry()) mTextEntry->Commit();
-  mMenu.Cancel();
+  mMenu->Cancel();
   OnMouseOut();
-  mFilePrompt.Open(*this, action, folder, fileName, extension);
+  mFilePrompt->Open(*this, action, folder, fileName, extension);
   // A copy: the loop may install another runner while this one runs.
   const ModalLoop modalLoop = mModalLoop;
-  modalLoop([this] { return !mFilePrompt.IsOpen(); });
-  mFilePrompt.Cancel();  // still open when a quit ended the loop
-  fileName = mFilePrompt.TakeResult();
+  modalLoop([this] { return !mFilePrompt->IsOpen(); });
+  mFilePrompt->Cancel();  // still open when a quit ended the loop
+  fileName = mFilePrompt->TakeResult();
   mOverlayDirty = true;
 }
 

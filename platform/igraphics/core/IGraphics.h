@@ -1,14 +1,12 @@
 #pragma once
 
 #include "platform/igraphics/cairo/CairoCanvas.h"
-#include "platform/igraphics/controls/ITextEntryControl.h"
 #include "platform/igraphics/core/IClipboard.h"
 #include "platform/igraphics/core/IControl.h"
 #include "platform/igraphics/core/IInput.h"
+#include "platform/igraphics/core/IOverlays.h"
 #include "platform/igraphics/core/IPopupMenu.h"
 #include "platform/igraphics/core/PlatformView.h"
-#include "platform/igraphics/overlays/FilePromptOverlay.h"
-#include "platform/igraphics/overlays/PopupMenuOverlay.h"
 #include "platform/iplug/IGEditorDelegate.h"
 #include "platform/iplug/IGraphicsSeam.h"
 
@@ -21,6 +19,10 @@
 #include <vector>
 
 namespace iplug::igraphics {
+
+class FilePromptOverlay;
+class ITextEntryControl;
+class PopupMenuOverlay;
 
 // The editor's graphics context, headless: the list of controls (attach order is drawing order,
 // and the reverse of hit order), tags and groups, frame polling, input routing with the
@@ -153,9 +155,11 @@ class IGraphics : public iplug::IGraphicsSeam, public CairoCanvas {
                        int valIdx = 0);
   // Creates the drawn text entry once; it survives RemoveAllControls and is not in the list.
   void AttachTextEntryControl();
-  ITextEntryControl* GetTextEntryControl() const { return mTextEntry.get(); }
-  PopupMenuOverlay& GetPopupMenu() { return mMenu; }
-  bool IsMenuOpen() const { return mMenu.IsOpen(); }
+  // The overlays themselves, for their own callers; each is defined beside its overlay.
+  ITextEntryControl* GetTextEntryControl() const;
+  PopupMenuOverlay& GetPopupMenu();
+  FilePromptOverlay& GetFilePrompt();
+  bool IsMenuOpen() const { return mMenu->IsOpen(); }
 
   // The clipboard of the text entry's copy, cut and paste; null restores the context's own.
   void SetClipboard(std::unique_ptr<IClipboard> clipboard);
@@ -174,8 +178,7 @@ class IGraphics : public iplug::IGraphicsSeam, public CairoCanvas {
   // requested. Installed by the window view; headless there is none.
   using ModalLoop = std::function<void(const std::function<bool()>& finished)>;
   void SetModalLoop(ModalLoop loop) { mModalLoop = std::move(loop); }
-  FilePromptOverlay& GetFilePrompt() { return mFilePrompt; }
-  bool IsFilePromptOpen() const { return mFilePrompt.IsOpen(); }
+  bool IsFilePromptOpen() const { return mFilePrompt->IsOpen(); }
 
  protected:
   // A window view resizes its window here.
@@ -239,8 +242,8 @@ class IGraphics : public iplug::IGraphicsSeam, public CairoCanvas {
   bool mCursorHidden = false;
   bool mScriptDriving = false;
 
-  std::unique_ptr<ITextEntryControl> mTextEntry;
-  PopupMenuOverlay mMenu;
+  std::unique_ptr<ITextEntry> mTextEntry;
+  std::unique_ptr<IMenuOverlay> mMenu = MakeMenuOverlay();
   IPopupMenu mPromptMenu;
   IPopupMenu mContextMenu;
   IControl* mMenuOwner = nullptr;
@@ -250,7 +253,7 @@ class IGraphics : public iplug::IGraphicsSeam, public CairoCanvas {
 
   FilePromptHandler mFilePromptHandler;
   ModalLoop mModalLoop;
-  FilePromptOverlay mFilePrompt;
+  std::unique_ptr<IFilePrompt> mFilePrompt = MakeFilePrompt();
   std::unique_ptr<IClipboard> mClipboard = std::make_unique<MemoryClipboard>();
   PlatformView* mPlatformView = nullptr;
 };

@@ -61,24 +61,24 @@ bool IGraphics::PressOverlay(float x, float y, const IMouseMod& mod) {
       mTextEntry->Commit();
     return true;
   }
-  if (mMenu.IsOpen()) {
-    mMenu.OnMouseDown(x, y);
+  if (mMenu->IsOpen()) {
+    mMenu->OnMouseDown(x, y);
     return true;
   }
   return false;
 }
 
 void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod) {
-  if (mFilePrompt.IsOpen()) {
-    mFilePrompt.OnMouseDown(x, y, mod);
+  if (mFilePrompt->IsOpen()) {
+    mFilePrompt->OnMouseDown(x, y, mod);
     return;
   }
   PressControl(x, y, mod, false);
 }
 
 void IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod) {
-  if (mFilePrompt.IsOpen()) {
-    mFilePrompt.OnMouseDblClick(x, y, mod);
+  if (mFilePrompt->IsOpen()) {
+    mFilePrompt->OnMouseDblClick(x, y, mod);
     return;
   }
   PressControl(x, y, mod, true);
@@ -121,13 +121,13 @@ void IGraphics::PressControl(float x, float y, const IMouseMod& mod, bool asDoub
 }
 
 void IGraphics::OnMouseDrag(float x, float y, const IMouseMod& mod) {
-  if (mFilePrompt.IsOpen()) {
-    mFilePrompt.OnMouseDrag(x, y, mod);
+  if (mFilePrompt->IsOpen()) {
+    mFilePrompt->OnMouseDrag(x, y, mod);
     return;
   }
   const auto found = mCaptures.find(mod.touchID);
   if (found == mCaptures.end()) {
-    if (mMenu.IsOpen()) mMenu.OnMouseMove(x, y);
+    if (mMenu->IsOpen()) mMenu->OnMouseMove(x, y);
     return;
   }
   Capture& capture = found->second;
@@ -139,19 +139,19 @@ void IGraphics::OnMouseDrag(float x, float y, const IMouseMod& mod) {
 }
 
 void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod) {
-  if (mFilePrompt.IsOpen() && !HoldsPress(mod.touchID)) {
-    mFilePrompt.OnMouseUp(x, y, mod);
+  if (mFilePrompt->IsOpen() && !HoldsPress(mod.touchID)) {
+    mFilePrompt->OnMouseUp(x, y, mod);
     return;
   }
   if (!mCaptures.count(mod.touchID)) {
-    if (mMenu.IsOpen()) mMenu.OnMouseUp(x, y);
+    if (mMenu->IsOpen()) mMenu->OnMouseUp(x, y);
     return;
   }
   EndCapture(mod.touchID, [&](IControl& control) { control.OnMouseUp(x, y, mod); });
 }
 
 void IGraphics::OnTouchCancelled(float x, float y, const IMouseMod& mod) {
-  if (mFilePrompt.IsOpen() && !HoldsPress(mod.touchID)) return;
+  if (mFilePrompt->IsOpen() && !HoldsPress(mod.touchID)) return;
   EndCapture(mod.touchID, [&](IControl& control) { control.OnTouchCancelled(x, y, mod); });
 }
 
@@ -180,9 +180,9 @@ bool IGraphics::HoldsPress(uint64_t touchID) const {
 }
 
 void IGraphics::OnMouseOver(float x, float y, const IMouseMod& mod) {
-  if (mFilePrompt.IsOpen()) return;
-  if (mMenu.IsOpen()) {
-    mMenu.OnMouseMove(x, y);
+  if (mFilePrompt->IsOpen()) return;
+  if (mMenu->IsOpen()) {
+    mMenu->OnMouseMove(x, y);
     return;
   }
   if (mCaptures.count(0)) return;  // hover follows again after the release
@@ -193,29 +193,29 @@ void IGraphics::OnMouseOver(float x, float y, const IMouseMod& mod) {
 }
 
 void IGraphics::OnMouseOut() {
-  if (mFilePrompt.IsOpen()) return;
+  if (mFilePrompt->IsOpen()) return;
   if (mMouseOver) mMouseOver->OnMouseOut();
   mMouseOver = nullptr;
 }
 
 void IGraphics::OnMouseWheel(float x, float y, const IMouseMod& mod, float lines) {
-  if (mFilePrompt.IsOpen()) return;
+  if (mFilePrompt->IsOpen()) return;
   if (IsInTextEntry()) return;
-  if (mMenu.IsOpen()) {
-    mMenu.OnMouseWheel(x, y, lines);
+  if (mMenu->IsOpen()) {
+    mMenu->OnMouseWheel(x, y, lines);
     return;
   }
   if (IControl* control = GetMouseControl(x, y)) control->OnMouseWheel(x, y, mod, lines);
 }
 
 bool IGraphics::OnKeyDown(float x, float y, const IKeyPress& key) {
-  if (mFilePrompt.IsOpen()) {
-    mFilePrompt.OnKeyDown(key);
+  if (mFilePrompt->IsOpen()) {
+    mFilePrompt->OnKeyDown(key);
     return true;
   }
   if (IsInTextEntry()) return mTextEntry->OnKeyDown(x, y, key);
-  if (mMenu.IsOpen()) {
-    mMenu.OnKeyDown(key);
+  if (mMenu->IsOpen()) {
+    mMenu->OnKeyDown(key);
     return true;
   }
   IControl* control = GetMouseControl(x, y);

@@ -1,5 +1,6 @@
 #include "platform/igraphics/overlays/FilePromptOverlay.h"
 
+#include "platform/igraphics/controls/ITextEntryControl.h"
 #include "platform/igraphics/core/IGraphics.h"
 #include "platform/igraphics/core/Utf8.h"
 #include "platform/igraphics/overlays/OverlayStyle.h"
@@ -38,6 +39,11 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 int CodePoints(const std::string& utf8) { return static_cast<int>(DecodeUtf8(utf8).size()); }
 
 }  // namespace
+
+std::unique_ptr<IFilePrompt> MakeFilePrompt() { return std::make_unique<FilePromptOverlay>(); }
+
+// Every context's prompt is made above, so it is always a FilePromptOverlay.
+FilePromptOverlay& IGraphics::GetFilePrompt() { return static_cast<FilePromptOverlay&>(*mFilePrompt); }
 
 void FilePromptOverlay::Open(IGraphics& g, EFileAction action, const std::string& folder, const std::string& name,
                              const std::string& ext) {

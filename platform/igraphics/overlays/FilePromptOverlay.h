@@ -2,6 +2,7 @@
 
 #include "platform/igraphics/core/IControl.h"
 #include "platform/igraphics/core/IInput.h"
+#include "platform/igraphics/core/IOverlays.h"
 #include "platform/igraphics/core/IRECT.h"
 
 #include <string>
@@ -11,26 +12,22 @@ namespace iplug::igraphics {
 class IGraphics;
 class ITextEntryControl;
 
-enum class EFileAction { Open, Save };
-
 // The file prompt drawn over the editor: a panel titled with its action, one editable path field
 // (the context's text entry) and OK / Cancel. It takes every pointer and key event while open. It
 // runs no loop of its own: the context keeps main-loop passes going until it closes, then takes
 // the result, so nothing of the prompt outlives the call that asked for a file.
-class FilePromptOverlay {
+class FilePromptOverlay : public IFilePrompt {
  public:
   // The field starts as folder/name: open mode puts the caret after the folder's slash; save
   // mode selects the name without the extension, so typing replaces just the name.
   void Open(IGraphics& g, EFileAction action, const std::string& folder, const std::string& name,
-            const std::string& ext);
-  bool IsOpen() const { return mGraphics != nullptr; }
+            const std::string& ext) override;
+  bool IsOpen() const override { return mGraphics != nullptr; }
   // OK: closes with the field's path (a bare name lands in the start folder; save mode adds the
   // extension when the name lacks it). A path that names no file keeps the prompt open.
   void Accept();
-  // Closes with an empty result.
-  void Cancel();
-  // The path chosen at the last close, empty when cancelled; cleared by taking it.
-  std::string TakeResult();
+  void Cancel() override;
+  std::string TakeResult() override;
 
   const std::string& GetTitle() const { return mTitle; }
   IRECT GetPanelRect() const { return mPanel; }
@@ -38,15 +35,15 @@ class FilePromptOverlay {
   IRECT GetOKRect() const;
   IRECT GetCancelRect() const;
 
-  void OnMouseDown(float x, float y, const IMouseMod& mod);
-  void OnMouseDblClick(float x, float y, const IMouseMod& mod);
-  void OnMouseDrag(float x, float y, const IMouseMod& mod);
-  void OnMouseUp(float x, float y, const IMouseMod& mod);
-  void OnKeyDown(const IKeyPress& key);
+  void OnMouseDown(float x, float y, const IMouseMod& mod) override;
+  void OnMouseDblClick(float x, float y, const IMouseMod& mod) override;
+  void OnMouseDrag(float x, float y, const IMouseMod& mod) override;
+  void OnMouseUp(float x, float y, const IMouseMod& mod) override;
+  void OnKeyDown(const IKeyPress& key) override;
 
-  void Draw(IGraphics& g);
-  bool IsDirty() const { return mDirty; }
-  void SetClean() { mDirty = false; }
+  void Draw(IGraphics& g) override;
+  bool IsDirty() const override { return mDirty; }
+  void SetClean() override { mDirty = false; }
 
  private:
   // The text entry needs an owner; this one is never attached, so a commit reaches nobody.

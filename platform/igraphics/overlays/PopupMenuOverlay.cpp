@@ -32,6 +32,11 @@ bool Selectable(const IPopupMenu::Item& item) { return item.GetChoosable(); }
 
 }  // namespace
 
+std::unique_ptr<IMenuOverlay> MakeMenuOverlay() { return std::make_unique<PopupMenuOverlay>(); }
+
+// Every context's menu is made above, so it is always a PopupMenuOverlay.
+PopupMenuOverlay& IGraphics::GetPopupMenu() { return static_cast<PopupMenuOverlay&>(*mMenu); }
+
 void PopupMenuOverlay::Open(CairoCanvas& canvas, IPopupMenu& menu, const IRECT& anchor, bool atPoint,
                             const IRECT& window, CloseFunc onClose) {
   Abandon();

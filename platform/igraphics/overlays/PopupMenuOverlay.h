@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/igraphics/core/IInput.h"
+#include "platform/igraphics/core/IOverlays.h"
 #include "platform/igraphics/core/IPopupMenu.h"
 #include "platform/igraphics/core/IRECT.h"
 
@@ -16,20 +17,15 @@ class IGraphics;
 // blocks: the outcome arrives later through the close callback. A menu taller than the window
 // scrolls; every panel is kept inside the window. Only a full click inside the menu chooses an
 // item, so the release of the press that opened it never does.
-class PopupMenuOverlay {
+class PopupMenuOverlay : public IMenuOverlay {
  public:
-  // chosen: the (sub)menu whose item was chosen (its chosen index set), or null when dismissed.
-  using CloseFunc = std::function<void(IPopupMenu* chosen)>;
-
   // Below anchor (4 points under it), or, when the menu has a chosen item, with that item over
   // the anchor; atPoint puts the menu's top left corner at the anchor's top left instead.
   void Open(CairoCanvas& canvas, IPopupMenu& menu, const IRECT& anchor, bool atPoint, const IRECT& window,
-            CloseFunc onClose);
-  bool IsOpen() const { return !mPanels.empty(); }
-  // Closes with no outcome and no callback (its owner is going away).
-  void Abandon();
-  // Closes as dismissed (the callback gets null).
-  void Cancel();
+            CloseFunc onClose) override;
+  bool IsOpen() const override { return !mPanels.empty(); }
+  void Abandon() override;
+  void Cancel() override;
   // Chooses item index of the open (sub)menu menu, as a click on it would; false when menu is
   // not open or the item cannot be chosen. An item with a submenu opens that submenu.
   bool ChooseItem(const IPopupMenu* menu, int index);
@@ -43,15 +39,15 @@ class PopupMenuOverlay {
   int GetHighlightedItem() const;
   float GetScroll(int panel) const;
 
-  void OnMouseDown(float x, float y);
-  void OnMouseUp(float x, float y);
-  void OnMouseMove(float x, float y);
-  void OnMouseWheel(float x, float y, float lines);
-  void OnKeyDown(const IKeyPress& key);
+  void OnMouseDown(float x, float y) override;
+  void OnMouseUp(float x, float y) override;
+  void OnMouseMove(float x, float y) override;
+  void OnMouseWheel(float x, float y, float lines) override;
+  void OnKeyDown(const IKeyPress& key) override;
 
-  void Draw(IGraphics& g);
-  bool IsDirty() const { return mDirty; }
-  void SetClean() { mDirty = false; }
+  void Draw(IGraphics& g) override;
+  bool IsDirty() const override { return mDirty; }
+  void SetClean() override { mDirty = false; }
 
  private:
   struct Panel {

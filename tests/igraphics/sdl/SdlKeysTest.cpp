@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/igraphics/controls/ITextEntryControl.h"
 #include "platform/igraphics/core/IGraphics.h"
 #include "platform/igraphics/sdl/SdlClipboard.h"
 #include "tests/igraphics/OpenEditor.h"

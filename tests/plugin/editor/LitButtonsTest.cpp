@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/igraphics/overlays/PopupMenuOverlay.h"
 #include "plugin/editor/FlavorTheme.h"
 #include "plugin/editor/LitButtons.h"
 #include "plugin/editor/PersonalitySelector.h"

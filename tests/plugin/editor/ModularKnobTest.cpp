@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/igraphics/controls/ITextEntryControl.h"
 #include "plugin/editor/ModularKnob.h"
 #include "plugin/editor/VantrelUI.h"
 #include "tests/plugin/editor/EditorFixture.h"

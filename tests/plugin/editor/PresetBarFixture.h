@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FilterEngine/FactoryPresets.h"
+#include "platform/igraphics/overlays/PopupMenuOverlay.h"
 #include "plugin/editor/PresetBar.h"
 #include "plugin/presets/PresetFiles.h"
 #include "tests/plugin/editor/EditorFixture.h"
