@@ -1,5 +1,6 @@
 #include "plugin/perform/LatchedPad.h"
 
+#include "platform/igraphics/core/IGraphics.h"
 #include "plugin/Vantrel.h"
 #include "plugin/perform/PerformShared.h"
 
@@ -17,6 +18,12 @@ void LatchedPad::NotifyChange() {
 }
 
 void LatchedPad::CancelPress() { OnTouchCancelled(0.f, 0.f, IMouseMod(false, false, false, false, false, mTouchId)); }
+
+void LatchedPad::CloseGesture() {
+  for (int i = 0; i < NVals(); ++i)
+    if (GetParamIdx(i) > kNoParameter) mPlug->EndInformHostOfParamChangeFromUI(GetParamIdx(i));
+  if (IGraphics* ui = GetUI()) ui->ReleaseCapture(*this);
+}
 
 void LatchedPad::Engage() {
   if (mEngaged && EngagedByParameter()) return;

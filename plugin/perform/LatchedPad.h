@@ -44,6 +44,9 @@ class LatchedPad : public iplug::igraphics::IControl {
   // anything. True when that happened.
   bool CheckOutsideRelease();
   void NotifyChange();
+  // Ends the gestures the platform opened at the press and lets go of the press's pointer, so
+  // the platform ends nothing again when it finishes the cancellation.
+  void CloseGesture();
   // Drops what the pad still shows of the gesture that ended (nothing, unless it overrides this).
   virtual void ForgetGesture() {}
   // A press is in progress that ReleaseIfEngaged must cancel.

@@ -71,8 +71,10 @@ void PerfHoldButton::OnTouchCancelled(float, float, const IMouseMod& mod) {
     SendValue(0.0);
   }
   mProgress = 0.0;
-  // The platform opened the press's gesture; a cancelled press closes it.
+  // The platform opened the press's gesture; a cancelled press closes it and lets go of the
+  // pointer, so the platform ends nothing again.
   mPlug->EndInformHostOfParamChangeFromUI(GetParamIdx());
+  if (IGraphics* ui = GetUI()) ui->ReleaseCapture(*this);
 }
 
 void PerfHoldButton::CancelPress() {

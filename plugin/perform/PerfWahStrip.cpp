@@ -53,9 +53,7 @@ void PerfWahStrip::OnTouchCancelled(float, float, const IMouseMod& mod) {
   mActive = false;
   mLatched = false;
   mEngaged = false;
-  // The platform opened one gesture per bound parameter at the press; a cancelled press closes them.
-  for (int i = 0; i < NVals(); ++i)
-    if (GetParamIdx(i) > kNoParameter) mPlug->EndInformHostOfParamChangeFromUI(GetParamIdx(i));
+  CloseGesture();
   NotifyChange();
 }
 

@@ -90,12 +90,6 @@ void PerfXYPad::OnTouchCancelled(float, float, const IMouseMod& mod) {
   }
 }
 
-// The platform opened one gesture per bound parameter at the press; a cancelled press closes them.
-void PerfXYPad::CloseGesture() {
-  for (int i = 0; i < NVals(); ++i)
-    if (GetParamIdx(i) > kNoParameter) mPlug->EndInformHostOfParamChangeFromUI(GetParamIdx(i));
-}
-
 void PerfXYPad::Place(float x, float y) {
   const float nx = Clamp01((x - mRECT.L) / mRECT.W());
   const float ny = Clamp01(1.f - (y - mRECT.T) / mRECT.H());

@@ -53,7 +53,6 @@ class PerfXYPad : public LatchedPad {
   void ForgetGesture() override;
   // Also the press a commit consumed, until its pointer lifts.
   bool HoldsPress() const override { return mActive || mSuppressed; }
-  void CloseGesture();
   // The flavour's cutoff and resonance parameters the pad commits into and shows as its ghost.
   fe::PParam CutoffTarget() const;
   fe::PParam ResonanceTarget() const;
