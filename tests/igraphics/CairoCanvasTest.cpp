@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 using namespace iplug::igraphics;
 using igraphics_test::Near;
@@ -263,6 +265,55 @@ TEST(CairoCanvas, InvalidUtf8IsDrawnAsReplacementCharacter) {
     c.Finish();
     EXPECT_FALSE(FindInk(c.GetSurface()).Empty()) << file << ": and is drawn";
   }
+}
+
+// Each character of names in other scripts, drawn alone in Jost: it must come from an installed
+// font that has it, so every one draws ink, and no two draw the same ink (as one missing-glyph
+// box would).
+TEST(CairoCanvas, CharactersOurFontsLackAreDrawnFromInstalledFonts) {
+  const struct {
+    const char* script;
+    std::vector<const char*> characters;
+  } cases[] = {
+      {"Cyrillic", {"Б", "а", "с", "ф", "и", "л", "ь"}},
+      {"CJK", {"音", "色", "低", "高", "한"}},
+      {"symbols", {"✓", "★", "→", "♪"}},
+      {"Greek", {"Ω", "λ", "β"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::vector<uint32_t>> inks;
+    for (const char* character : c.characters) {
+      FrameCanvas canvas(48, 48);
+      ASSERT_TRUE(canvas.LoadFont("face", "Jost-Regular.ttf"));
+      const IText text(32.f, COLOR_BLACK, "face", EAlign::Center, EVAlign::Middle);
+      IRECT box(0, 0, 48, 48);
+      EXPECT_GT(canvas.MeasureText(text, character, box), 8.f) << c.script << " " << character;
+      canvas.DrawText(text, character, IRECT(0, 0, 48, 48));
+      canvas.Finish();
+      ASSERT_FALSE(FindInk(canvas.GetSurface()).Empty()) << c.script << " " << character << " draws nothing";
+      const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(canvas.GetSurface()));
+      inks.emplace_back(pixels, pixels + cairo_image_surface_get_stride(canvas.GetSurface()) / 4 * 48);
+    }
+    for (size_t i = 0; i < inks.size(); ++i)
+      for (size_t j = i + 1; j < inks.size(); ++j)
+        EXPECT_NE(inks[i], inks[j]) << c.script << ": " << c.characters[i] << " and " << c.characters[j]
+                                    << " look the same";
+  }
+}
+
+// Our own fonts come first: a character Jost has is drawn by Jost even where installed fonts
+// have it too, so Latin names look as they always did.
+TEST(CairoCanvas, CharactersOurFontHasStayInOurFont) {
+  ResourceCache cache;
+  ASSERT_TRUE(cache.LoadFont("Jost-Regular", "Jost-Regular.ttf"));
+  FontFace* jost = cache.GetFont("Jost-Regular");
+  EXPECT_EQ(jost->Family(), "Jost");
+  for (char32_t cp : {U'A', U'g', U'\u2212', U'0'}) EXPECT_TRUE(jost->Draws(cp));
+  FontFace* cyrillic = cache.GetFallbackFace(U'\u0444', *jost);
+  ASSERT_NE(cyrillic, nullptr);
+  EXPECT_NE(cyrillic, jost);
+  EXPECT_TRUE(cyrillic->Draws(U'\u0444'));
+  EXPECT_EQ(cache.GetFallbackFace(U'\U0010FFFD', *jost), nullptr) << "a private-use character no font has";
 }
 
 TEST(CairoCanvas, CommittedFontsLoadAndJostHasTheMinusSign) {

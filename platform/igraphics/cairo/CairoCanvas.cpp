@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -25,17 +26,6 @@ bool Finite(float v) { return std::isfinite(v); }
 constexpr float kReplacementAdvance = 0.7f;  // of the text size
 constexpr float kReplacementHalf = 0.3f;
 
-// Characters that rightly draw no ink.
-bool IsBlank(char32_t cp) {
-  return cp <= 0x20 || cp == 0xA0 || (cp >= 0x2000 && cp <= 0x200F) || cp == 0x202F || cp == 0x205F || cp == 0x3000 ||
-         cp == 0xFEFF;
-}
-
-// Whether the face really draws cp: web-font subsets map some characters to empty glyphs.
-bool Draws(FontFace& face, char32_t cp) {
-  const int glyph = face.GlyphIndex(cp);
-  return glyph != 0 && (IsBlank(cp) || face.GlyphPath(glyph) != nullptr);
-}
 bool UsableScale(float s) { return Finite(s) && s != 0.f; }
 
 cairo_pattern_t* MakeCairoPattern(const IPattern& p, float weight) {
@@ -65,10 +55,11 @@ cairo_pattern_t* MakeCairoPattern(const IPattern& p, float weight) {
 
 struct CairoCanvas::TextRun {
   struct Glyph {
-    FontFace* face;  // the run's face, the default face for a character it lacks, or null
-                     // for a replacement character no face has
+    FontFace* face;  // the face that draws it, or null for a replacement character no face has
     int index;
-    float x;  // pen position in points from the start of the run
+    float x;      // from the start of the run, in points
+    float y;      // above the baseline, in points
+    float scale;  // font units to points
   };
   FontFace* face = nullptr;
   float scale = 0.f;
@@ -469,41 +460,63 @@ cairo_surface_t* CairoCanvas::ShadowMask(const ShadowKey& key) {
 
 // --- text --------------------------------------------------------------------------------------
 
+FontFace* CairoCanvas::FaceFor(FontFace& face, char32_t cp) {
+  if (face.Draws(cp)) return &face;
+  if (FontFace* fallback = mResources.GetFallbackFace(cp, face)) return fallback;
+  // No installed font has it: the replacement character is drawn as a diamond, anything else as
+  // the face's own missing-glyph mark.
+  return cp == kReplacementChar ? nullptr : &face;
+}
+
 CairoCanvas::TextRun CairoCanvas::Layout(const IText& text, const char* str) {
   TextRun run;
   run.face = mResources.GetFont(text.mFont);
   if (!run.face || !str || !(text.mSize > 0.f) || !Finite(text.mSize)) return run;
   run.scale = run.face->ScaleForSize(text.mSize);
-  FontFace* fallback = mResources.GetDefaultFace();
+  const std::u32string codePoints = DecodeUtf8(str);
+  run.stops.assign(codePoints.size(), std::numeric_limits<float>::quiet_NaN());
   float pen = 0.f;
-  TextRun::Glyph previous{nullptr, 0, 0.f};
-  for (char32_t cp : DecodeUtf8(str)) {
-    // A character the face lacks (the replacement character too) comes from the default face.
-    TextRun::Glyph glyph{run.face, run.face->GlyphIndex(cp), pen};
-    if (!Draws(*run.face, cp)) {
-      if (fallback && Draws(*fallback, cp))
-        glyph = {fallback, fallback->GlyphIndex(cp), pen};
-      else if (cp == kReplacementChar)
-        glyph = {nullptr, 0, pen};  // our faces lack it: drawn as a diamond
-    }
-    if (!glyph.face) {
-      run.stops.push_back(pen);
-      run.glyphs.push_back(glyph);
-      previous = glyph;
-      pen += kReplacementAdvance * text.mSize;
-      continue;
-    }
-    const float scale = glyph.face->ScaleForSize(text.mSize);
-    if (previous.face == glyph.face) pen += glyph.face->Kerning(previous.index, glyph.index) * scale;
-    glyph.x = pen;
-    run.stops.push_back(pen);
-    run.glyphs.push_back(glyph);
-    previous = glyph;
-    pen += glyph.face->AdvanceWidth(glyph.index) * scale;
+  // Runs of characters drawn by one face are shaped together.
+  for (size_t start = 0, end = 0; start < codePoints.size(); start = end) {
+    FontFace* face = FaceFor(*run.face, codePoints[start]);
+    for (end = start + 1; end < codePoints.size() && FaceFor(*run.face, codePoints[end]) == face;) ++end;
+    const std::u32string_view piece(codePoints.data() + start, end - start);
+    pen = face ? PlaceShaped(run, *face, piece, start, pen)
+               : PlaceReplacements(run, piece.size(), start, text.mSize, pen);
   }
+  // Characters inside a cluster share the caret stop of its start.
+  for (size_t i = 0; i < run.stops.size(); ++i)
+    if (std::isnan(run.stops[i])) run.stops[i] = i > 0 ? run.stops[i - 1] : 0.f;
   run.stops.push_back(pen);
   run.width = pen;
   return run;
+}
+
+float CairoCanvas::PlaceShaped(TextRun& run, FontFace& face, std::u32string_view piece, size_t first, float pen) {
+  // Another face's characters are set at the same em size as the text's own face, as a text
+  // stack sets its fallbacks, so they neither tower over nor shrink beside it.
+  const float scale = &face == run.face ? run.scale
+                                        : run.scale * static_cast<float>(run.face->UnitsPerEm()) /
+                                              static_cast<float>(face.UnitsPerEm());
+  int kerning = 0;  // owed to the glyph after the one placed last
+  for (const FontFace::ShapedGlyph& shaped : face.Shape(piece)) {
+    pen += kerning * scale;
+    float& stop = run.stops[first + static_cast<size_t>(shaped.firstCodePoint)];
+    if (std::isnan(stop)) stop = pen;
+    run.glyphs.push_back({&face, shaped.index, pen + shaped.xOffset * scale, shaped.yOffset * scale, scale});
+    pen += shaped.advance * scale;
+    kerning = shaped.kerning;
+  }
+  return pen + kerning * scale;
+}
+
+float CairoCanvas::PlaceReplacements(TextRun& run, size_t count, size_t first, float size, float pen) {
+  for (size_t i = 0; i < count; ++i) {
+    run.stops[first + i] = pen;
+    run.glyphs.push_back({nullptr, 0, pen, 0.f, 0.f});
+    pen += kReplacementAdvance * size;
+  }
+  return pen;
 }
 
 float CairoCanvas::MeasureText(const IText& text, const char* str, IRECT& bounds) {
@@ -557,10 +570,9 @@ void CairoCanvas::DrawText(const IText& text, const char* str, const IRECT& boun
     }
     const cairo_path_t* path = g.face->GlyphPath(g.index);
     if (!path) continue;
-    const float scale = g.face->ScaleForSize(text.mSize);
     cairo_save(mCtx);
-    cairo_translate(mCtx, box.L + g.x, baseline);
-    cairo_scale(mCtx, scale, -scale);
+    cairo_translate(mCtx, box.L + g.x, baseline - g.y);
+    cairo_scale(mCtx, g.scale, -g.scale);
     cairo_append_path(mCtx, path);
     cairo_restore(mCtx);
   }

@@ -10,6 +10,7 @@
 #include <cairo.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace iplug::igraphics {
@@ -108,6 +109,12 @@ class CairoCanvas {
  private:
   struct TextRun;
   TextRun Layout(const IText& text, const char* str);
+  // The face that draws cp in text set in face.
+  FontFace* FaceFor(FontFace& face, char32_t cp);
+  // Appends a piece of text drawn by one face (its first character at index first of the text)
+  // at pen; returns the pen after it.
+  float PlaceShaped(TextRun& run, FontFace& face, std::u32string_view piece, size_t first, float pen);
+  float PlaceReplacements(TextRun& run, size_t count, size_t first, float size, float pen);
   bool CanDraw() const;
   void SetSourceColor(const IColor& color, const IBlend* blend);
   void StrokeCurrent(const IColor& color, const IBlend* blend, float thickness);

@@ -1,84 +1,161 @@
 #include "platform/igraphics/cairo/FontFace.h"
 
-#include <fstream>
-#include <iterator>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include <hb-ot.h>
+#include <hb.h>
 
 namespace iplug::igraphics {
+namespace {
 
-std::shared_ptr<FontFace> FontFace::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (data.empty() || stbtt_GetFontOffsetForIndex(data.data(), 0) < 0) return nullptr;
-  std::shared_ptr<FontFace> face(new FontFace(std::move(data)));
-  if (!stbtt_InitFont(&face->mInfo, face->mData.data(), stbtt_GetFontOffsetForIndex(face->mData.data(), 0)))
-    return nullptr;
-  int lineGap = 0;
-  stbtt_GetFontVMetrics(&face->mInfo, &face->mAscent, &face->mDescent, &lineGap);
-  if (face->mAscent - face->mDescent <= 0) return nullptr;
-  return face;
+// One FreeType library for the process; faces are made and used on the main thread only.
+FT_Library Library() {
+  static FT_Library library = [] {
+    FT_Library made = nullptr;
+    return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+  }();
+  return library;
 }
 
-FontFace::FontFace(std::vector<unsigned char> data) : mData(std::move(data)) {}
+// Characters that rightly draw no ink.
+bool IsBlank(char32_t cp) {
+  return cp <= 0x20 || cp == 0xA0 || (cp >= 0x2000 && cp <= 0x200F) || cp == 0x202F || cp == 0x205F || cp == 0x3000 ||
+         cp == 0xFEFF;
+}
+
+// Ligatures would join letters that the editor measures, fits and places one by one (the caret
+// of a text entry among them); kerning and the forms a script needs stay on.
+constexpr hb_feature_t kNoLigatures[] = {
+    {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+};
+
+// FreeType's outline walk, written into a Cairo context in font units.
+struct OutlineSink {
+  cairo_t* cr;
+  double x = 0.0;
+  double y = 0.0;
+};
+
+int MoveTo(const FT_Vector* to, void* user) {
+  auto* sink = static_cast<OutlineSink*>(user);
+  cairo_close_path(sink->cr);
+  cairo_move_to(sink->cr, to->x, to->y);
+  sink->x = to->x;
+  sink->y = to->y;
+  return 0;
+}
+
+int LineTo(const FT_Vector* to, void* user) {
+  auto* sink = static_cast<OutlineSink*>(user);
+  cairo_line_to(sink->cr, to->x, to->y);
+  sink->x = to->x;
+  sink->y = to->y;
+  return 0;
+}
+
+// A quadratic segment raised to the cubic with the same curve.
+int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
+  auto* sink = static_cast<OutlineSink*>(user);
+  const double cx = control->x, cy = control->y, x = to->x, y = to->y;
+  cairo_curve_to(sink->cr, sink->x + 2.0 / 3.0 * (cx - sink->x), sink->y + 2.0 / 3.0 * (cy - sink->y),
+                 x + 2.0 / 3.0 * (cx - x), y + 2.0 / 3.0 * (cy - y), x, y);
+  sink->x = x;
+  sink->y = y;
+  return 0;
+}
+
+int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user) {
+  auto* sink = static_cast<OutlineSink*>(user);
+  cairo_curve_to(sink->cr, control1->x, control1->y, control2->x, control2->y, to->x, to->y);
+  sink->x = to->x;
+  sink->y = to->y;
+  return 0;
+}
+
+}  // namespace
+
+std::shared_ptr<FontFace> FontFace::Load(const std::string& path, int index) {
+  FT_Face face = nullptr;
+  if (!Library() || FT_New_Face(Library(), path.c_str(), index, &face) != 0) return nullptr;
+  hb_blob_t* blob = hb_blob_create_from_file_or_fail(path.c_str());
+  hb_face_t* hbFace = blob ? hb_face_create(blob, static_cast<unsigned>(index)) : nullptr;
+  hb_font_t* font = hbFace ? hb_font_create(hbFace) : nullptr;
+  hb_face_destroy(hbFace);
+  hb_blob_destroy(blob);
+  std::shared_ptr<FontFace> made(new FontFace(face, font));
+  if (!font || !FT_IS_SCALABLE(face) || made->mAscent - made->mDescent <= 0) return nullptr;
+  return made;
+}
+
+FontFace::FontFace(FT_FaceRec_* face, hb_font_t* font) : mFace(face), mFont(font) {
+  mAscent = face->ascender;
+  mDescent = face->descender;
+  if (face->family_name) mFamily = face->family_name;
+  // Positions in font units, as the outlines are.
+  if (font) hb_font_set_scale(font, face->units_per_EM, face->units_per_EM);
+}
 
 FontFace::~FontFace() {
   for (auto& [glyph, path] : mPaths)
     if (path) cairo_path_destroy(path);
+  hb_font_destroy(mFont);
+  FT_Done_Face(mFace);
 }
 
 float FontFace::ScaleForSize(float size) const { return size / static_cast<float>(mAscent - mDescent); }
 
-int FontFace::GlyphIndex(char32_t codePoint) const { return stbtt_FindGlyphIndex(&mInfo, static_cast<int>(codePoint)); }
+int FontFace::UnitsPerEm() const { return mFace->units_per_EM; }
 
-int FontFace::AdvanceWidth(int glyph) const {
-  int advance = 0, bearing = 0;
-  stbtt_GetGlyphHMetrics(&mInfo, glyph, &advance, &bearing);
-  return advance;
+int FontFace::GlyphIndex(char32_t codePoint) const { return static_cast<int>(FT_Get_Char_Index(mFace, codePoint)); }
+
+bool FontFace::Draws(char32_t codePoint) {
+  const int glyph = GlyphIndex(codePoint);
+  return glyph != 0 && (IsBlank(codePoint) || GlyphPath(glyph) != nullptr);
 }
-
-int FontFace::Kerning(int glyph1, int glyph2) const { return stbtt_GetGlyphKernAdvance(&mInfo, glyph1, glyph2); }
 
 const cairo_path_t* FontFace::GlyphPath(int glyph) {
   if (auto found = mPaths.find(glyph); found != mPaths.end()) return found->second;
 
-  stbtt_vertex* vertices = nullptr;
-  const int count = stbtt_GetGlyphShape(&mInfo, glyph, &vertices);
   cairo_path_t* path = nullptr;
-  if (count > 0) {
+  const FT_Int32 flags = FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
+  if (FT_Load_Glyph(mFace, static_cast<FT_UInt>(glyph), flags) == 0 &&
+      mFace->glyph->format == FT_GLYPH_FORMAT_OUTLINE && mFace->glyph->outline.n_contours > 0) {
     cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-    cairo_t* cr = cairo_create(scratch);
-    double x = 0.0, y = 0.0;
-    for (int i = 0; i < count; ++i) {
-      const stbtt_vertex& v = vertices[i];
-      switch (v.type) {
-        case STBTT_vmove:
-          cairo_close_path(cr);
-          cairo_move_to(cr, v.x, v.y);
-          break;
-        case STBTT_vline:
-          cairo_line_to(cr, v.x, v.y);
-          break;
-        case STBTT_vcurve:  // quadratic: raised to the cubic with the same curve
-          cairo_curve_to(cr, x + 2.0 / 3.0 * (v.cx - x), y + 2.0 / 3.0 * (v.cy - y), v.x + 2.0 / 3.0 * (v.cx - v.x),
-                         v.y + 2.0 / 3.0 * (v.cy - v.y), v.x, v.y);
-          break;
-        case STBTT_vcubic:
-          cairo_curve_to(cr, v.cx, v.cy, v.cx1, v.cy1, v.x, v.y);
-          break;
-        default:
-          break;
-      }
-      x = v.x;
-      y = v.y;
-    }
-    cairo_close_path(cr);
-    path = cairo_copy_path(cr);
-    cairo_destroy(cr);
+    OutlineSink sink{cairo_create(scratch)};
+    const FT_Outline_Funcs walk{MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
+    FT_Outline_Decompose(&mFace->glyph->outline, &walk, &sink);
+    cairo_close_path(sink.cr);
+    path = cairo_copy_path(sink.cr);
+    cairo_destroy(sink.cr);
     cairo_surface_destroy(scratch);
   }
-  stbtt_FreeShape(&mInfo, vertices);
   mPaths.emplace(glyph, path);
   return path;
+}
+
+std::vector<FontFace::ShapedGlyph> FontFace::Shape(std::u32string_view text) {
+  hb_buffer_t* buffer = hb_buffer_create();
+  hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(text.size()), 0,
+                      static_cast<int>(text.size()));
+  hb_buffer_guess_segment_properties(buffer);
+  hb_shape(mFont, buffer, kNoLigatures, std::size(kNoLigatures));
+  unsigned count = 0;
+  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+  std::vector<ShapedGlyph> shaped(count);
+  for (unsigned i = 0; i < count; ++i) {
+    ShapedGlyph& g = shaped[i];
+    g.index = static_cast<int>(infos[i].codepoint);
+    g.firstCodePoint = static_cast<int>(infos[i].cluster);
+    g.advance = hb_font_get_glyph_h_advance(mFont, infos[i].codepoint);
+    g.kerning = positions[i].x_advance - g.advance;
+    g.xOffset = positions[i].x_offset;
+    g.yOffset = positions[i].y_offset;
+  }
+  hb_buffer_destroy(buffer);
+  return shaped;
 }
 
 }  // namespace iplug::igraphics

@@ -1,6 +1,7 @@
 #include "platform/igraphics/cairo/ResourceCache.h"
 
 #include "platform/igraphics/cairo/ResourcePaths.h"
+#include "platform/igraphics/cairo/SystemFonts.h"
 
 #include <cstdio>
 
@@ -9,7 +10,7 @@ namespace {
 
 // The face for text whose font id was never loaded: our own UI face, else the system's.
 constexpr const char* kDefaultFontFile = "Jost-Regular.ttf";
-constexpr const char* kSystemFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kSystemFallbackFamily = "sans-serif";
 
 }  // namespace
 
@@ -54,7 +55,10 @@ std::shared_ptr<FontFace> ResourceCache::LoadFontFile(const std::string& fileNam
   if (found == mFontFiles.end()) {
     const std::string path = FindResource(fileName);
     found = mFontFiles.emplace(fileName, path.empty() ? nullptr : FontFace::Load(path)).first;
-    if (!found->second) std::fprintf(stderr, "igraphics: font file \"%s\" not found or unreadable\n", fileName.c_str());
+    if (found->second)
+      system_fonts::Register(path);
+    else
+      std::fprintf(stderr, "igraphics: font file \"%s\" not found or unreadable\n", fileName.c_str());
   }
   return found->second;
 }
@@ -63,9 +67,33 @@ FontFace* ResourceCache::GetDefaultFace() {
   if (!mDefaultTried) {
     mDefaultTried = true;
     mDefault = LoadFontFile(kDefaultFontFile);
-    if (!mDefault) mDefault = FontFace::Load(kSystemFallbackFont);
+    if (!mDefault) {
+      if (auto file = system_fonts::FileFor(U'A', kSystemFallbackFamily))
+        mDefault = FontFace::Load(file->path, file->index);
+    }
   }
   return mDefault.get();
+}
+
+FontFace* ResourceCache::GetFallbackFace(char32_t codePoint, const FontFace& lacking) {
+  auto found = mFallbacks.find(codePoint);
+  if (found != mFallbacks.end()) return found->second;
+  FontFace* face = GetDefaultFace();
+  if (!face || face == &lacking || !face->Draws(codePoint)) {
+    face = nullptr;
+    if (auto file = system_fonts::FileFor(codePoint, lacking.Family())) {
+      face = LoadSystemFont(file->path, file->index);
+      if (face && !face->Draws(codePoint)) face = nullptr;
+    }
+  }
+  return mFallbacks.emplace(codePoint, face).first->second;
+}
+
+FontFace* ResourceCache::LoadSystemFont(const std::string& path, int index) {
+  const std::string key = path + '#' + std::to_string(index);
+  auto found = mSystemFonts.find(key);
+  if (found == mSystemFonts.end()) found = mSystemFonts.emplace(key, FontFace::Load(path, index)).first;
+  return found->second.get();
 }
 
 }  // namespace iplug::igraphics

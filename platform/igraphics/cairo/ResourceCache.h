@@ -27,11 +27,15 @@ class ResourceCache {
   // The face registered under id; an unknown id gets the default face (reported once per id).
   // Null only when not even the default face can be loaded.
   FontFace* GetFont(const std::string& id);
-  // The face for unknown ids and for characters a face lacks; null when none can be loaded.
+  // The face for unknown ids; null when none can be loaded.
   FontFace* GetDefaultFace();
+  // A face that draws codePoint, for a character the face of its text lacks: the default face,
+  // else the installed font that fontconfig finds for it; null when no font has it.
+  FontFace* GetFallbackFace(char32_t codePoint, const FontFace& lacking);
 
  private:
   std::shared_ptr<FontFace> LoadFontFile(const std::string& fileName);
+  FontFace* LoadSystemFont(const std::string& path, int index);
 
   std::map<std::string, std::shared_ptr<ImageData>> mImages;    // null: known to be missing
   std::map<std::string, std::shared_ptr<FontFace>> mFontFiles;  // null: known to be missing
@@ -39,6 +43,8 @@ class ResourceCache {
   std::set<std::string> mReportedIds;
   bool mDefaultTried = false;
   std::shared_ptr<FontFace> mDefault;
+  std::map<std::string, std::shared_ptr<FontFace>> mSystemFonts;  // by path and index
+  std::map<char32_t, FontFace*> mFallbacks;                       // null: no font has it
 };
 
 }  // namespace iplug::igraphics
