@@ -84,7 +84,7 @@ bool IPlugAPPHost::ApplyStateFile(const std::string& path) {
   constexpr size_t kLargest = 65536;
   const FileReadResult file = ReadRegularFile(path, kLargest);
   if (file.status != FileReadStatus::kOk) {
-    std::fprintf(stderr, "state: \"%s\" %s\n", path.c_str(), DescribeFileRead(file.status));
+    std::fprintf(stderr, "state: \"%s\": %s\n", PrintableText(path).c_str(), DescribeFileRead(file.status));
     return false;
   }
   IByteChunk chunk;

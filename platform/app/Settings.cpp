@@ -1,52 +1,25 @@
 #include "platform/app/Settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <sstream>
+#include <string_view>
 
 #include "platform/app/PrintableText.h"
+#include "platform/iplug/SafeFile.h"
 #include "platform/iplug/UserHome.h"
 
 namespace iplug {
 namespace {
 
 constexpr const char* kSettingsFolderBelowHome = "Library/Application Support/Vantrel";
+// Far more than any settings file written by hand; a larger one is not read at all.
+constexpr std::size_t kLargestSettingsFile = 65536;
+// An editor may put it at the start of a file saved as UTF-8.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kLongestLine = 4096;
 constexpr std::size_t kMostWarnings = 20;
 constexpr std::size_t kEchoedChars = 60;  // of an ignored line
-
-// The whole file, when it is a regular file. Opened without blocking, and its type checked on
-// the open descriptor: a FIFO would otherwise hold the start until something writes to it.
-enum class ReadResult { kRead, kMissing, kNotRegular, kFailed };
-ReadResult ReadRegularFile(const std::string& path, std::string& text, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
-  }
-  struct stat info {};
-  ReadResult result = ReadResult::kRead;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    result = ReadResult::kNotRegular;
-  } else {
-    char buffer[65536];
-    ssize_t got;
-    while ((got = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
-    if (got < 0) {
-      error = std::strerror(errno);
-      result = ReadResult::kFailed;
-    }
-  }
-  ::close(fd);
-  return result;
-}
 
 // Collects warning lines up to kMostWarnings, then only counts them.
 class Warnings {
@@ -111,26 +84,27 @@ bool Apply(const std::string& section, const std::string& key, const std::string
 std::string SettingsPath(const std::string& home) { return home + "/" + kSettingsFolderBelowHome + "/settings.ini"; }
 
 AppSettings LoadSettings(const std::string& path, std::string& warnings) {
-  AppSettings s;
-  std::string text, error;
-  switch (ReadRegularFile(path, text, error)) {
-    case ReadResult::kRead:
-      break;
-    case ReadResult::kMissing:
-      return s;
-    case ReadResult::kNotRegular:
+  const FileReadResult file = ReadRegularFile(path, kLargestSettingsFile);
+  switch (file.status) {
+    case FileReadStatus::kOk:
+      return ParseSettings(std::string(file.bytes.begin(), file.bytes.end()), warnings);
+    case FileReadStatus::kMissing:
+      return AppSettings{};
+    case FileReadStatus::kNotRegularFile:
       warnings += "settings.ini: not a regular file, skipped\n";
-      return s;
-    case ReadResult::kFailed:
-      warnings += "settings.ini: cannot read it: " + error + "\n";
-      return s;
+      return AppSettings{};
+    case FileReadStatus::kTooLarge:
+      warnings += "settings.ini: larger than 64 KiB, skipped (the defaults are used, the file is left as it is)\n";
+      return AppSettings{};
+    default:
+      warnings += std::string("settings.ini: ") + DescribeFileRead(file.status) + ", skipped\n";
+      return AppSettings{};
   }
-  return ParseSettings(text, warnings);
 }
 
 AppSettings ParseSettings(const std::string& text, std::string& warnings) {
   AppSettings s;
-  std::istringstream in(text);
+  std::istringstream in(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text);
   Warnings warn(warnings);
   std::string section, line;
   int lineNo = 0;
@@ -158,24 +132,15 @@ bool SaveSettings(const std::string& home, const AppSettings& s, std::string& er
     error = "cannot create its folder: " + folderError.message();
     return false;
   }
-  const std::string path = SettingsPath(home);
   std::ostringstream text;
   text << "[audio]\ndriver=" << s.audioDriver << "\nindev=" << s.inputDevice << "\noutdev=" << s.outputDevice
        << "\ninfirst=" << s.inputFirstChannel << "\noutfirst=" << s.outputFirstChannel << "\nsr=" << s.sampleRate
        << "\nbuffer=" << s.bufferFrames << "\n\n[midi]\nindev=" << s.midiInput << "\noutdev=" << s.midiOutput << "\n";
   const std::string bytes = text.str();
-  const std::string temp = path + ".writing";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  const int writeErrno = errno;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-    error = std::strerror(!written ? writeErrno : errno);
-    ::unlink(temp.c_str());
+  std::error_code writeError;
+  if (!ReplaceFileAtomically(SettingsPath(home), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                             &writeError)) {
+    error = writeError.message();
     return false;
   }
   return true;

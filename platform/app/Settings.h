@@ -21,10 +21,12 @@ struct AppSettings {
 // UsableHome).
 std::string SettingsPath(const std::string& home);
 
-// Reads the file; a missing file gives the defaults. Only a regular file is read: anything else
-// (a FIFO would hold the start forever) gives the defaults and one warning line. A malformed or
-// out-of-range value keeps its default and adds one warning line to `warnings`, echoing the line
-// in printable form and cut short; past 20 such lines one last line counts the rest.
+// Reads the file; a missing file gives the defaults. Only a regular file of at most 64 KiB is
+// read, without ever blocking: anything else (a FIFO would hold the start forever, a huge file
+// would take minutes and gigabytes) gives the defaults and one warning line, and is left as it
+// is. A leading UTF-8 byte-order mark is skipped. A malformed or out-of-range value keeps its
+// default and adds one warning line to `warnings`, echoing the line in printable form and cut
+// short; past 20 such lines one last line counts the rest.
 AppSettings LoadSettings(const std::string& path, std::string& warnings);
 // The same for the file's text.
 AppSettings ParseSettings(const std::string& text, std::string& warnings);

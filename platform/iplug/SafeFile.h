@@ -2,16 +2,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace iplug {
 
-// Reading and replacing the small files a user hands to the plug-in (saved states, presets).
+// Reading and replacing the small files of the app (settings, saved states, presets, captures).
 // Both run on the main thread, so neither may block on a FIFO, a device or a huge file.
 
 enum class FileReadStatus {
   kOk,
-  kCannotOpen,      // missing, unreadable, or vanished between the checks
+  kMissing,         // nothing at that path, or a link to nothing
+  kNoPermission,    // the user may not read it (or not search a folder on its way)
+  kCannotOpen,      // any other reason it cannot be opened
   kNotRegularFile,  // a directory, FIFO, socket or device (after following links)
   kTooLarge,        // refused from its size, without reading it
   kReadError,
@@ -27,16 +30,21 @@ struct FileReadResult {
 // file was swapped for a FIFO in between).
 FileReadResult ReadRegularFile(const std::string& path, size_t maxBytes);
 
-// A short lower-case phrase for messages, e.g. "is not a regular file".
+// A short lower-case phrase for messages, e.g. "not a regular file".
 const char* DescribeFileRead(FileReadStatus status);
 
-// Puts bytes at path so that a reader sees either the old file whole or the new one whole: they
-// go to path + ".writing" in the same folder (never through a link planted there), are synced
-// to disk, and the checked file is then renamed over path. On any failure the old file is left
-// as it was, the temporary file is removed, and the result is false.
-bool ReplaceFileAtomically(const std::string& path, const uint8_t* bytes, size_t size);
+// Puts bytes at path so that a reader sees either the old file whole or the new one whole, and
+// every file the app writes goes through here. The bytes go to a temporary file of a unique name
+// in the same folder (created exclusively, never through a link), are synced to disk, and the
+// file is renamed over path; the folder is synced after. Whatever sits at any other name cannot
+// redirect or stall it, and two processes saving the same path at once both succeed (the later
+// rename wins). Temporary files that a killed save left in the folder are removed first. On any
+// failure the old file is left as it was, no temporary file stays, the result is false and error
+// (when given) says why.
+bool ReplaceFileAtomically(const std::string& path, const uint8_t* bytes, size_t size,
+                           std::error_code* error = nullptr);
 
-// Appended to the target's name while it is being written.
+// Ends the name of every temporary file of ReplaceFileAtomically.
 inline constexpr const char* kWritingSuffix = ".writing";
 
 }  // namespace iplug

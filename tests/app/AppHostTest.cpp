@@ -362,9 +362,9 @@ TEST(AppHost, RefusesAStateFileThatIsNoSmallRegularFileWithoutWaitingForIt) {
     const char* name;
     const char* message;
   } cases[] = {
-      {"fifo.tlpreset", "is not a regular file"},
-      {"folder.tlpreset", "is not a regular file"},
-      {"huge.tlpreset", "is too large"},
+      {"fifo.tlpreset", "not a regular file"},
+      {"folder.tlpreset", "not a regular file"},
+      {"huge.tlpreset", "too large"},
   };
   for (const auto& c : cases) {
     gTrace.clear();
@@ -379,7 +379,7 @@ TEST(AppHost, RefusesAStateFileThatIsNoSmallRegularFileWithoutWaitingForIt) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(finished) << c.name;
     EXPECT_EQ(exitCode, 2) << c.name;
-    EXPECT_NE(err.find(*options.stateFile + "\" " + c.message), std::string::npos) << err;
+    EXPECT_NE(err.find(*options.stateFile + "\": " + c.message), std::string::npos) << err;
     EXPECT_EQ(std::find(gTrace.begin(), gTrace.end(), "open"), gTrace.end()) << c.name;
   }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -120,7 +122,7 @@ TEST(Settings, AFloodOfBadLinesGivesTwentyWarningsAndACount) {
   const fs::path path = home.path() / "settings.ini";
   {
     std::ofstream out(path);
-    for (int i = 0; i < 100000; ++i) out << "junk " << i << "\n";
+    for (int i = 0; i < 5000; ++i) out << "junk " << i << "\n";
   }
   std::string warnings;
   iplug::LoadSettings(path.string(), warnings);
@@ -128,7 +130,63 @@ TEST(Settings, AFloodOfBadLinesGivesTwentyWarningsAndACount) {
   ASSERT_EQ(lines.size(), 21u);
   EXPECT_EQ(lines[0], "settings.ini:1: ignored \"junk 0\"");
   EXPECT_EQ(lines[19], "settings.ini:20: ignored \"junk 19\"");
-  EXPECT_EQ(lines[20], "settings.ini: 99980 more lines ignored");
+  EXPECT_EQ(lines[20], "settings.ini: 4980 more lines ignored");
+}
+
+TEST(Settings, AByteOrderMarkAtTheStartIsSkipped) {
+  test_support::TempFolder home;
+  const fs::path path = home.path() / "settings.ini";
+  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF[audio]\nsr=44100\n";
+  std::string warnings;
+  EXPECT_EQ(iplug::LoadSettings(path.string(), warnings).sampleRate, 44100);
+  EXPECT_EQ(warnings, "");
+}
+
+// Two good lines, then a gigabyte of zeros (sparse, so it costs nothing to make): refused from its
+// size at once instead of read for a minute into gigabytes of memory, and left as it is.
+TEST(Settings, AHugeFileIsSkippedAtOnceAndLeftAsItIs) {
+  test_support::TempFolder home;
+  const fs::path path = home.path() / "settings.ini";
+  std::ofstream(path) << "[audio]\nsr=44100\n";
+  constexpr std::uintmax_t kGigabyte = 1u << 30;
+  fs::resize_file(path, kGigabyte);
+  std::string warnings;
+  AppSettings s;
+  EXPECT_TRUE(test_support::FinishesWithin(
+      std::chrono::seconds(1), [&] { s = iplug::LoadSettings(path.string(), warnings); }, path.string()));
+  EXPECT_EQ(s.sampleRate, AppSettings{}.sampleRate);
+  EXPECT_EQ(warnings, "settings.ini: larger than 64 KiB, skipped (the defaults are used, the file is left as it is)\n");
+  EXPECT_EQ(fs::file_size(path), kGigabyte);
+}
+
+// Two instances quitting together: each save succeeds, and the file is always one of them whole.
+TEST(Settings, TwoProcessesSavingAtOnceBothSucceed) {
+  test_support::TempFolder home;
+  constexpr int kSaves = 50;
+  AppSettings first, second;
+  first.sampleRate = 44100;
+  second.sampleRate = 96000;
+  second.outputDevice = std::string(2000, 'd');  // a longer write widens the window for a clash
+  const auto saveRepeatedly = [&](const AppSettings& s) {
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    std::string error;
+    for (int i = 0; i < kSaves; ++i)
+      if (!iplug::SaveSettings(home.path(), s, error)) ::_exit(1);
+    ::_exit(0);
+  };
+  const pid_t children[] = {saveRepeatedly(first), saveRepeatedly(second)};
+  for (const pid_t child : children) {
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+  }
+  std::string warnings;
+  const AppSettings back = iplug::LoadSettings(iplug::SettingsPath(home.path()), warnings);
+  EXPECT_TRUE(back.sampleRate == first.sampleRate || back.outputDevice == second.outputDevice);
+  EXPECT_EQ(warnings, "");
+  const fs::path folder = fs::path(iplug::SettingsPath(home.path())).parent_path();
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "a temporary file stayed";
 }
 
 // A FIFO would hold the start until something writes to it; a folder cannot be read as text.

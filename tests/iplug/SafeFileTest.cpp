@@ -1,6 +1,8 @@
 #include "platform/iplug/SafeFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -56,8 +58,9 @@ TEST(SafeFileRead, TakesRegularFilesUpToTheCapAndRefusesEverythingElse) {
       {"over", FileReadStatus::kTooLarge, 0},
       {"huge", FileReadStatus::kTooLarge, 0},
       {"folder", FileReadStatus::kNotRegularFile, 0},
-      {"missing", FileReadStatus::kCannotOpen, 0},
-      {"dangling-link", FileReadStatus::kCannotOpen, 0},
+      {"missing", FileReadStatus::kMissing, 0},
+      {"dangling-link", FileReadStatus::kMissing, 0},
+      {"small/below", FileReadStatus::kMissing, 0},
   };
   for (const auto& c : cases) {
     const iplug::FileReadResult result = iplug::ReadRegularFile(dir / c.name, kCap);
@@ -87,7 +90,7 @@ TEST(SafeFileRead, AFileTheUserCannotReadIsRefused) {
   WriteBytes(dir / "private", Pattern(10));
   ::chmod((dir / "private").c_str(), 0600);
   EXPECT_TRUE(test_support::RunAsOrdinaryUser(
-      [&] { return iplug::ReadRegularFile(dir / "private", kCap).status == FileReadStatus::kCannotOpen; }));
+      [&] { return iplug::ReadRegularFile(dir / "private", kCap).status == FileReadStatus::kNoPermission; }));
 }
 
 TEST(SafeFileWrite, WritesTheBytesAndReplacesAnOldFileLeavingNoTemporaryFile) {
@@ -123,26 +126,72 @@ TEST(SafeFileWrite, AFailedWriteLeavesTheTargetAsItWasAndNoTemporaryFile) {
   EXPECT_TRUE(NoTemporaryFileIn(dir.path() / "locked"));
 }
 
-TEST(SafeFileWrite, ALinkPlantedUnderTheTemporaryNameIsNotFollowed) {
-  TempFolder dir;
-  const std::vector<uint8_t> victim = Pattern(30), fresh = Pattern(20);
-  WriteBytes(dir / "victim", victim);
-  fs::create_symlink(dir / "victim", dir / (std::string("a.bin") + iplug::kWritingSuffix));
-  EXPECT_FALSE(iplug::ReplaceFileAtomically(dir / "a.bin", fresh.data(), fresh.size()));
-  EXPECT_EQ(ReadBytes(dir / "victim"), victim);
-  EXPECT_FALSE(fs::exists(dir / "a.bin"));
+// What a save used to write through, or hang on, when planted at its fixed temporary name; and
+// the same things under a name of the new pattern, which the clean-up must leave alone.
+TEST(SafeFileWrite, NothingPlantedAtATemporaryNameRedirectsOrStallsTheSave) {
+  const std::string planted[] = {std::string("a.bin") + iplug::kWritingSuffix, ".tl-aaaaaaaaaaaa.writing"};
+  for (const std::string& name : planted) {
+    for (const char* kind : {"link", "fifo", "folder"}) {
+      TempFolder dir;
+      const std::vector<uint8_t> other = Pattern(30), fresh = Pattern(20);
+      WriteBytes(dir / "other", other);
+      const std::string at = dir / name;
+      if (kind == std::string("link")) fs::create_symlink(dir / "other", at);
+      if (kind == std::string("fifo")) test_support::MakeFifo(at);
+      if (kind == std::string("folder")) fs::create_directory(at);
+      ASSERT_TRUE(fs::exists(fs::symlink_status(at))) << name << " " << kind;
+      bool saved = false;
+      EXPECT_TRUE(test_support::FinishesWithin(
+          kPromptly, [&] { saved = iplug::ReplaceFileAtomically(dir / "a.bin", fresh.data(), fresh.size()); },
+          kind == std::string("fifo") ? at : dir / "no-fifo"))
+          << name << " " << kind;
+      EXPECT_TRUE(saved) << name << " " << kind;
+      EXPECT_EQ(ReadBytes(dir / "a.bin"), fresh) << name << " " << kind;
+      EXPECT_EQ(ReadBytes(dir / "other"), other) << name << " " << kind;
+      EXPECT_TRUE(fs::exists(fs::symlink_status(at))) << name << " " << kind;
+    }
+  }
 }
 
-TEST(SafeFileWrite, AFifoPlantedUnderTheTemporaryNameDoesNotStallTheSave) {
+TEST(SafeFileWrite, TheTemporaryNameStaysShortForTheLongestTargetName) {
   TempFolder dir;
-  const std::string fifo = dir / (std::string("a.bin") + iplug::kWritingSuffix);
-  ASSERT_TRUE(test_support::MakeFifo(fifo));
+  constexpr size_t kLongestName = 255;
+  const std::string target = dir / std::string(kLongestName, 'n');
   const std::vector<uint8_t> fresh = Pattern(20);
-  bool saved = true;
-  EXPECT_TRUE(test_support::FinishesWithin(
-      kPromptly, [&] { saved = iplug::ReplaceFileAtomically(dir / "a.bin", fresh.data(), fresh.size()); }, fifo));
-  EXPECT_FALSE(saved);
-  EXPECT_FALSE(fs::exists(dir / "a.bin"));
+  std::error_code error;
+  EXPECT_TRUE(iplug::ReplaceFileAtomically(target, fresh.data(), fresh.size(), &error)) << error.message();
+  EXPECT_EQ(ReadBytes(target), fresh);
+}
+
+// A save killed half-way leaves its temporary file; the next save in that folder removes it, but
+// never one that a live save still holds.
+TEST(SafeFileWrite, TheNextSaveRemovesTemporaryFilesLeftByACrash) {
+  TempFolder dir;
+  const std::string stale = dir / ".tl-stale0000000.writing";
+  const std::string live = dir / ".tl-live00000000.writing";
+  WriteBytes(stale, Pattern(7));
+  WriteBytes(live, Pattern(7));
+  WriteBytes(dir / "notes.writing", Pattern(7));  // not of our pattern
+  const int holder = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  const std::vector<uint8_t> fresh = Pattern(20);
+  ASSERT_TRUE(iplug::ReplaceFileAtomically(dir / "a.bin", fresh.data(), fresh.size()));
+  ::close(holder);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(live));
+  EXPECT_TRUE(fs::exists(dir / "notes.writing"));
+}
+
+TEST(SafeFileWrite, AFailedSaveSaysWhy) {
+  TempFolder dir;
+  const std::vector<uint8_t> fresh = Pattern(20);
+  std::error_code error;
+  EXPECT_FALSE(iplug::ReplaceFileAtomically(dir / "missing/a.bin", fresh.data(), fresh.size(), &error));
+  EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+  fs::create_directory(dir / "folder.bin");
+  EXPECT_FALSE(iplug::ReplaceFileAtomically(dir / "folder.bin", fresh.data(), fresh.size(), &error));
+  EXPECT_EQ(error, std::errc::is_a_directory);
 }
 
 }  // namespace
