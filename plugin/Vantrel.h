@@ -121,8 +121,7 @@ class Vantrel : public iplug::IPlugAPP {
     std::vector<float> workL;
     std::vector<float> workR;
   };
-  // The lock-free atomics: requests and values the main thread hands to the audio thread, and
-  // the state generation, counted atomically.
+  // Lock-free atomics: what the main thread hands the audio thread, and the state generation.
   struct HandOver {
     std::array<std::atomic<double>, fe::kNumParams> paramMirror;  // plain values
     std::atomic<bool> pingRequest{false};
