@@ -22,11 +22,14 @@ class DiscardBuffer : public std::streambuf {
 }  // namespace
 
 void KeepLibraryMessagesQuiet() {
-  static DiscardBuffer discard;
+  // Never destroyed: std::cerr keeps using it to the very end. The standard streams' last flush
+  // runs after our own statics are gone, from the teardown of whichever library unloads last
+  // (libjack's), and a destroyed buffer there crashed the exit.
+  static DiscardBuffer* const discard = new DiscardBuffer;
   snd_lib_error_set_handler(&DiscardAlsa);
   jack_set_error_function(&DiscardJack);
   jack_set_info_function(&DiscardJack);
-  std::cerr.rdbuf(&discard);
+  std::cerr.rdbuf(discard);
 }
 
 }  // namespace iplug
