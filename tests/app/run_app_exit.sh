@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The app built with AddressSanitizer quits cleanly, exit 0 with nothing reported: headless on
+# the null device, and with --audio jack and no server (libjack loaded, probed and torn down),
+# leaks checked; then under a virtual display with a UI script that captures the editor and
+# quits.
+set -euo pipefail
+app=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work JACK_DEFAULT_SERVER="tl-absent-$$" JACK_NO_START_SERVER=1
+unset QHUI_SCRIPT QHUI_OUT
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+fail() { echo "FAIL $1"; cat "$2"; exit 1; }
+
+for audio in null jack; do
+  "$app" --headless --audio "$audio" --quit-after-ms 300 2>"$work/$audio.err" || fail "$audio: exit $?" "$work/$audio.err"
+  echo "ok headless on $audio"
+done
+
+# Leaks are not checked here: Mesa's software GL driver, which SDL loads for its renderer and
+# unloads at SDL_Quit, and libdbus keep allocations past exit that are theirs to free, and the
+# frames of an unloaded driver cannot be matched by a suppression. Memory errors still fail it.
+printf 'snapshot\nshot s\nquit\n' >"$work/s.txt"
+QHUI_SCRIPT=$work/s.txt ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 xvfb-run -a "$app" --audio null \
+  >/dev/null 2>"$work/window.err" || fail "window: exit $?" "$work/window.err"
+tail -n 1 "$work/s.out/results.jsonl" | grep -q '"done":true,"passed":3,"failed":0,' ||
+  fail "window: final line" "$work/s.out/results.jsonl"
+echo "ok window with a UI script"
