@@ -65,14 +65,16 @@ TEST(PngWrite, ReplacesAnExistingFileWholeAndLeavesNoTemporaryFile) {
 
 TEST(PngWrite, AFailedWriteLeavesTheTargetAsItWas) {
   igraphics_test::ScratchDir dir;
+  // A folder holds the target's name, so the new image cannot be renamed over it.
   const fs::path target = dir.Path() / "shot.png";
-  std::ofstream(target) << "an older capture";
-  // The temporary name is taken by a folder, so the new image cannot be written beside the target.
-  fs::create_directory(dir.Path() / "shot.png.writing");
+  fs::create_directory(target);
+  std::ofstream(target / "kept") << "an older file";
 
   DrawnCanvas canvas(24, 16, IRECT(4, 4, 12, 12), IColor(255, 10, 200, 30));
   EXPECT_FALSE(canvas.WritePNG(target.string()));
-  EXPECT_EQ(ReadAll(target), "an older capture");
+  EXPECT_EQ(ReadAll(target / "kept"), "an older file");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1)
+      << "a temporary file stayed";
 }
 
 TEST(PngWrite, IntoAMissingFolderFailsAndWritesNothing) {
