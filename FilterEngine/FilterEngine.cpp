@@ -22,14 +22,6 @@ int CoeffIntervalFor(int interval) { return interval < 2 ? 1 : interval; }
 
 FilterEngine::FilterEngine() {
   for (int c = 0; c < 2; ++c) oversamplers[c].factor = oldOversamplers[c].factor = 2;
-  mod.fs = 48000.0;
-  mod.mode = 0;
-  mod.move = 0.0;
-  mod.speed = 0.4;
-  mod.keyTrack = 1.0;
-  mod.threshold = 0.2;
-  mod.note = -1;
-  perf.tempo = 120.0;
   perf.Init(48000.0);
 }
 
@@ -62,7 +54,7 @@ void FilterEngine::Init(double sampleRate, int newMaxBlock) {
   mod.Reset();
 
   perf.Init(fs);
-  perf.flavor = std::clamp(flavor, 0, kNumFlavors - 1);
+  perf.SetFlavor(std::clamp(flavor, 0, kNumFlavors - 1));
 
   for (int i = 0; i < kNumParams; ++i) p[i] = kPSpecs[i].def;
   lastStrike = 0.0;
@@ -73,9 +65,9 @@ void FilterEngine::Init(double sampleRate, int newMaxBlock) {
   if (IsValidFlavor(flavor)) oversample = std::max(oversample, kMinOversample[flavor]);
 
   SetModSource(p[kSource]);
-  mod.move = std::clamp(p[kMove], -1.0, 1.0);
+  mod.SetMove(std::clamp(p[kMove], -1.0, 1.0));
   mod.SetSpeed(std::clamp(p[kSpeed], 0.0, 1.0));
-  mod.keyTrack = std::clamp(p[kKeyTrack], 0.0, 1.0);
+  mod.SetKeyTrack(std::clamp(p[kKeyTrack], 0.0, 1.0));
   mod.SetPingSense(std::clamp(p[kPingSense], 0.0, 1.0));
 
   active = {};
@@ -213,7 +205,7 @@ void FilterEngine::Reset() {
 
 void FilterEngine::SelectFlavor(int id) {
   flavor = id;
-  perf.flavor = std::clamp(id, 0, kNumFlavors - 1);
+  perf.SetFlavor(std::clamp(id, 0, kNumFlavors - 1));
   for (int c = 0; c < 2; ++c) {
     Flavor& inst = *instances[2 * id + c];
     active[c] = &inst;

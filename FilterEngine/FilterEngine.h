@@ -50,6 +50,8 @@ class FilterEngine {
   void NoteOn(int note, double velocity);
   void NoteOff(int note);
   int Oversampling() const { return oversample; }
+  const Modulator& Modulation() const { return mod; }
+  const PerfLayer& Performance() const { return perf; }
 
   // Audio. Filters in place; `right` null runs mono; `cutoffOctaves` (may be null) adds a
   // per-frame cutoff offset.

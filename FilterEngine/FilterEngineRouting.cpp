@@ -72,13 +72,13 @@ void FilterEngine::SetParam(PParam param, double value) {
       SetModSource(v);
       break;
     case kMove:
-      mod.move = std::clamp(v, -1.0, 1.0);
+      mod.SetMove(std::clamp(v, -1.0, 1.0));
       break;
     case kSpeed:
       mod.SetSpeed(std::clamp(v, 0.0, 1.0));
       break;
     case kKeyTrack:
-      mod.keyTrack = std::clamp(v, 0.0, 1.0);
+      mod.SetKeyTrack(std::clamp(v, 0.0, 1.0));
       break;
     case kPingSense:
       mod.SetPingSense(std::clamp(v, 0.0, 1.0));
@@ -160,19 +160,13 @@ void FilterEngine::Strike(double velocity) {
 }
 
 void FilterEngine::CommitXY() {
-  perf.xyOn = false;
-  perf.xyAmt = 0.0;
-  perf.xyCut = perf.xyCutTarget;
-  perf.xyPeak = perf.xyPeakTarget;
+  perf.CommitXY();
 
   cutoffLog2 = CutoffTargetLog2();
   for (int k : kCutoffSlots) smoothed[k] = std::log2(std::max(1.0, p[kSmoothedParams[k]]));
 
   for (int k : {kPeakSlot, kResonanceSlots[0], kResonanceSlots[1], kResonanceSlots[2], kResonanceSlots[3]}) {
-    const double v = p[kSmoothedParams[k]];
-    const double h1 = v + (perf.xyPeak - v) * perf.xyAmt;
-    const double h2 = h1 + (std::max(h1, 0.7) - h1) * perf.wahAmt;
-    smoothed[k] = h2 + (0.6 - h2) * perf.riseLevel * perf.riseAmt;
+    smoothed[k] = perf.PulledResonance(p[kSmoothedParams[k]]);
   }
 }
 
@@ -182,7 +176,7 @@ void FilterEngine::NoteOn(int note, double velocity) { mod.NoteOn(note, velocity
 
 void FilterEngine::NoteOff(int note) { mod.NoteOff(note); }
 
-void FilterEngine::SetModSource(double v) { mod.mode = static_cast<int32_t>(std::clamp(std::lround(v), 0L, 2L)); }
+void FilterEngine::SetModSource(double v) { mod.SetMode(static_cast<int32_t>(std::clamp(std::lround(v), 0L, 2L))); }
 
 void FilterEngine::SetExtraOnActive(PParam param, double v) {
   for (Flavor* inst : active) {

@@ -83,7 +83,7 @@ void FilterEngine::PrepareChannels(bool stereo, bool crossfading) {
   wasMono = !stereo;
 
   // A fast LFO needs the coefficients refreshed more often to stay smooth.
-  const bool fastLfo = mod.mode == Modulator::kWave && mod.lfoInc * mod.fs > kLfoRateForFastUpdates;
+  const bool fastLfo = mod.Mode() == Modulator::kWave && mod.LfoHz() > kLfoRateForFastUpdates;
   const int wantedInterval = fastLfo ? kFastLfoCoeffInterval : kCoeffInterval;
   if (wantedInterval != interval) {
     interval = wantedInterval;
@@ -112,7 +112,7 @@ FilterEngine::BlockTargets FilterEngine::ComputeControls(const float* left, cons
   const double cutoffTarget = CutoffTargetLog2();
   const bool perfIdle = perf.Idle();
   const double gateStrike = p[kGateStrike];
-  const bool pingsOnTrigger = !(flavor == kFlavorComb && mod.mode == Modulator::kWave);
+  const bool pingsOnTrigger = !(flavor == kFlavorComb && mod.Mode() == Modulator::kWave);
   const double maxCutoffHz = kMaxCutoffShare * fs;
 
   for (int k = 0; k < frames; ++k) {
@@ -129,12 +129,7 @@ FilterEngine::BlockTargets FilterEngine::ComputeControls(const float* left, cons
       double peakOut = p[kPeak];
       perfOctaves = perf.Next(base, p[kPeak], peakOut, modScale);
       targets[kPeakSlot] = peakOut;
-      for (int slot : kResonanceSlots) {
-        const double v = blockTargets[slot];
-        const double h1 = v + (perf.xyPeak - v) * perf.xyAmt;
-        const double h2 = h1 + (std::max(h1, 0.7) - h1) * perf.wahAmt;
-        targets[slot] = h2 + (0.6 - h2) * perf.riseLevel * perf.riseAmt;
-      }
+      for (int slot : kResonanceSlots) targets[slot] = perf.PulledResonance(blockTargets[slot]);
     }
 
     double* row = &controls[static_cast<size_t>(k) * kNumControls];
@@ -159,7 +154,7 @@ FilterEngine::BlockTargets FilterEngine::ComputeControls(const float* left, cons
   t.type = perfIdle ? type : perf.TypeTarget(type);
   t.twinA = perfIdle ? p[kTwinTypeA] : perf.TypeTarget(p[kTwinTypeA]);
   t.twinB = perfIdle ? p[kTwinTypeB] : perf.TypeTarget(p[kTwinTypeB]);
-  t.mix = perfIdle ? mix : mix * (1.0 - perf.dryAmt);
+  t.mix = perfIdle ? mix : mix * (1.0 - perf.DryAmount());
   t.gain = std::pow(10.0, p[kOutput] / 20.0);
   return t;
 }

@@ -91,7 +91,7 @@ double Modulator::Wave(double& trigger) {
   lfoPhase += lfoInc;
   if (lfoPhase >= 1.0) {
     lfoPhase -= 1.0;
-    if (lfoInc * fs < kMaxTriggeringLfoHz) {
+    if (LfoHz() < kMaxTriggeringLfoHz) {
       trigger = 1.0;
     }
   }

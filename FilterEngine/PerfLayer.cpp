@@ -17,8 +17,6 @@ constexpr double kLog2Of3000 = 11.550746785383243;
 constexpr double kWahBottom = 8.451211111832329;  // 350 Hz
 constexpr double kWahSpan = 2.652160400770586;    // up to about 2200 Hz
 
-constexpr double kWahPeakFloor = 0.7;
-constexpr double kRisePeak = 0.6;
 constexpr double kMaxStrikeOctaves = 3.0;
 constexpr double kFullAmount = 0.999999;
 
@@ -117,9 +115,16 @@ void PerfLayer::Strike(double velocity) {
   }
 }
 
+void PerfLayer::CommitXY() {
+  xyOn = false;
+  xyAmt = 0.0;
+  xyCut = xyCutTarget;
+  xyPeak = xyPeakTarget;
+}
+
 double PerfLayer::Next(double baseCut, double basePeak, double& peakOut, double& modScale) {
   Step();
-  peakOut = PulledPeak(basePeak);
+  peakOut = PulledResonance(basePeak);
   modScale = 1.0 - std::max(riseAmt, killAmt);
   if (xyAmt == 0.0 && wahAmt == 0.0 && riseAmt == 0.0 && killAmt == 0.0 && strikeOct == 0.0) {
     return 0.0;
@@ -193,12 +198,6 @@ void PerfLayer::StepStrike() {
     if (strikeOct < kFlushLevel) strikeOct = 0.0;
   }
   strikeOct = std::min(strikeOct, kMaxStrikeOctaves);
-}
-
-double PerfLayer::PulledPeak(double basePeak) const {
-  double p = basePeak + (xyPeak - basePeak) * xyAmt;
-  p += (std::max(p, kWahPeakFloor) - p) * wahAmt;
-  return p + (kRisePeak - p) * riseLevel * riseAmt;
 }
 
 double PerfLayer::PulledCutoff(double baseCut) const {

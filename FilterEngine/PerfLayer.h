@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "FilterEngine/Params.h"
@@ -8,13 +9,56 @@ namespace fe {
 // The performance gestures (XY sweep, wah, DROP rise, kill, dry, strike) as layers over the
 // filter. Each layer has an amount that glides up while engaged and down to exactly 0 when
 // released; the layers apply in a fixed order: XY, wah, rise, kill, then the strike on top.
-// The engine owns it, steps it once per engine-rate sample while it is not idle, and reads and
-// writes its fields directly.
+// The engine owns it and steps it once per engine-rate sample while it is not idle; everything
+// runs on the audio thread.
 class PerfLayer {
  public:
   // The TYPE each flavour moves to while the wah is engaged, by FlavorId.
   static constexpr double kWah[kNumFlavors] = {0.5, 1.0, 0.0, 0.5, 0.5, 1.0, 0.0, 0.0, 0.0, 0.5, 0.4};
+  // The least resonance while the wah is held, and the resonance the DROP rise pulls toward.
+  static constexpr double kWahResonanceFloor = 0.7;
+  static constexpr double kRiseResonance = 0.6;
 
+  // Stores the rate and computes every coefficient, then clears the layer as Reset does.
+  void Init(double sampleRate);
+  // Disengages every layer at once; keeps the rate, tempo, targets, flavour and coefficients.
+  void Reset();
+  // Performance parameters only (v in 0..1); PERF STRIKE and all other parameters are ignored.
+  void Set(PParam p, double v);
+  // Host tempo; 0 or less (no tempo from the host) means 120.
+  void SetTempo(double bpm);
+  // Lifts the cutoff by up to 3 octaves over 1 ms, then lets it decay.
+  void Strike(double velocity);
+
+  // One engine-rate sample. baseCut is the unmodulated cutoff in log2 Hz, basePeak the PEAK.
+  // Returns the cutoff offset in octaves; sets the pulled peak and the modulation depth scale.
+  double Next(double baseCut, double basePeak, double& peakOut, double& modScale);
+  void Step();
+  // The TYPE the engine moves toward: the wah pulls it to the flavour's own setting, rise and
+  // kill pull it to 0.
+  double TypeTarget(double type) const;
+  // Nothing engaged and nothing left fading: the engine skips the layer.
+  bool Idle() const;
+
+  // The flavour whose own TYPE the wah moves to; the engine keeps it current.
+  void SetFlavor(int32_t id) { flavor = id; }
+  // The XY pad's position has become the knobs' setting: the XY layer lets go at once and its
+  // positions stand on their targets, so nothing glides back.
+  void CommitXY();
+  // A resonance (PEAK or a dual section's) as the layers pull it: toward the XY pad's height, up
+  // to at least kWahResonanceFloor while the wah sounds, toward kRiseResonance during a rise.
+  double PulledResonance(double base) const {
+    double r = base + (xyPeak - base) * xyAmt;
+    r += (std::max(r, kWahResonanceFloor) - r) * wahAmt;
+    return r + (kRiseResonance - r) * riseLevel * riseAmt;
+  }
+  // How far PERF DRY has pulled the mix toward dry, 0..1.
+  double DryAmount() const { return dryAmt; }
+  // The strike's present lift of the cutoff, in octaves.
+  double StrikeOctaves() const { return strikeOct; }
+  double Rate() const { return fs; }
+
+ private:
   double fs = 48000.0;
   double tempo = 120.0;  // beats per minute
   double xyOnCoef = 0.0, xyOffCoef = 0.0;
@@ -50,33 +94,10 @@ class PerfLayer {
   double strikeTarget = 0.0;
   int32_t strikeLeft = 0;
 
-  // Stores the rate and computes every coefficient, then clears the layer as Reset does.
-  void Init(double sampleRate);
-  // Disengages every layer at once; keeps the rate, tempo, targets, flavour and coefficients.
-  void Reset();
-  // Performance parameters only (v in 0..1); PERF STRIKE and all other parameters are ignored.
-  void Set(PParam p, double v);
-  // Host tempo; 0 or less (no tempo from the host) means 120.
-  void SetTempo(double bpm);
-  // Lifts the cutoff by up to 3 octaves over 1 ms, then lets it decay.
-  void Strike(double velocity);
-
-  // One engine-rate sample. baseCut is the unmodulated cutoff in log2 Hz, basePeak the PEAK.
-  // Returns the cutoff offset in octaves; sets the pulled peak and the modulation depth scale.
-  double Next(double baseCut, double basePeak, double& peakOut, double& modScale);
-  void Step();
-  // The TYPE the engine moves toward: the wah pulls it to the flavour's own setting, rise and
-  // kill pull it to 0.
-  double TypeTarget(double type) const;
-  // Nothing engaged and nothing left fading: the engine skips the layer.
-  bool Idle() const;
-
- private:
   void StepAmounts();
   void StepGlides();
   void StepRise();
   void StepStrike();
-  double PulledPeak(double basePeak) const;
   double PulledCutoff(double baseCut) const;
 };
 

@@ -19,6 +19,34 @@ struct RoutingCase {
   std::function<void(const fe::FilterEngine&)> check;
 };
 
+constexpr double kRate = 48000.0;
+const double kBaseCut = std::log2(1000.0);
+
+// The modulator's output for `samples` samples of a constant input, run on a copy so the engine
+// stays where it stands.
+std::vector<double> ModOutputOf(const fe::FilterEngine& e, double input, int samples) {
+  fe::Modulator m = e.Modulation();
+  std::vector<double> out(samples);
+  double trigger = 0.0;
+  for (double& v : out) v = m.Next(input, input, trigger);
+  return out;
+}
+
+struct LayerSample {
+  double offset;  // octaves
+  double peak;
+  double modScale;
+};
+
+// The performance layer's output over `samples` samples from a 1 kHz cutoff and a PEAK of 0.35,
+// run on a copy.
+std::vector<LayerSample> LayerOutputOf(const fe::FilterEngine& e, int samples) {
+  fe::PerfLayer layer = e.Performance();
+  std::vector<LayerSample> out(samples);
+  for (LayerSample& s : out) s.offset = layer.Next(kBaseCut, 0.35, s.peak, s.modScale);
+  return out;
+}
+
 void ProcessOneBlock(fe::FilterEngine& e) {
   std::vector<float> l(64, 0.0f), r(64, 0.0f);
   e.Process(l.data(), r.data(), 64, nullptr);
@@ -93,75 +121,52 @@ TEST(EngineRouting, EveryParameterLandsWhereItActs) {
          EXPECT_EQ(e.p[fe::kFlavor], 7);
          EXPECT_EQ(e.cutoff, 500);
        }},
-      {"PING SENSE 0 never triggers", [](auto& e) { e.SetParam(fe::kPingSense, 0); },
-       [](auto& e) { EXPECT_EQ(e.mod.threshold, 1e9); }},
-      {"PING SENSE 1", [](auto& e) { e.SetParam(fe::kPingSense, 1); },
-       [](auto& e) { EXPECT_DOUBLE_EQ(e.mod.threshold, 0.02); }},
-      {"PING SENSE 0.5", [](auto& e) { e.SetParam(fe::kPingSense, 0.5); },
-       [](auto& e) { EXPECT_DOUBLE_EQ(e.mod.threshold, 0.195); }},
       {"SOURCE rounds and MOVE, KEY TRACK reach the modulator",
        [](auto& e) {
          e.SetParam(fe::kSource, 1.6);
          e.SetParam(fe::kMove, -0.25);
          e.SetParam(fe::kKeyTrack, 0.5);
+         e.NoteOn(72, 1.0);
        },
        [](auto& e) {
-         EXPECT_EQ(e.mod.mode, 2);
-         EXPECT_EQ(e.mod.move, -0.25);
-         EXPECT_EQ(e.mod.keyTrack, 0.5);
+         // PLAY, held: half of the octave above middle C, plus MOVE times the envelope's 0.5.
+         EXPECT_NEAR(ModOutputOf(e, 0.0, 3 * 48000).back(), 0.5 * 1.0 - 0.25 * 6.0 * 0.5, 1e-6);
        }},
       {"PERF parameters reach the layer",
        [](auto& e) {
-         e.SetParam(fe::kPerfKill, 1);
+         e.SetParam(fe::kPerfXY, 1);
          e.SetParam(fe::kPerfY, 0.8);
+         e.SetParam(fe::kPerfKill, 1);
        },
        [](auto& e) {
-         EXPECT_TRUE(e.perf.killOn);
-         EXPECT_EQ(e.perf.xyPeakTarget, 0.8);
-       }},
-      {"strike ramps cap at three octaves",
-       [](auto& e) {
-         e.perf.strikeOct = 2.5;
-         e.Strike(1.0);
-       },
-       [](auto& e) {
-         EXPECT_EQ(e.perf.strikeTarget, 3.0);
-         EXPECT_EQ(e.perf.strikeLeft, 48);
+         const LayerSample settled = LayerOutputOf(e, 48000).back();
+         EXPECT_NEAR(std::exp2(kBaseCut + settled.offset), 30.0, 1e-9);  // KILL
+         EXPECT_EQ(settled.modScale, 0.0);
+         EXPECT_NEAR(settled.peak, 0.8, 1e-9);  // the pad's height
        }},
       {"a zero strike on a resting layer starts nothing", [](auto& e) { e.Strike(0.0); },
-       [](auto& e) { EXPECT_EQ(e.perf.strikeLeft, 0); }},
-      {"PERF STRIKE strikes only when leaving exactly 0",
-       [](auto& e) {
-         e.SetParam(fe::kPerfStrike, 0.5);
-         e.perf.strikeLeft = 0;
-         e.SetParam(fe::kPerfStrike, 0.7);
-       },
-       [](auto& e) {
-         EXPECT_EQ(e.perf.strikeLeft, 0);
-         EXPECT_EQ(e.lastStrike, 0.7);
-       }},
-      {"note-on sets the key offset; another note's note-off is ignored",
+       [](auto& e) { EXPECT_TRUE(e.Performance().Idle()); }},
+      {"note-on sets the note state; another note's note-off is ignored",
        [](auto& e) {
          e.NoteOn(72, 1.0);
          e.NoteOff(71);
        },
        [](auto& e) {
-         EXPECT_EQ(e.mod.keyOffset, 1.0);
-         EXPECT_EQ(e.mod.velocity, 1.0);
-         EXPECT_TRUE(e.mod.held);
-         EXPECT_EQ(e.mod.pendingTrigger, 1.0);
+         EXPECT_EQ(e.Modulation().Note(), 72);
+         EXPECT_EQ(e.Modulation().KeyOffset(), 1.0);
+         EXPECT_EQ(e.Modulation().Velocity(), 1.0);
+         EXPECT_TRUE(e.Modulation().Held());
+         fe::Modulator next = e.Modulation();
+         double trigger = 0.0;
+         next.Next(0.0, 0.0, trigger);
+         EXPECT_EQ(trigger, 1.0);  // the note strikes with its velocity on the next sample
        }},
       {"note-off of the held note releases",
        [](auto& e) {
          e.NoteOn(72, 0.5);
          e.NoteOff(72);
        },
-       [](auto& e) { EXPECT_FALSE(e.mod.held); }},
-      {"tempo sets the bar and fall rates", [](auto& e) { e.SetTempo(120); },
-       [](auto& e) {
-         EXPECT_EQ(e.perf.barRate, 120 / (48000.0 * 240));
-         EXPECT_EQ(e.perf.fallRate, 120 / (48000.0 * 30));
-       }},
+       [](auto& e) { EXPECT_FALSE(e.Modulation().Held()); }},
       {"a non-finite value keeps the previous one",
        [kInf](auto& e) {
          e.SetParam(fe::kCutoff, 800);
@@ -183,19 +188,17 @@ TEST(EngineRouting, EveryParameterLandsWhereItActs) {
   }
 }
 
-constexpr double kRate = 48000.0;
-
 // The modulator's output for `samples` samples of a constant input, from where it stands.
-std::vector<double> ModOutput(fe::FilterEngine& e, double input, int samples) {
+std::vector<double> ModOutput(fe::Modulator& m, double input, int samples) {
   std::vector<double> out(samples);
   double trigger = 0.0;
-  for (double& v : out) v = e.mod.Next(input, input, trigger);
+  for (double& v : out) v = m.Next(input, input, trigger);
   return out;
 }
 
 // The LFO's frequency from the span between its first and last rising zero crossings.
-double MeasuredLfoHz(fe::FilterEngine& e, double seconds) {
-  const std::vector<double> out = ModOutput(e, 0.0, static_cast<int>(seconds * kRate));
+double MeasuredLfoHz(fe::Modulator m, double seconds) {
+  const std::vector<double> out = ModOutput(m, 0.0, static_cast<int>(seconds * kRate));
   int first = -1, last = -1, periods = -1;
   for (std::size_t n = 1; n < out.size(); ++n) {
     if (out[n - 1] < 0.0 && out[n] >= 0.0) {
@@ -208,8 +211,8 @@ double MeasuredLfoHz(fe::FilterEngine& e, double seconds) {
 }
 
 // Seconds until a release that starts now falls to 1/e of where it starts.
-double MeasuredReleaseSeconds(fe::FilterEngine& e, double input, double maxSeconds) {
-  const std::vector<double> out = ModOutput(e, input, static_cast<int>(maxSeconds * kRate));
+double MeasuredReleaseSeconds(fe::Modulator& m, double input, double maxSeconds) {
+  const std::vector<double> out = ModOutput(m, input, static_cast<int>(maxSeconds * kRate));
   const double start = out.front();
   for (std::size_t n = 0; n < out.size(); ++n) {
     if (out[n] <= start / std::numbers::e) return n / kRate;
@@ -230,17 +233,126 @@ TEST(EngineRouting, SpeedSetsTheLfoRateAndTheReleaseTimes) {
     e->SetParam(fe::kMove, 1.0);
 
     e->SetParam(fe::kSource, 1);  // WAVE
-    EXPECT_NEAR(MeasuredLfoHz(*e, 2.2 / c.lfoHz + 0.01), c.lfoHz, 1e-3 * c.lfoHz);
+    EXPECT_NEAR(MeasuredLfoHz(e->Modulation(), 2.2 / c.lfoHz + 0.01), c.lfoHz, 1e-3 * c.lfoHz);
 
     e->SetParam(fe::kSource, 0);  // FOLLOW: a steady level below the clamp, then silence
-    ModOutput(*e, 0.25, static_cast<int>(0.5 * kRate));
-    EXPECT_NEAR(MeasuredReleaseSeconds(*e, 0.0, 5 * c.followRelease), c.followRelease, 0.01 * c.followRelease);
+    fe::Modulator follow = e->Modulation();
+    ModOutput(follow, 0.25, static_cast<int>(0.5 * kRate));
+    EXPECT_NEAR(MeasuredReleaseSeconds(follow, 0.0, 5 * c.followRelease), c.followRelease, 0.01 * c.followRelease);
 
     e->SetParam(fe::kSource, 2);  // PLAY: a held middle C settles at half its velocity, then off
     e->NoteOn(60, 1.0);
-    ModOutput(*e, 0.0, static_cast<int>(5 * c.playRelease * kRate));
-    e->NoteOff(60);
-    EXPECT_NEAR(MeasuredReleaseSeconds(*e, 0.0, 5 * c.playRelease), c.playRelease, 0.01 * c.playRelease);
+    fe::Modulator play = e->Modulation();
+    ModOutput(play, 0.0, static_cast<int>(5 * c.playRelease * kRate));
+    play.NoteOff(60);
+    EXPECT_NEAR(MeasuredReleaseSeconds(play, 0.0, 5 * c.playRelease), c.playRelease, 0.01 * c.playRelease);
+  }
+}
+
+// Whether a step of `level` from silence fires the follower's onset detection within 100 ms.
+bool StepTriggers(const fe::FilterEngine& e, double level) {
+  fe::Modulator m = e.Modulation();
+  for (int n = 0; n < 4800; ++n) {
+    double trigger = 0.0;
+    m.Next(level, level, trigger);
+    if (trigger > 0.0) return true;
+  }
+  return false;
+}
+
+// The quietest step that still fires an onset, found by bisection.
+double QuietestTriggeringStep(const fe::FilterEngine& e) {
+  double quiet = 0.0, loud = 1.0;
+  for (int i = 0; i < 50; ++i) {
+    const double mid = 0.5 * (quiet + loud);
+    (StepTriggers(e, mid) ? loud : quiet) = mid;
+  }
+  return loud;
+}
+
+// PING SENSE sets the follower's onset threshold: off at 0, most sensitive at 1. The step that
+// just fires is proportional to the threshold, so the ratio of two of them is the ratio of
+// their thresholds, 0.02 at 1 and 0.195 at 0.5, but for the follower's flush of tiny levels.
+TEST(EngineRouting, PingSenseSetsTheQuietestStepThatFires) {
+  auto off = MakeEngine();
+  off->SetParam(fe::kPingSense, 0.0);
+  EXPECT_FALSE(StepTriggers(*off, 1.0));
+  EXPECT_FALSE(StepTriggers(*off, 1e6));
+
+  auto keen = MakeEngine(), middle = MakeEngine();
+  keen->SetParam(fe::kPingSense, 1.0);
+  middle->SetParam(fe::kPingSense, 0.5);
+  const double keenStep = QuietestTriggeringStep(*keen);
+  const double middleStep = QuietestTriggeringStep(*middle);
+  EXPECT_GT(keenStep, 0.02);  // the follower's difference never quite reaches the step
+  EXPECT_LT(keenStep, 0.03);
+  EXPECT_NEAR(middleStep / keenStep, 0.195 / 0.02, 0.01);
+}
+
+// A strike lifts the cutoff over 48 samples (1 ms) to at most three octaves in total.
+TEST(EngineRouting, StrikesRampToAtMostThreeOctaves) {
+  auto e = MakeEngine();
+  std::vector<float> l(48, 0.0f), r(48, 0.0f);
+  e->Strike(2.5 / 3.0);
+  e->Process(l.data(), r.data(), 48, nullptr);
+  EXPECT_NEAR(e->Performance().StrikeOctaves(), 2.5, 1e-12);
+
+  e->Strike(1.0);
+  const std::vector<LayerSample> out = LayerOutputOf(*e, 200);
+  EXPECT_LT(out[46].offset, 3.0);
+  EXPECT_EQ(out[47].offset, 3.0);  // the 48th sample lands on the cap, not on 5.5
+  for (const LayerSample& s : out) ASSERT_LE(s.offset, 3.0);
+}
+
+// PERF STRIKE strikes only when it leaves exactly 0; the lift it leaves then only decays.
+TEST(EngineRouting, PerfStrikeStrikesOnlyWhenLeavingZero) {
+  const struct {
+    const char* name;
+    std::vector<double> values;
+    bool struck;
+  } cases[] = {{"0 to 0.5", {0.0, 0.5}, true},
+               {"0.5 to 0.7", {0.5, 0.7}, false},
+               {"0.5 to 0.7 to 0.9", {0.5, 0.7, 0.9}, false},
+               {"0.5 to 1e-9 to 0.9", {0.5, 1e-9, 0.9}, false},
+               {"0.5 to 0 to 0.9", {0.5, 0.0, 0.9}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto e = MakeEngine();
+    e->SetParam(fe::kPerfStrike, c.values[0]);
+    ProcessOneBlock(*e);  // any first strike has ramped and decays
+    const double before = e->Performance().StrikeOctaves();
+    for (size_t i = 1; i < c.values.size(); ++i) e->SetParam(fe::kPerfStrike, c.values[i]);
+    const double after = LayerOutputOf(*e, 48).back().offset;
+    if (c.struck) {
+      EXPECT_GT(after, before + 1.0);
+    } else {
+      EXPECT_LT(after, before);
+    }
+  }
+}
+
+// The host tempo sets how long a DROP takes: a bar of four beats to sink, half a beat to return.
+TEST(EngineRouting, TempoSetsTheLengthOfADrop) {
+  const struct {
+    double bpm;
+    double barSeconds;
+  } cases[] = {{120.0, 2.0}, {90.0, 8.0 / 3.0}, {0.0, 2.0}};
+  const double bottom = std::log2(300.0) - kBaseCut;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bpm);
+    auto e = MakeEngine();
+    e->SetTempo(c.bpm);
+    e->SetParam(fe::kPerfRise, 1);
+    fe::PerfLayer layer = e->Performance();
+    double peak = 0.0, modScale = 0.0;
+    long n = 1;
+    while (n < 10 * kRate && layer.Next(kBaseCut, 0.35, peak, modScale) != bottom) ++n;
+    EXPECT_NEAR(n / kRate, c.barSeconds, 1.5 / kRate);
+
+    layer.Set(fe::kPerfRise, 0);
+    n = 1;
+    while (n < kRate && layer.Next(kBaseCut, 0.35, peak, modScale) != 0.0) ++n;
+    EXPECT_NEAR(n / kRate, c.barSeconds / 8.0, 1.5 / kRate);
   }
 }
 
@@ -295,7 +407,7 @@ TEST(EngineRouting, PingIsEdgeTriggeredAndScaledByGateStrike) {
   engine->Strike(0.6);
   EXPECT_EQ(left.pings, 4);
   EXPECT_DOUBLE_EQ(left.last, 0.3);
-  EXPECT_EQ(engine->perf.strikeLeft, 0);  // GATE answers a strike with its envelope, not a lift
+  EXPECT_TRUE(engine->Performance().Idle());  // GATE answers a strike with its envelope, not a lift
   engine->active = {};
 }
 
@@ -305,10 +417,10 @@ TEST(EngineRouting, CommitXYJumpsTheGlidingStates) {
   engine->SetParam(fe::kCutoff, 300);
   engine->SetParam(fe::kPeak, 0.8);
   engine->SetParam(fe::kTwinCutoffA, 4000);
-  engine->perf.xyAmt = 0.5;
+  for (int b = 0; b < 5; ++b) ProcessOneBlock(*engine);  // the sweep is under way
+  ASSERT_FALSE(engine->Performance().Idle());
   engine->CommitXY();
-  EXPECT_FALSE(engine->perf.xyOn);
-  EXPECT_EQ(engine->perf.xyAmt, 0.0);
+  EXPECT_TRUE(engine->Performance().Idle());  // let go at once: nothing glides back
   EXPECT_EQ(engine->cutoffLog2, std::log2(300.0));
   EXPECT_EQ(engine->smoothed[1], std::log2(4000.0));
   EXPECT_EQ(engine->smoothed[0], 0.8);

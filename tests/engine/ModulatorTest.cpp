@@ -27,11 +27,11 @@ struct Settings {
 
 Modulator MakeModulator(double fs, int mode, Settings s = {}) {
   Modulator m;
-  m.mode = mode;
-  m.move = s.move;
-  m.keyTrack = s.keyTrack;
-  m.speed = s.speed;
+  m.SetMode(mode);
+  m.SetMove(s.move);
+  m.SetKeyTrack(s.keyTrack);
   m.SetRate(fs);
+  m.SetSpeed(s.speed);
   m.SetPingSense(s.pingSense);
   return m;
 }
@@ -55,12 +55,12 @@ Trace Drive(Modulator& m, const std::vector<float>& input) {
 }
 
 Trace DriveSilence(Modulator& m, double seconds) {
-  return Drive(m, std::vector<float>(static_cast<size_t>(seconds * m.fs), 0.0f));
+  return Drive(m, std::vector<float>(static_cast<size_t>(seconds * m.Rate()), 0.0f));
 }
 
 void Advance(Modulator& m, double seconds) {
   double trigger = 0.0;
-  for (long n = static_cast<long>(seconds * m.fs); n > 0; --n) m.Next(0.0, 0.0, trigger);
+  for (long n = static_cast<long>(seconds * m.Rate()); n > 0; --n) m.Next(0.0, 0.0, trigger);
 }
 
 // Samples until the output first meets the condition, or -1.
@@ -198,9 +198,12 @@ TEST(ModulatorFollow, OnsetOverridesNoteTriggerOfTheSameSample) {
   ASSERT_GE(onsetAt, 0);
   double trigger = 0.0;
   for (long n = 0; n < onsetAt; ++n) m.Next(1.0, 1.0, trigger);
+  Modulator withoutNote = m;
+  double onsetTrigger = 0.0;
+  withoutNote.Next(1.0, 1.0, onsetTrigger);
   m.NoteOn(64, 0.9);
   m.Next(1.0, 1.0, trigger);
-  EXPECT_DOUBLE_EQ(trigger, std::clamp(2.0 * m.fastEnv, 0.3, 1.0));
+  EXPECT_EQ(trigger, onsetTrigger);
   EXPECT_NE(trigger, 0.9);
 }
 
@@ -318,8 +321,8 @@ TEST(ModulatorLifecycle, ResetRestartsLikeAFreshSourceButKeepsTheLastNote) {
     const Trace got = Drive(used, loop);
     if (mode == kPlay) {
       // The attack phase survives: the envelope rises to the kept velocity and falls, unheld.
-      EXPECT_EQ(used.note, 72);
-      EXPECT_EQ(used.velocity, 0.6);
+      EXPECT_EQ(used.Note(), 72);
+      EXPECT_EQ(used.Velocity(), 0.6);
       double top = 0.0;
       for (double o : got.out) top = std::max(top, o);
       EXPECT_NEAR(top, 6.0 * 0.6, 1e-12);

@@ -17,7 +17,7 @@ constexpr double kBasePeak = 0.35;
 PerfLayer MakeLayer(double fs, int flavor = fe::kFlavorCream) {
   PerfLayer layer;
   layer.Init(fs);
-  layer.flavor = flavor;
+  layer.SetFlavor(flavor);
   return layer;
 }
 
@@ -35,14 +35,14 @@ Sample Next(PerfLayer& layer, double baseCut = kBaseCut, double basePeak = kBase
 
 Sample Advance(PerfLayer& layer, double seconds, double baseCut = kBaseCut) {
   Sample s = Next(layer, baseCut);
-  for (long n = static_cast<long>(seconds * layer.fs) - 1; n > 0; --n) s = Next(layer, baseCut);
+  for (long n = static_cast<long>(seconds * layer.Rate()) - 1; n > 0; --n) s = Next(layer, baseCut);
   return s;
 }
 
 // Samples until the condition holds, or -1.
 template <typename Condition>
 long SamplesUntil(PerfLayer& layer, double seconds, Condition condition) {
-  for (long n = 1; n <= static_cast<long>(seconds * layer.fs); ++n) {
+  for (long n = 1; n <= static_cast<long>(seconds * layer.Rate()); ++n) {
     if (condition(Next(layer))) return n;
   }
   return -1;

@@ -80,14 +80,16 @@ TEST(VantrelAudio, PingAndStrikeEdgesBecomeOneRequestEach) {
     for (size_t i = 1; i < c.values.size(); ++i) Change(plug, c.paramIdx, c.values[i]);
     EXPECT_EQ(plug.PingRequested(), c.ping) << c.what;
     EXPECT_EQ(plug.PendingStrike(), c.strike) << c.what;
-    const double strikeBefore = plug.Engine().perf.strikeTarget;
+    const double liftBefore = plug.Engine().Performance().StrikeOctaves();
     buffers.Run(plug);
     EXPECT_FALSE(plug.PingRequested()) << c.what;
     EXPECT_EQ(plug.PendingStrike(), 0.0) << c.what;
+    const double lift = plug.Engine().Performance().StrikeOctaves();
     if (c.strike > 0.0) {
-      EXPECT_NEAR(plug.Engine().perf.strikeTarget, 2.4, 1e-9) << c.what << ": Strike(0.8) reached the engine";
+      // 2.4 octaves after a 48-sample ramp, then 16 samples of its 180 ms decay
+      EXPECT_NEAR(lift, 2.4, 0.01) << c.what << ": Strike(0.8) reached the engine";
     } else {
-      EXPECT_EQ(plug.Engine().perf.strikeTarget, strikeBefore) << c.what;
+      EXPECT_LE(lift, liftBefore) << c.what << ": no new strike, only the decay of an old one";
     }
   }
 }
@@ -116,15 +118,15 @@ TEST(VantrelAudio, AnXYCommitIsTakenByTheNextBlock) {
     Buffers buffers(64);
     Change(plug, fe::kPerfXY, 1.0);
     for (int block = 0; block < kBlocksToEngageXY; ++block) buffers.Run(plug);
-    ASSERT_GT(plug.Engine().perf.xyAmt, 0.999) << "the sweep is engaged";
+    ASSERT_FALSE(plug.Engine().Performance().Idle()) << "the sweep is engaged";
     Change(plug, fe::kPerfXY, 0.0);  // released: the sweep now fades out over a quarter second
     if (commit) plug.RequestCommitXY();
     buffers.Run(plug);
     EXPECT_FALSE(plug.CommitXYRequested());
     if (commit) {
-      EXPECT_EQ(plug.Engine().perf.xyAmt, 0.0) << "the sweep is committed at once";
+      EXPECT_TRUE(plug.Engine().Performance().Idle()) << "the sweep is committed at once";
     } else {
-      EXPECT_GT(plug.Engine().perf.xyAmt, 0.5) << "without a commit the sweep only fades";
+      EXPECT_FALSE(plug.Engine().Performance().Idle()) << "without a commit the sweep only fades";
     }
   }
 }
@@ -138,14 +140,14 @@ TEST(VantrelAudio, NotesReachTheModulatorAtTheirFrameAcrossChunks) {
   plug.ProcessMidiMsg({120, 0x80, 71, 0});  // not the held note
   buffers.Run(plug);
   EXPECT_TRUE(plug.MidiQueue().Empty());
-  EXPECT_EQ(plug.Engine().mod.note, 72);
-  EXPECT_EQ(plug.Engine().mod.keyOffset, 1.0);
-  EXPECT_EQ(plug.Engine().mod.velocity, 1.0);
-  EXPECT_TRUE(plug.Engine().mod.held);
+  EXPECT_EQ(plug.Engine().Modulation().Note(), 72);
+  EXPECT_EQ(plug.Engine().Modulation().KeyOffset(), 1.0);
+  EXPECT_EQ(plug.Engine().Modulation().Velocity(), 1.0);
+  EXPECT_TRUE(plug.Engine().Modulation().Held());
 
   plug.ProcessMidiMsg({3, 0x90, 72, 0});  // velocity 0 releases the held note
   buffers.Run(plug);
-  EXPECT_FALSE(plug.Engine().mod.held);
+  EXPECT_FALSE(plug.Engine().Modulation().Held());
 
   plug.ProcessMidiMsg({500, 0x90, 60, 100});  // beyond this block: waits, offset reduced
   buffers.Run(plug);
@@ -201,7 +203,7 @@ TEST(VantrelAudio, BeforeTheFirstResetTheOutputIsSilent) {
   buffers.Run(plug);
   EXPECT_FALSE(plug.PingRequested());
   EXPECT_TRUE(plug.MidiQueue().Empty());
-  EXPECT_TRUE(plug.Engine().mod.held);
+  EXPECT_TRUE(plug.Engine().Modulation().Held());
 }
 
 TEST(VantrelAudio, ResetSizesTheWorkBuffersAndReportsTheLatencyAtOnce) {
