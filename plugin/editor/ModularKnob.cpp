@@ -22,6 +22,10 @@ constexpr double kLinkOn = 0.5;
 constexpr double kLowestLinkedHz = 20.0, kHighestLinkedHz = 20000.0;
 constexpr size_t kMaxReadoutChars = 64;
 constexpr const char* kMinusSign = "\xE2\x88\x92";  // U+2212
+// The hint words at the dial's two ends: the box each is centred in, and half the width of the
+// widest word ("LP", "HP") that clears the end tick from the centre.
+constexpr float kEndHintHalfWidth = 17.f;
+constexpr float kEndHintClearHalfWidth = 9.f;
 
 bool IsTypeKnob(int p) { return p == fe::kType || p == fe::kTwinTypeA || p == fe::kTwinTypeB; }
 bool IsCutoffKnob(int p) {
@@ -350,8 +354,16 @@ void ModularKnob::DrawHints(IGraphics& g, int f, float cx, float cy, float radiu
   const auto hint = [&](const char* str, const IRECT& r) {
     if (str) DrawWithHalo(g, text, str, r, theme.paper, 0.7f);
   };
-  hint(hints.low, IRECT(cx - dx - 17.f, cy + dy - 9.f, cx - dx + 17.f, cy + dy + 9.f));
-  hint(hints.high, IRECT(cx + dx - 17.f, cy + dy - 9.f, cx + dx + 17.f, cy + dy + 9.f));
+  // A word wider than the short ones grows away from the dial, so its inner edge never reaches
+  // the end tick.
+  const auto outward = [&](const char* str) {
+    if (!str) return 0.f;
+    IRECT bounds;
+    return std::max(0.f, 0.5f * g.MeasureText(text, str, bounds) - kEndHintClearHalfWidth);
+  };
+  const float lowX = cx - dx - outward(hints.low), highX = cx + dx + outward(hints.high);
+  hint(hints.low, IRECT(lowX - kEndHintHalfWidth, cy + dy - 9.f, lowX + kEndHintHalfWidth, cy + dy + 9.f));
+  hint(hints.high, IRECT(highX - kEndHintHalfWidth, cy + dy - 9.f, highX + kEndHintHalfWidth, cy + dy + 9.f));
   hint(hints.middle, IRECT(cx - 32.f, cy - radius - 18.f, cx + 32.f, cy - radius));
 }
 
