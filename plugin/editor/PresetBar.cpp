@@ -1,9 +1,9 @@
 #include "plugin/editor/PresetBar.h"
 
 #include "FilterEngine/FactoryPresets.h"
+#include "platform/igraphics/core/FitText.h"
 #include "platform/igraphics/core/IGraphics.h"
 #include "plugin/Vantrel.h"
-#include "plugin/editor/FitText.h"
 #include "plugin/editor/FlavorTheme.h"
 #include "plugin/editor/VantrelUI.h"
 #include "plugin/presets/PresetFiles.h"
@@ -18,6 +18,7 @@ constexpr const char* kPromptExtension = "tlpreset";  // the prompt's filter tak
 constexpr const char* kEditedPrefix = "Edited: ";
 constexpr const char* kNoPresetName = "Current settings";
 constexpr const char* kSaveFailedNote = "Preset not saved";
+constexpr const char* kLoadFailedNote = "Preset not loaded";
 
 constexpr float kCornerRadius = 6.f;
 constexpr float kTextInset = 36.f;
@@ -42,11 +43,15 @@ void DrawArrow(IGraphics& g, const IRECT& bar, const IColor& ink, int direction)
 
 }  // namespace
 
-PresetBar::PresetBar(Vantrel* plug) : IControl(kBox), mPlug(plug) { SetTooltip("Presets"); }
+PresetBar::PresetBar(Vantrel* plug) : IControl(kBox), mPlug(plug) {
+  SetTooltip("Presets");
+  // Two quick clicks on an arrow are two steps; the second arrives as a double click.
+  SetMouseDblAsSingleClick(true);
+}
 
 void PresetBar::OnMouseDown(float x, float, const IMouseMod& mod) {
   if (!mod.L) return;
-  mSaveFailed = false;
+  mNote.clear();
   if (x < mRECT.L + kArrowZone)
     StepBy(-1);
   else if (x >= mRECT.R - kArrowZone)
@@ -57,7 +62,7 @@ void PresetBar::OnMouseDown(float x, float, const IMouseMod& mod) {
 
 bool PresetBar::OnKeyDown(float, float, const IKeyPress& key) {
   if (key.VK != kVK_LEFT && key.VK != kVK_RIGHT) return false;
-  mSaveFailed = false;
+  mNote.clear();
   StepBy(key.VK == kVK_LEFT ? -1 : +1);
   return true;
 }
@@ -97,7 +102,7 @@ void PresetBar::Draw(IGraphics& g) {
 }
 
 bool PresetBar::IsDirty() {
-  if (mSaveFailed && Identity() != mIdentityAtSaveFailure) mSaveFailed = false;
+  if (!mNote.empty() && Identity() != mIdentityAtNote) mNote.clear();
   std::string shown = ShownText();
   if (shown != mShownText) {
     mShownText = std::move(shown);
@@ -107,6 +112,7 @@ bool PresetBar::IsDirty() {
 }
 
 void PresetBar::Load(int index) {
+  mNote.clear();
   if (index < 0 || !mPlug->RestorePreset(index)) return;
   SendAllValues();
   mPlug->RecordPreset(index);
@@ -125,15 +131,25 @@ std::string PresetBar::Identity() const {
 }
 
 void PresetBar::LoadUserPresetFile(const std::string& path) {
+  mNote.clear();
   iplug::IByteChunk chunk;
-  if (!ReadPresetFile(path, chunk) || mPlug->UnserializeState(chunk, 0) < 0) return;
+  if (!ReadPresetFile(path, chunk) || mPlug->UnserializeState(chunk, 0) < 0) {
+    ShowNote(kLoadFailedNote);
+    return;
+  }
   SendAllValues();
   mPlug->OnRestoreState();
   TakeUserIdentity(path);
   RefreshVantrelTheme(GetUI(), mPlug);
 }
 
-std::string PresetBar::ShownText() const { return mSaveFailed ? kSaveFailedNote : Identity(); }
+std::string PresetBar::ShownText() const { return mNote.empty() ? Identity() : mNote; }
+
+void PresetBar::ShowNote(const char* note) {
+  mNote = note;
+  mIdentityAtNote = Identity();
+  SetDirty(false);
+}
 
 void PresetBar::StepBy(int direction) {
   int base = Matching();
@@ -177,25 +193,27 @@ void PresetBar::BuildMenu() {
     }
   }
   mMenu.AddSeparator();
-  mMenu.AddItem("Save preset...", kTagSave);
+  // Without a home folder there is nowhere a preset could be saved and found again.
+  mMenu.AddItem("Save preset...", kTagSave, UserPresetDir().empty() ? MenuItem::kDisabled : MenuItem::kNoFlags);
   mMenu.AddItem("Load preset...", kTagLoad);
 }
 
 void PresetBar::SavePreset() {
+  mNote.clear();
   IGraphics* ui = GetUI();
-  if (!ui) return;
+  std::string folder = UserPresetDir();
+  if (!ui || folder.empty()) return;
   CreateUserPresetDir();  // when it cannot be made, the prompt still offers the name
-  std::string path = PresetFileName(Identity()), folder = UserPresetDir();
+  std::string path = PresetFileName(Identity());
   ui->PromptForFile(path, folder, EFileAction::Save, kPromptExtension);
   if (path.empty()) return;
+  const std::string target = PresetFileTarget(path);
   iplug::IByteChunk chunk;
-  if (!mPlug->SerializeState(chunk) || !WritePresetFile(path, chunk)) {
-    mSaveFailed = true;
-    mIdentityAtSaveFailure = Identity();
-    SetDirty(false);
+  if (target.empty() || !mPlug->SerializeState(chunk) || !WritePresetFile(target, chunk)) {
+    ShowNote(kSaveFailedNote);
     return;
   }
-  TakeUserIdentity(path);
+  TakeUserIdentity(target);
 }
 
 void PresetBar::SendAllValues() {

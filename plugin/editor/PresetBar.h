@@ -45,7 +45,7 @@ class PresetBar : public iplug::igraphics::IControl {
 
   // The menu as last built (for the UI-script driver and tests).
   const iplug::igraphics::IPopupMenu& GetMenu() const { return mMenu; }
-  // The text the bar shows: Identity(), or the note of a failed save.
+  // The text the bar shows: Identity(), or the note of a failed save or load.
   std::string ShownText() const;
 
  private:
@@ -57,6 +57,8 @@ class PresetBar : public iplug::igraphics::IControl {
   void SendAllValues();
   // Remembers the user preset at path as the one last loaded or saved.
   void TakeUserIdentity(const std::string& path);
+  // Shows note in place of the name until the name itself changes or the bar is used again.
+  void ShowNote(const char* note);
   bool MatchesUserSnapshot() const;
   bool UnchangedSincePreset() const;
 
@@ -67,7 +69,7 @@ class PresetBar : public iplug::igraphics::IControl {
   std::string mUserName;
   PresetValues mUserSnapshot{};
   bool mHasUserSnapshot = false;
-  // A failed save is shown in place of the name until the name itself changes or the bar is used.
-  bool mSaveFailed = false;
-  std::string mIdentityAtSaveFailure;
+  // A failed save or load is shown in place of the name (empty: none).
+  std::string mNote;
+  std::string mIdentityAtNote;
 };

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/iplug/FileNames.h"
 #include "platform/iplug/SafeFile.h"
 #include "platform/iplug/UserHome.h"
 #include "plugin/Vantrel.h"
@@ -88,6 +89,11 @@ bool ReadPresetFile(const std::string& path, iplug::IByteChunk& chunk) {
   chunk.Clear();
   chunk.PutBytes(file.bytes.data(), static_cast<int>(file.bytes.size()));
   return true;
+}
+
+std::string PresetFileTarget(const std::string& path) {
+  std::string target = iplug::FitFileName(path, kPresetExtension);
+  return HasPresetExtension(target) ? target : std::string();
 }
 
 bool WritePresetFile(const std::string& path, const iplug::IByteChunk& chunk) {

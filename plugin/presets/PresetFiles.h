@@ -39,5 +39,9 @@ bool IsPresetFileFraming(const uint8_t* bytes, size_t size);
 // unchanged, for anything but a readable regular file with the framing of a preset file.
 bool ReadPresetFile(const std::string& path, iplug::IByteChunk& chunk);
 
+// Where a save chosen as path goes: its file name cut to what the file system takes, keeping the
+// extension. Empty when the file would never be listed (no ".tlpreset", or nothing before it).
+std::string PresetFileTarget(const std::string& path);
+
 // Writes chunk to path atomically (see iplug::ReplaceFileAtomically); false when it failed.
 bool WritePresetFile(const std::string& path, const iplug::IByteChunk& chunk);

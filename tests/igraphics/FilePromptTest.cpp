@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "tests/support/FileSystemKit.h"
+
 using namespace igraphics_test;
 
 namespace {
@@ -31,8 +33,8 @@ class FilePromptTest : public UiTest {
     });
   }
 
-  std::string Ask(EFileAction action, std::string name) {
-    std::string folder = kFolder;
+  std::string Ask(EFileAction action, std::string name) { return AskIn(kFolder, action, std::move(name)); }
+  std::string AskIn(std::string folder, EFileAction action, std::string name) {
     g.PromptForFile(name, folder, action, "tlpreset");
     return name;
   }
@@ -159,6 +161,93 @@ TEST_F(FilePromptTest, CancelsOnEscapeCancelAClickOutsideOrAQuit) {
     EXPECT_FALSE(g.IsFilePromptOpen());
     EXPECT_FALSE(g.IsInTextEntry());
   }
+}
+
+// As a platform's save dialog does: saving under a name that exists asks first, in the prompt.
+TEST_F(FilePromptTest, SavingOverAnExistingFileAsksToReplaceIt) {
+  test_support::TempFolder folder;
+  const std::string existing = folder / "Bright.tlpreset";
+  test_support::WriteBytes(existing, {1, 2, 3});
+  std::string title;
+  const Step enter = [](FilePromptTest& t) { t.Press(kVK_RETURN); };
+  const Step asked = [&](FilePromptTest& t) {
+    EXPECT_TRUE(t.Prompt().IsAskingToReplace());
+    title = t.Prompt().GetTitle();
+    t.Type("x");  // the path is settled: typing changes nothing
+  };
+  const struct {
+    const char* what;
+    Step answer;
+    std::string result;
+  } cases[] = {
+      {"the Replace button", [](FilePromptTest& t) { t.ClickAt(t.Prompt().GetOKRect()); }, existing},
+      {"Enter", enter, existing},
+      {"the Cancel button", [](FilePromptTest& t) { t.ClickAt(t.Prompt().GetCancelRect()); }, ""},
+      {"Escape", [](FilePromptTest& t) { t.Press(kVK_ESCAPE); }, ""},
+      {"the UI script's step timeout", [](FilePromptTest& t) { t.Prompt().Cancel(); }, ""},
+      {"a click outside the panel", [](FilePromptTest& t) { t.Click(3, 3); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    title.clear();
+    Script({enter, asked, c.answer});
+    EXPECT_EQ(AskIn(folder.path().string(), EFileAction::Save, "Bright.tlpreset"), c.result);
+    EXPECT_EQ(title, "Replace \"Bright.tlpreset\"?");
+    EXPECT_FALSE(g.IsFilePromptOpen());
+    EXPECT_FALSE(g.IsInTextEntry());
+  }
+
+  // A new name, or opening an existing file, asks nothing.
+  Script({[](FilePromptTest& t) { t.Type("New"); }, enter});
+  EXPECT_EQ(AskIn(folder.path().string(), EFileAction::Save, "Bright.tlpreset"), folder / "New.tlpreset");
+  Script({[](FilePromptTest& t) { t.Type("Bright.tlpreset"); }, enter});
+  EXPECT_EQ(AskIn(folder.path().string(), EFileAction::Open, ""), existing);
+  EXPECT_EQ(test_support::ReadBytes(existing), (std::vector<uint8_t>{1, 2, 3})) << "the prompt itself writes nothing";
+}
+
+TEST_F(FilePromptTest, ANameTooLongForTheFileSystemIsCutBeforeTheExtensionAndAskedAbout) {
+  test_support::TempFolder folder;
+  std::string typed;
+  for (int i = 0; i < 100; ++i) typed += "\xE6\x97\xA5";  // 300 bytes, three per character
+  std::string fitted;
+  for (int i = 0; i < 82; ++i) fitted += "\xE6\x97\xA5";  // 246 bytes: 255 with ".tlpreset"
+  const std::string target = folder / (fitted + ".tlpreset");
+  const Step typeLong = [&](FilePromptTest& t) { t.Type(typed); };
+  const Step enter = [](FilePromptTest& t) { t.Press(kVK_RETURN); };
+  Script({typeLong, enter});
+  EXPECT_EQ(AskIn(folder.path().string(), EFileAction::Save, "Bright.tlpreset"), target);
+
+  // The cut name is the one asked about, its title cut to the panel.
+  test_support::WriteBytes(target, {1});
+  std::string title;
+  float titleWidth = 0.f;
+  Script({typeLong, enter, [&](FilePromptTest& t) {
+            title = t.Prompt().GetTitle();
+            IRECT bounds = t.Prompt().GetPanelRect();
+            titleWidth = t.g.MeasureText(IText(15.f, COLOR_BLACK, "Jost-Medium"), title.c_str(), bounds);
+            t.Press(kVK_RETURN);
+          }});
+  EXPECT_EQ(AskIn(folder.path().string(), EFileAction::Save, "Bright.tlpreset"), target);
+  EXPECT_TRUE(title.starts_with("Replace \"\xE6\x97\xA5")) << title;
+  EXPECT_TRUE(title.ends_with("...\"?")) << title;
+  EXPECT_LE(titleWidth, g.GetFilePrompt().GetPanelRect().W());
+}
+
+// With no start folder a bare name would land wherever the program runs: only a whole path is
+// an answer then.
+TEST_F(FilePromptTest, WithoutAStartFolderOnlyAWholePathIsAnAnswer) {
+  bool stillOpen = false;
+  Script({[](FilePromptTest& t) { t.Type("Mine.tlpreset"); }, [](FilePromptTest& t) { t.Press(kVK_RETURN); },
+          [&](FilePromptTest& t) {
+            stillOpen = t.g.IsFilePromptOpen();
+            t.g.OnKeyDown(0, 0, IKeyPress('A', "", false, true));
+            t.Type("/tmp/Mine.tlpreset");
+          },
+          [](FilePromptTest& t) { t.Press(kVK_RETURN); }});
+  EXPECT_EQ(AskIn("", EFileAction::Open, ""), "/tmp/Mine.tlpreset");
+  EXPECT_TRUE(stillOpen);
+  Script({[](FilePromptTest& t) { t.Press(kVK_RETURN); }});
+  EXPECT_EQ(AskIn("relative/folder", EFileAction::Save, "Mine.tlpreset"), "") << "a relative start folder is none";
 }
 
 TEST_F(FilePromptTest, APressOnOKReleasedElsewhereChoosesNothing) {

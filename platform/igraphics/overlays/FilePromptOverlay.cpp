@@ -1,9 +1,13 @@
 #include "platform/igraphics/overlays/FilePromptOverlay.h"
 
 #include "platform/igraphics/controls/ITextEntryControl.h"
+#include "platform/igraphics/core/FitText.h"
 #include "platform/igraphics/core/IGraphics.h"
 #include "platform/igraphics/core/Utf8.h"
 #include "platform/igraphics/overlays/OverlayStyle.h"
+#include "platform/iplug/FileNames.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -38,6 +42,14 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 
 int CodePoints(const std::string& utf8) { return static_cast<int>(DecodeUtf8(utf8).size()); }
 
+// Anything at all under that name, a dangling link included: a save would replace it.
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string FileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
 }  // namespace
 
 std::unique_ptr<IFilePrompt> MakeFilePrompt() { return std::make_unique<FilePromptOverlay>(); }
@@ -53,6 +65,8 @@ void FilePromptOverlay::Open(IGraphics& g, EFileAction action, const std::string
   mExt = ext;
   mTitle = action == EFileAction::Save ? "Save file" : "Open file";
   mResult.clear();
+  mAskingToReplace = false;
+  mReplacePath.clear();
   mPressed = Button::None;
   mSelectingInField = false;
   mWindow = IRECT(0, 0, static_cast<float>(g.Width()), static_cast<float>(g.Height()));
@@ -89,11 +103,43 @@ void FilePromptOverlay::Accept() {
     Cancel();
     return;
   }
-  std::string path = field->GetUtf8();
-  if (path.empty() || path.back() == '/') return;  // a folder, not a file
-  if (path.front() != '/') path = JoinPath(mFolder, path);
-  if (mAction == EFileAction::Save && !mExt.empty() && !EndsWith(path, "." + mExt)) path += "." + mExt;
+  if (mAskingToReplace) {
+    Close(mReplacePath);
+    return;
+  }
+  const std::string path = ChosenPath(*field);
+  if (path.empty()) return;
+  if (mAction == EFileAction::Save && Exists(path)) {
+    AskToReplace(path);
+    return;
+  }
   Close(path);
+}
+
+std::string FilePromptOverlay::ChosenPath(const ITextEntryControl& field) const {
+  std::string path = field.GetUtf8();
+  if (path.empty() || path.back() == '/') return {};  // a folder, not a file
+  // Without a start folder a bare name would land wherever the program happens to run.
+  if (path.front() != '/' && (mFolder.empty() || mFolder.front() != '/')) return {};
+  if (path.front() != '/') path = JoinPath(mFolder, path);
+  if (mAction == EFileAction::Save && !mExt.empty()) {
+    const std::string dotExt = "." + mExt;
+    if (!EndsWith(path, dotExt)) path += dotExt;
+    path = iplug::FitFileName(path, dotExt);
+  }
+  return path;
+}
+
+void FilePromptOverlay::AskToReplace(const std::string& path) {
+  mAskingToReplace = true;
+  mReplacePath = path;
+  mSelectingInField = false;
+  const std::string before = "Replace \"", after = "\"?";
+  const float room = GetTitleRect().W() - MeasureTitle(before + after);
+  const std::string name =
+      FitWithEllipsis(FileNameOf(path), room, [this](const std::string& text) { return MeasureTitle(text); });
+  mTitle = before + name + after;
+  mDirty = true;
 }
 
 void FilePromptOverlay::Cancel() {
@@ -103,6 +149,8 @@ void FilePromptOverlay::Cancel() {
 void FilePromptOverlay::Close(std::string result) {
   if (ITextEntryControl* field = Field()) field->Cancel();
   mResult = std::move(result);
+  mAskingToReplace = false;
+  mReplacePath.clear();
   mGraphics = nullptr;
   mPressed = Button::None;
   mSelectingInField = false;
@@ -113,6 +161,15 @@ std::string FilePromptOverlay::TakeResult() {
   std::string result;
   result.swap(mResult);
   return result;
+}
+
+IRECT FilePromptOverlay::GetTitleRect() const {
+  return IRECT(mPanel.L + kPad, mPanel.T + kPad, mPanel.R - kPad, mPanel.T + kPad + kTitleHeight);
+}
+
+float FilePromptOverlay::MeasureTitle(const std::string& text) const {
+  IRECT bounds = GetTitleRect();
+  return mGraphics->MeasureText(kTitleText, text.c_str(), bounds);
 }
 
 IRECT FilePromptOverlay::GetFieldRect() const {
@@ -140,7 +197,7 @@ void FilePromptOverlay::OnMouseDown(float x, float y, const IMouseMod& mod) {
     return;
   }
   if (!mod.L) return;
-  if (GetFieldRect().Contains(x, y)) {
+  if (GetFieldRect().Contains(x, y) && !mAskingToReplace) {
     field->OnMouseDown(x, y, mod);
     mSelectingInField = true;
     return;
@@ -151,7 +208,7 @@ void FilePromptOverlay::OnMouseDown(float x, float y, const IMouseMod& mod) {
 
 void FilePromptOverlay::OnMouseDblClick(float x, float y, const IMouseMod& mod) {
   ITextEntryControl* field = Field();
-  if (field && mod.L && GetFieldRect().Contains(x, y))
+  if (field && mod.L && GetFieldRect().Contains(x, y) && !mAskingToReplace)
     field->OnMouseDblClick(x, y, mod);
   else
     OnMouseDown(x, y, mod);
@@ -191,6 +248,7 @@ void FilePromptOverlay::OnKeyDown(const IKeyPress& key) {
     case kVK_TAB:
       break;
     default:
+      if (mAskingToReplace) break;  // the path is settled; only the answer is awaited
       field->OnKeyDown(0.f, 0.f, key);
       if (!Field()) Cancel();
       break;
@@ -202,15 +260,14 @@ void FilePromptOverlay::Draw(IGraphics& g) {
   g.DrawFastDropShadow(mPanel, mPanel.GetPadded(8.f), 2.f, 0.f, 6.f);
   g.FillRect(kOverlayPanel, mPanel);
   g.DrawRect(kOverlayBorder, mPanel.GetInset(0.5f));
-  const IRECT title(mPanel.L + kPad, mPanel.T + kPad, mPanel.R - kPad, mPanel.T + kPad + kTitleHeight);
-  g.DrawText(kTitleText, mTitle.c_str(), title);
+  g.DrawText(kTitleText, mTitle.c_str(), GetTitleRect());
   if (ITextEntryControl* field = Field()) {
     g.BeginClip(GetFieldRect());
     field->Draw(g);
     g.EndClip();
   }
   DrawButton(g, GetCancelRect(), "Cancel", mPressed == Button::Cancel);
-  DrawButton(g, GetOKRect(), "OK", mPressed == Button::OK);
+  DrawButton(g, GetOKRect(), mAskingToReplace ? "Replace" : "OK", mPressed == Button::OK);
 }
 
 void FilePromptOverlay::DrawButton(IGraphics& g, const IRECT& r, const char* label, bool pressed) const {

@@ -13,7 +13,9 @@ class IGraphics;
 class ITextEntryControl;
 
 // The file prompt drawn over the editor: a panel titled with its action, one editable path field
-// (the context's text entry) and OK / Cancel. It takes every pointer and key event while open. It
+// (the context's text entry) and OK / Cancel. Saving over a file that exists asks first, in the
+// same panel: "Replace "NAME"?" with Replace and Cancel, where Cancel ends the prompt as it
+// would anywhere else. It takes every pointer and key event while open. It
 // runs no loop of its own: the context keeps main-loop passes going until it closes, then takes
 // the result, so nothing of the prompt outlives the call that asked for a file.
 class FilePromptOverlay : public IFilePrompt {
@@ -24,12 +26,16 @@ class FilePromptOverlay : public IFilePrompt {
             const std::string& ext) override;
   bool IsOpen() const override { return mGraphics != nullptr; }
   // OK: closes with the field's path (a bare name lands in the start folder; save mode adds the
-  // extension when the name lacks it). A path that names no file keeps the prompt open.
+  // extension when the name lacks it and cuts a name too long for the file system). A path that
+  // names no file, or a relative one with no start folder to put it in, keeps the prompt open.
+  // Saving over an existing file first asks to replace it; OK then closes with that path.
   void Accept();
   void Cancel() override;
   std::string TakeResult() override;
 
   const std::string& GetTitle() const { return mTitle; }
+  // Asking whether to replace an existing file.
+  bool IsAskingToReplace() const { return mAskingToReplace; }
   IRECT GetPanelRect() const { return mPanel; }
   IRECT GetFieldRect() const;
   IRECT GetOKRect() const;
@@ -59,8 +65,13 @@ class FilePromptOverlay : public IFilePrompt {
   // cancels: the text is no longer the path).
   ITextEntryControl* Field() const;
   void SelectName(ITextEntryControl& field, const std::string& name);
+  // The field's text as the path to answer; empty when it names no file.
+  std::string ChosenPath(const ITextEntryControl& field) const;
+  void AskToReplace(const std::string& path);
   void Close(std::string result);
   Button ButtonAt(float x, float y) const;
+  IRECT GetTitleRect() const;
+  float MeasureTitle(const std::string& text) const;
   void DrawButton(IGraphics& g, const IRECT& r, const char* label, bool pressed) const;
 
   IGraphics* mGraphics = nullptr;
@@ -70,6 +81,8 @@ class FilePromptOverlay : public IFilePrompt {
   std::string mExt;
   std::string mTitle;
   std::string mResult;
+  bool mAskingToReplace = false;
+  std::string mReplacePath;
   IRECT mWindow;
   IRECT mPanel;
   Button mPressed = Button::None;

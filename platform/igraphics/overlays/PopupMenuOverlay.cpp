@@ -1,5 +1,6 @@
 #include "platform/igraphics/overlays/PopupMenuOverlay.h"
 
+#include "platform/igraphics/core/FitText.h"
 #include "platform/igraphics/core/IGraphics.h"
 #include "platform/igraphics/overlays/OverlayStyle.h"
 
@@ -15,6 +16,9 @@ constexpr float kPadX = 10.f;
 constexpr float kCheckWidth = 18.f;
 constexpr float kArrowWidth = 16.f;
 constexpr float kMinWidth = 100.f;
+// The widest item text a panel grows for; a longer one (a long file name) is cut, so the menu
+// stays a menu beside the editor instead of a band across it.
+constexpr float kMaxTextWidth = 320.f;
 constexpr float kWindowMargin = 4.f;
 constexpr float kScrollBand = 14.f;
 constexpr float kBelowAnchorGap = 4.f;
@@ -26,9 +30,16 @@ constexpr IColor kHighlightText(255, 255, 255, 255);
 constexpr IColor kDisabledText(255, 165, 165, 165);
 constexpr IColor kSeparator(255, 210, 208, 204);
 
+const IText& TextStyle(const IPopupMenu::Item& item) { return item.GetIsTitle() ? kTitleText : kItemText; }
+
 float ItemHeight(const IPopupMenu::Item& item) { return item.GetIsSeparator() ? kSeparatorHeight : kItemHeight; }
 
 bool Selectable(const IPopupMenu::Item& item) { return item.GetChoosable(); }
+
+// Where a row's text goes: after the check mark's column, inside the padding.
+IRECT TextRect(float left, float right, float top, float bottom) {
+  return IRECT(left + kPadX + kCheckWidth, top, right - kPadX, bottom);
+}
 
 }  // namespace
 
@@ -73,11 +84,11 @@ PopupMenuOverlay::Panel PopupMenuOverlay::MakePanel(IPopupMenu& menu) const {
     anySubmenu = anySubmenu || item.GetSubmenu();
     if (!item.GetIsSeparator()) {
       IRECT box(0, 0, 1000, kItemHeight);
-      textWidth = std::max(
-          textWidth, mCanvas->MeasureText(item.GetIsTitle() ? kTitleText : kItemText, item.GetText().c_str(), box));
+      textWidth = std::max(textWidth, mCanvas->MeasureText(TextStyle(item), item.GetText().c_str(), box));
     }
   }
   panel.itemTops.push_back(top);
+  textWidth = std::min(textWidth, kMaxTextWidth);
   const float width =
       std::max(kMinWidth, std::ceil(textWidth) + kCheckWidth + 2.f * kPadX + (anySubmenu ? kArrowWidth : 0.f));
   panel.rect = IRECT(0, 0, width, top);
@@ -94,6 +105,22 @@ void PopupMenuOverlay::PlacePanel(Panel& panel, float x, float y) const {
   y = std::clamp(y, mWindow.T + kWindowMargin, std::max(mWindow.T + kWindowMargin, mWindow.B - kWindowMargin - h));
   panel.rect = IRECT(x, y, x + w, y + h);
   panel.scroll = std::clamp(panel.scroll, 0.f, MaxScroll(panel));
+  FitLabels(panel);
+}
+
+// Once per placement, not per frame: cutting a long text measures it once per character.
+void PopupMenuOverlay::FitLabels(Panel& panel) const {
+  const float rowTextWidth = TextRect(panel.rect.L, panel.rect.R, 0.f, kItemHeight).W();
+  panel.labels.clear();
+  for (int i = 0; i < panel.menu->NItems(); ++i) {
+    const IPopupMenu::Item& item = *panel.menu->GetItem(i);
+    const float textWidth = rowTextWidth - (item.GetSubmenu() ? kArrowWidth : 0.f);
+    const auto measure = [&](const std::string& text) {
+      IRECT box(0, 0, 1000, kItemHeight);
+      return mCanvas->MeasureText(TextStyle(item), text.c_str(), box);
+    };
+    panel.labels.push_back(item.GetIsSeparator() ? std::string() : FitWithEllipsis(item.GetText(), textWidth, measure));
+  }
 }
 
 bool PopupMenuOverlay::Scrollable(const Panel& panel) const { return panel.itemTops.back() > panel.rect.H() + 0.5f; }
@@ -152,6 +179,12 @@ IRECT PopupMenuOverlay::GetItemRect(int panelIdx, int index) const {
   const float top = view.T + panel.itemTops[static_cast<size_t>(index)] - panel.scroll;
   const float bottom = view.T + panel.itemTops[static_cast<size_t>(index) + 1] - panel.scroll;
   return IRECT(view.L, top, view.R, bottom).Intersect(view);
+}
+
+std::string PopupMenuOverlay::GetItemLabel(int panelIdx, int index) const {
+  if (panelIdx < 0 || panelIdx >= NPanels()) return {};
+  const std::vector<std::string>& labels = mPanels[static_cast<size_t>(panelIdx)].labels;
+  return index >= 0 && static_cast<size_t>(index) < labels.size() ? labels[static_cast<size_t>(index)] : std::string();
 }
 
 int PopupMenuOverlay::GetHighlightedItem() const { return IsOpen() ? mPanels.back().highlight : -1; }
@@ -370,8 +403,8 @@ void PopupMenuOverlay::Draw(IGraphics& g) {
         g.DrawLine(ink, x, y, x + 4, y + 4, nullptr, 1.8f);
         g.DrawLine(ink, x + 3, y + 4, x + 10, y - 5, nullptr, 1.8f);
       }
-      const IRECT textRect(row.L + kPadX + kCheckWidth, row.T, row.R - kPadX, row.B);
-      g.DrawText((item.GetIsTitle() ? kTitleText : kItemText).WithFGColor(ink), item.GetText().c_str(), textRect);
+      g.DrawText(TextStyle(item).WithFGColor(ink), panel.labels[static_cast<size_t>(i)].c_str(),
+                 TextRect(row.L, row.R, row.T, row.B));
       if (item.GetSubmenu())
         g.FillTriangle(ink, row.R - 12, row.MH() - 4, row.R - 12, row.MH() + 4, row.R - 7, row.MH());
     }

@@ -6,6 +6,7 @@
 #include "platform/igraphics/core/IRECT.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace iplug::igraphics {
@@ -15,7 +16,8 @@ class IGraphics;
 
 // A pop-up menu drawn over the editor, with its open submenus as further panels. It never
 // blocks: the outcome arrives later through the close callback. A menu taller than the window
-// scrolls; every panel is kept inside the window. Only a full click inside the menu chooses an
+// scrolls; every panel is kept inside the window, and an item text too long for its panel is
+// cut with an ellipsis. Only a full click inside the menu chooses an
 // item, so the release of the press that opened it never does.
 class PopupMenuOverlay : public IMenuOverlay {
  public:
@@ -35,6 +37,8 @@ class PopupMenuOverlay : public IMenuOverlay {
   IRECT GetPanelRect(int panel) const;
   // Where item index of a panel is on screen now (empty when scrolled out of view).
   IRECT GetItemRect(int panel, int index) const;
+  // The text item index of a panel shows, cut to the panel's width (empty for none).
+  std::string GetItemLabel(int panel, int index) const;
   // The highlighted item of the innermost panel, -1 for none.
   int GetHighlightedItem() const;
   float GetScroll(int panel) const;
@@ -53,13 +57,15 @@ class PopupMenuOverlay : public IMenuOverlay {
   struct Panel {
     IPopupMenu* menu = nullptr;
     IRECT rect;
-    std::vector<float> itemTops;  // content coordinates; one more entry: the content height
+    std::vector<float> itemTops;      // content coordinates; one more entry: the content height
+    std::vector<std::string> labels;  // the item texts as drawn, cut to the panel's width
     float scroll = 0.f;
     int highlight = -1;
   };
 
   Panel MakePanel(IPopupMenu& menu) const;
   void PlacePanel(Panel& panel, float x, float y) const;
+  void FitLabels(Panel& panel) const;
   IRECT ViewRect(const Panel& panel) const;
   bool Scrollable(const Panel& panel) const;
   float MaxScroll(const Panel& panel) const;

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
+#include "platform/igraphics/overlays/FilePromptOverlay.h"
 #include "tests/plugin/editor/PresetBarFixture.h"
 
 namespace {
@@ -19,6 +21,7 @@ using test_support::WriteBytes;
 namespace fs = std::filesystem;
 
 constexpr const char* kSaveFailedNote = "Preset not saved";
+constexpr const char* kLoadFailedNote = "Preset not loaded";
 constexpr size_t kStateBytes = 340;
 
 std::vector<uint8_t> Bytes(const iplug::IByteChunk& chunk) { return {chunk.GetData(), chunk.GetData() + chunk.Size()}; }
@@ -185,17 +188,159 @@ TEST_F(PresetBarTest, AFailedSaveIsShownAndLeavesNoTemporaryFile) {
   EXPECT_FALSE(HasTemporaryFile(UserPresetDir()));
 }
 
-TEST_F(PresetBarTest, WithoutHomeNothingIsMadeAtTheRootAndNoFilesAreListed) {
+// Without a usable HOME there is nowhere a saved preset could be found again: Save is offered
+// disabled, and nothing is written at the root or where the program runs.
+TEST_F(PresetBarTest, WithoutAUsableHomeSaveIsDisabledAndNothingIsWritten) {
   const bool existedAtRoot = fs::exists("/Library/Application Support/Quill Harbor");
-  test_support::ScopedHome noHome(std::nullopt);
-  ASSERT_TRUE(Choose("Save preset..."));  // the prompt cancels
-  ASSERT_EQ(prompts.size(), 1u);
-  EXPECT_EQ(prompts[0].folder, "");
+  test_support::TempFolder workingDir;
+  const fs::path startedIn = fs::current_path();
+  fs::current_path(workingDir.path());
+  WriteBytes(home / "a-file", {1});
+  const struct {
+    const char* what;
+    std::optional<std::string> home;
+  } cases[] = {
+      {"unset", std::nullopt},     {"empty", ""}, {"relative", "."}, {"missing", home / "gone"},
+      {"a file", home / "a-file"},
+  };
+  AnswerWith("Loose.tlpreset");  // a bare name, as the prompt would never give
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::ScopedHome noHome(c.home);
+    EXPECT_EQ(UserPresetDir(), "");
+    EXPECT_FALSE(Choose("Save preset..."));
+    const IPopupMenu& menu = bar.GetMenu();
+    const IPopupMenu::Item& save = *menu.GetItem(menu.NItems() - 2);
+    EXPECT_EQ(save.GetText(), "Save preset...");
+    EXPECT_FALSE(save.GetEnabled());
+    EXPECT_EQ(menu.GetItem(menu.NItems() - 4)->GetText(), "(none saved yet)");
+    // Even asked directly, as a script could, the bar saves nothing.
+    IPopupMenu chosen;
+    chosen.AddItem("Save preset...", PresetBar::kTagSave);
+    chosen.SetChosenItemIdx(0);
+    bar.OnPopupMenuSelection(&chosen, 0);
+  }
+  fs::current_path(startedIn);
+  EXPECT_TRUE(prompts.empty());
+  EXPECT_TRUE(FileNamesIn(workingDir.path()).empty());
   EXPECT_EQ(fs::exists("/Library/Application Support/Quill Harbor"), existedAtRoot);
+  EXPECT_EQ(Shown(), "Init");
+}
+
+// Names up to the file system's 255 bytes save and list under their own name; a longer one is
+// cut before its extension; a name that is only the extension would never be listed and is
+// refused.
+TEST_F(PresetBarTest, LongNamesSaveUpTo255BytesAndANameOfOnlyTheExtensionIsRefused) {
+  ASSERT_TRUE(CreateUserPresetDir());
+  const std::string dir = UserPresetDir();
+  for (size_t bytes = 247; bytes <= 255; ++bytes) {
+    const std::string stem(bytes - std::strlen(kPresetExtension), 'n');
+    AnswerWith(dir + "/" + stem + kPresetExtension);
+    ASSERT_TRUE(Choose("Save preset..."));
+    EXPECT_EQ(Shown(), stem) << bytes;
+    EXPECT_EQ(ReadBytes(dir + "/" + stem + kPresetExtension).size(), kStateBytes) << bytes;
+    EXPECT_FALSE(HasTemporaryFile(dir)) << bytes;
+    fs::remove(dir + "/" + stem + kPresetExtension);
+  }
+
+  std::string typed;
+  for (int i = 0; i < 100; ++i) typed += "\xC3\xA9";  // 200 bytes of two-byte characters
+  typed += "x";                                       // the cut falls inside a character
+  AnswerWith(dir + "/" + typed + typed + kPresetExtension);
+  ASSERT_TRUE(Choose("Save preset..."));
+  const std::string kept = (typed + typed).substr(0, 245);  // whole characters within 246 bytes
+  EXPECT_EQ(Shown(), kept);
+  EXPECT_EQ(FileNamesIn(dir), std::vector<std::string>{kept + kPresetExtension});
+  fs::remove(dir + "/" + kept + kPresetExtension);
+
+  AnswerWith(dir + "/" + kPresetExtension);
+  ASSERT_TRUE(Choose("Save preset..."));
+  EXPECT_EQ(Shown(), kSaveFailedNote);
+  EXPECT_TRUE(FileNamesIn(dir).empty());
+}
+
+// Saving under the name of a file that exists asks in the editor's own prompt first.
+TEST_F(PresetBarTest, SavingUnderAnExistingNameAsksToReplaceIt) {
+  ASSERT_TRUE(CreateUserPresetDir());
+  const std::string path = UserPresetDir() + "/Init.tlpreset";
+  const std::vector<uint8_t> old = SavedState(500.0, 1.0);
+  g.SetFilePromptHandler(nullptr);
+  std::string title;
+  // The editor's nested loop: each pass presses one key in the prompt.
+  const auto answerWith = [&](std::vector<int> keys) {
+    g.SetModalLoop([&, keys](const std::function<bool()>& finished) {
+      for (int key : keys) {
+        if (finished()) return;
+        g.OnKeyDown(0, 0, iplug::igraphics::IKeyPress(key));
+        if (g.GetFilePrompt().IsAskingToReplace()) title = g.GetFilePrompt().GetTitle();
+      }
+    });
+  };
+  const struct {
+    const char* what;
+    std::vector<int> keys;  // Return takes the proposed "Init.tlpreset"
+    bool replaced;
+  } cases[] = {
+      {"Replace", {iplug::igraphics::kVK_RETURN, iplug::igraphics::kVK_RETURN}, true},
+      {"Escape", {iplug::igraphics::kVK_RETURN, iplug::igraphics::kVK_ESCAPE}, false},
+      {"no answer before the step timeout", {iplug::igraphics::kVK_RETURN}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(path, old);
+    bar.Load(0);
+    title.clear();
+    answerWith(c.keys);
+    ASSERT_TRUE(Choose("Save preset..."));
+    EXPECT_EQ(title, "Replace \"Init.tlpreset\"?");
+    iplug::IByteChunk state;
+    plug.SerializeState(state);
+    EXPECT_EQ(ReadBytes(path), c.replaced ? Bytes(state) : old);
+    EXPECT_EQ(plug.PresetIndex(), c.replaced ? -1 : 0) << "a cancelled save keeps the factory identity";
+    EXPECT_EQ(FileNamesIn(UserPresetDir()), std::vector<std::string>{"Init.tlpreset"});
+  }
+}
+
+// The menu of a 230-character file name stays beside the editor: the name is cut with an
+// ellipsis instead of stretching the menu across the window.
+TEST_F(PresetBarTest, ALongFileNameIsCutInTheMenu) {
+  ASSERT_TRUE(CreateUserPresetDir());
+  std::string longName;
+  for (int i = 0; i < 23; ++i) longName += "Velvet Rm ";  // 230 characters
+  WriteBytes(UserPresetDir() + "/" + longName + kPresetExtension, SavedState(500.0, 1.0));
   OpenMenu();
+  ASSERT_TRUE(g.IsMenuOpen());
+  const IRECT panel = g.GetPopupMenu().GetPanelRect(0);
+  const IRECT window(0.f, 0.f, static_cast<float>(g.Width()), static_cast<float>(g.Height()));
+  EXPECT_TRUE(window.Contains(panel));
+  EXPECT_LT(panel.W(), window.W() / 2.f) << "the menu stays a menu beside the editor";
   const IPopupMenu& menu = bar.GetMenu();
-  EXPECT_EQ(menu.GetItem(menu.NItems() - 4)->GetText(), "(none saved yet)");
+  int userItem = -1;
+  for (int i = 0; i < menu.NItems(); ++i)
+    if (menu.GetItem(i)->GetTag() == PresetBar::kTagFirstUserFile) userItem = i;
+  ASSERT_GE(userItem, 0);
+  EXPECT_EQ(menu.GetItem(userItem)->GetText(), longName) << "the item keeps the whole name";
+  const std::string label = g.GetPopupMenu().GetItemLabel(0, userItem);
+  EXPECT_TRUE(label.ends_with("...")) << label;
+  EXPECT_TRUE(longName.starts_with(label.substr(0, label.size() - 3)));
+  EXPECT_EQ(g.GetPopupMenu().GetItemLabel(0, 0), FactoryName(0)) << "short names are whole";
   g.GetPopupMenu().Cancel();
+}
+
+// A file that cannot be loaded says so in the bar, as a failed save does.
+TEST_F(PresetBarTest, ABrokenFileChosenFromTheMenuShowsThatItWasNotLoaded) {
+  ASSERT_TRUE(CreateUserPresetDir());
+  WriteBytes(UserPresetDir() + "/Broken.tlpreset", {1, 2, 3});
+  bar.Load(5);
+  const uint64_t generation = plug.StateGeneration();
+  ASSERT_TRUE(ChooseUserFile("Broken"));
+  EXPECT_EQ(Shown(), kLoadFailedNote);
+  EXPECT_EQ(plug.StateGeneration(), generation);
+  EXPECT_EQ(plug.PresetIndex(), 5);
+  g.DrawIfDirty();
+  EXPECT_EQ(Shown(), kLoadFailedNote) << "the note stays until the settings change";
+  Turn(fe::kCutoff, 640.0);
+  EXPECT_EQ(Shown(), std::string("Edited: ") + FactoryName(5));
 }
 
 // The bar's pixels in the rows of its text, from column x0 up to x1, as drawn now.
@@ -297,7 +442,7 @@ TEST_F(PresetBarTest, OnlyFilesThatPassEveryAcceptanceRuleAreLoaded) {
     if (!c.accepted) {
       EXPECT_EQ(plug.StateGeneration(), generation) << c.name;
       EXPECT_TRUE(plug.log.empty()) << c.name;
-      EXPECT_EQ(Shown(), "Init") << c.name;
+      EXPECT_EQ(Shown(), kLoadFailedNote) << c.name;
       continue;
     }
     EXPECT_EQ(plug.StateGeneration(), generation + 1) << c.name;

@@ -8,6 +8,7 @@ namespace {
 
 using iplug::igraphics::IKeyPress;
 using iplug::igraphics::IMouseMod;
+using plugin_test::Click;
 using plugin_test::IPopupMenu;
 using plugin_test::PresetBarTest;
 using MenuItem = iplug::igraphics::IPopupMenu::Item;
@@ -122,6 +123,22 @@ TEST_F(PresetBarTest, OnlyALeftPressOrAnArrowKeyOverTheBarSteps) {
   g.OnKeyDown(Bar().MW(), Bar().B + 200.f, IKeyPress(iplug::igraphics::kVK_RIGHT));
   EXPECT_EQ(plug.PresetIndex(), 4);
   EXPECT_EQ(Shown(), FactoryName(4));
+}
+
+// Two quick clicks: the second press arrives as a double click and is a step of its own.
+TEST_F(PresetBarTest, ADoubleClickOnAnArrowIsASecondStep) {
+  const auto doubleClick = [&](float x) {
+    Click(g, x, Bar().MH());
+    g.OnMouseDblClick(x, Bar().MH(), IMouseMod(true));
+    g.OnMouseUp(x, Bar().MH(), IMouseMod(true));
+  };
+  bar.Load(4);
+  doubleClick(Bar().R - 2.f);
+  EXPECT_EQ(plug.PresetIndex(), 6);
+  doubleClick(Bar().L + 2.f);
+  doubleClick(Bar().L + 2.f);
+  EXPECT_EQ(plug.PresetIndex(), 2);
+  EXPECT_EQ(Shown(), FactoryName(2));
 }
 
 TEST_F(PresetBarTest, MenuListsFactoryPresetsInPairsThenUserFilesThenSaveAndLoad) {

@@ -1,5 +1,6 @@
-#include "plugin/editor/FitText.h"
+#include "platform/igraphics/core/FitText.h"
 
+namespace iplug::igraphics {
 namespace {
 
 constexpr const char* kEllipsis = "...";
@@ -26,3 +27,5 @@ std::string FitWithEllipsis(const std::string& text, float maxWidth,
     if (measure(candidate) <= maxWidth) return candidate;
   }
 }
+
+}  // namespace iplug::igraphics
