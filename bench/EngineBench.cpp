@@ -2,8 +2,6 @@
 // blocks with flush-to-zero and denormals-are-zero set as the plug-in sets them. The RTF
 // counter is seconds of audio per second of CPU.
 #include <benchmark/benchmark.h>
-#include <pmmintrin.h>
-#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +11,7 @@
 
 #include "FilterEngine/FilterEngine.h"
 #include "FilterEngine/Noise.h"
+#include "FilterEngine/ScopedFlushToZero.h"
 
 namespace {
 
@@ -38,8 +37,7 @@ const std::vector<float>& Input() {
 enum class Variant { kSteady, kMono, kFastLfo, kCrossfade };
 
 void RunEngine(benchmark::State& state, Variant variant) {
-  _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
-  _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
+  const fe::ScopedFlushToZero flushToZero;
   const int flavor = static_cast<int>(state.range(0));
   const double processing = static_cast<double>(state.range(1));
 

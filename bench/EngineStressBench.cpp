@@ -5,8 +5,6 @@
 // block of a scripted run with flavour hops and quality switches (median, 99th percentile,
 // worst). The "RTF" counter is seconds of audio per second of CPU.
 #include <benchmark/benchmark.h>
-#include <pmmintrin.h>
-#include <xmmintrin.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "FilterEngine/FilterEngine.h"
+#include "FilterEngine/ScopedFlushToZero.h"
 
 namespace {
 
@@ -44,11 +43,6 @@ const StereoInput& Input() {
     return in;
   }();
   return input;
-}
-
-void SetFlushToZero(bool on) {
-  _MM_SET_FLUSH_ZERO_MODE(on ? _MM_FLUSH_ZERO_ON : _MM_FLUSH_ZERO_OFF);
-  _MM_SET_DENORMALS_ZERO_MODE(on ? _MM_DENORMALS_ZERO_ON : _MM_DENORMALS_ZERO_OFF);
 }
 
 // An engine prepared as the plug-in prepares it.
@@ -86,7 +80,7 @@ void PlayBlocks(benchmark::State& state, fe::FilterEngine& engine) {
 }
 
 void BM_EnginePerfActive(benchmark::State& state) {
-  SetFlushToZero(true);
+  const fe::ScopedFlushToZero flushToZero;
   auto engine = MakeEngine(static_cast<int>(state.range(0)), state.range(1) != 0);
   engine->SetParam(fe::kPerfXY, 1.0);
   engine->SetParam(fe::kPerfX, 0.7);
@@ -97,7 +91,7 @@ void BM_EnginePerfActive(benchmark::State& state) {
 // FTZ/DAZ off, as a host that forgets them would run us: the loud input, then (silence 1)
 // the digital silence after it, once every tail has had two seconds to decay.
 void BM_EngineNoFtz(benchmark::State& state) {
-  SetFlushToZero(false);
+  const fe::ScopedFlushToZero keepDenormals(false);
   auto engine = MakeEngine(static_cast<int>(state.range(0)), state.range(1) != 0);
   const bool silence = state.range(2) != 0;
   if (silence) {
@@ -127,7 +121,6 @@ void BM_EngineNoFtz(benchmark::State& state) {
   } else {
     PlayBlocks(state, *engine);
   }
-  SetFlushToZero(true);
 }
 
 // Every block of a scripted 4-second run timed on its own: a flavour hop away and back every
@@ -135,7 +128,7 @@ void BM_EngineNoFtz(benchmark::State& state) {
 // 500 ms (fades, the switch resets every instance), a fast LFO in the second half.
 // Counters in microseconds: the median, the 99th percentile and the largest block.
 void BM_EngineWorstBlock(benchmark::State& state) {
-  SetFlushToZero(true);
+  const fe::ScopedFlushToZero flushToZero;
   const int flavor = static_cast<int>(state.range(0));
   const bool highQuality = state.range(1) != 0;
   const StereoInput& in = Input();

@@ -8,10 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include <xmmintrin.h>
-
 #include "FilterEngine/EngineTables.h"
 #include "FilterEngine/Noise.h"
+#include "FilterEngine/ScopedFlushToZero.h"
 #include "FilterEngine/flavors/AcidFilter.h"
 #include "FilterEngine/flavors/ChaosFilter.h"
 #include "FilterEngine/flavors/ChipFilter.h"
@@ -53,8 +52,7 @@ template <class Model>
 void BM_Flavor(benchmark::State& state) {
   const int factor = static_cast<int>(state.range(0));
   const bool silence = state.range(1) != 0;
-  const unsigned savedCsr = _mm_getcsr();
-  if (state.range(1) == 2) _mm_setcsr(savedCsr | 0x8040);  // flush-to-zero, denormals-are-zero
+  const fe::ScopedFlushToZero floatMode(state.range(1) == 2);
   Model model;
   model.cutoff = 800.0;
   model.peak = 0.6;
@@ -76,7 +74,6 @@ void BM_Flavor(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
-  _mm_setcsr(savedCsr);
   state.counters["per_sample"] =
       benchmark::Counter(kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

@@ -1,10 +1,9 @@
 // The hand-over between the main thread and the audio thread, and the audio entry points:
 // parameter values, one-shot requests and MIDI notes reach the engine without locks.
-#include <xmmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include "FilterEngine/ScopedFlushToZero.h"
 #include "plugin/MidiNoteSplit.h"
 #include "plugin/Vantrel.h"
 
@@ -13,7 +12,6 @@ namespace {
 constexpr int kMinWorkFrames = 64;
 constexpr double kStrikeRest = 1e-6;
 constexpr double kDefaultTempo = 120.0;  // beats per minute, when the host gives none
-constexpr unsigned kFlushToZeroAndDenormalsAreZero = 0x8040;
 
 // Raises a pending strike to velocity; a pending strike is only ever replaced by a larger one.
 void RaiseStrike(std::atomic<double>& pending, double velocity) {
@@ -63,8 +61,8 @@ void Vantrel::OnReset() {
 void Vantrel::ProcessMidiMsg(const iplug::IMidiMsg& msg) { mAudio.midiQueue.Add(msg); }
 
 void Vantrel::ProcessBlock(double** inputs, double** outputs, int nFrames) {
-  // Decaying filter states must not fall into denormals; the flags stay set for the thread.
-  _mm_setcsr(_mm_getcsr() | kFlushToZeroAndDenormalsAreZero);
+  // Decaying filter states must not fall into denormals; the host's mode comes back on return.
+  const fe::ScopedFlushToZero flushToZero;
   const int workFrames = static_cast<int>(mAudio.workL.size());
   if (workFrames == 0) {
     std::fill(outputs[0], outputs[0] + nFrames, 0.0);

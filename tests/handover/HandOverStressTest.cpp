@@ -1,7 +1,6 @@
 // The main thread and the audio thread meet only through atomics: run both at full speed at
 // once so that a data race shows up under the thread sanitizer.
 #include <gtest/gtest.h>
-#include <xmmintrin.h>
 
 #include <atomic>
 #include <cmath>
@@ -20,7 +19,6 @@ constexpr int kFrames = 64;
 // Runs kBlocks stereo blocks with a few notes between them; returns whether every output
 // sample stayed finite.
 bool RunAudioThread(Vantrel& plug, std::atomic<bool>& started) {
-  const unsigned savedMode = _mm_getcsr();
   std::vector<double> inL(kFrames), inR(kFrames), outL(kFrames), outR(kFrames);
   double* inputs[2] = {inL.data(), inR.data()};
   double* outputs[2] = {outL.data(), outR.data()};
@@ -37,7 +35,6 @@ bool RunAudioThread(Vantrel& plug, std::atomic<bool>& started) {
     plug.ProcessBlock(inputs, outputs, kFrames);
     for (int k = 0; k < kFrames; ++k) finite = finite && std::isfinite(outL[k]) && std::isfinite(outR[k]);
   }
-  _mm_setcsr(savedMode);
   return finite;
 }
 

@@ -1,26 +1,18 @@
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
 
+#include "FilterEngine/ScopedFlushToZero.h"
 #include "tests/plugin/TestPlug.h"
 #include "tests/support/AllocationTrap.h"
 
 namespace {
 
 using plugin_test::TestPlug;
-
-// ProcessBlock leaves flush-to-zero set on the calling thread; keep it out of later tests.
-class FloatModeGuard {
- public:
-  FloatModeGuard() : mSaved(_mm_getcsr()) {}
-  ~FloatModeGuard() { _mm_setcsr(mSaved); }
-
- private:
-  unsigned mSaved;
-};
 
 struct Buffers {
   explicit Buffers(int frames) : in(2, std::vector<double>(frames)), out(2, std::vector<double>(frames, 9.0)) {
@@ -56,7 +48,6 @@ void Change(TestPlug& plug, int paramIdx, double value) {
 }
 
 TEST(VantrelAudio, PingAndStrikeEdgesBecomeOneRequestEach) {
-  FloatModeGuard guard;
   const struct {
     const char* what;
     int paramIdx;
@@ -95,7 +86,6 @@ TEST(VantrelAudio, PingAndStrikeEdgesBecomeOneRequestEach) {
 }
 
 TEST(VantrelAudio, PingAndStrikeNeverReachTheEngineAsValues) {
-  FloatModeGuard guard;
   TestPlug plug;
   Prepare(plug);
   Change(plug, fe::kPing, 1.0);
@@ -111,7 +101,6 @@ TEST(VantrelAudio, PingAndStrikeNeverReachTheEngineAsValues) {
 constexpr int kBlocksToEngageXY = 150;
 
 TEST(VantrelAudio, AnXYCommitIsTakenByTheNextBlock) {
-  FloatModeGuard guard;
   for (bool commit : {false, true}) {
     TestPlug plug;
     Prepare(plug);
@@ -132,7 +121,6 @@ TEST(VantrelAudio, AnXYCommitIsTakenByTheNextBlock) {
 }
 
 TEST(VantrelAudio, NotesReachTheModulatorAtTheirFrameAcrossChunks) {
-  FloatModeGuard guard;
   TestPlug plug;
   Prepare(plug);
   Buffers buffers(150);  // longer than the work buffers: chunks of 64, 64 and 22
@@ -172,20 +160,29 @@ TEST(VantrelAudio, LatencyOfAFlavourChangeIsReportedAtTheNextIdleTick) {
   EXPECT_EQ(plug.PendingLatency(), 46);
 }
 
-TEST(VantrelAudio, ABlockSetsFlushToZeroAndDenormalsAreZero) {
-  FloatModeGuard guard;
-  for (bool prepared : {false, true}) {
+// Inside a block denormals flush (a float-denormal input at MIX 0 comes out as exact silence);
+// the thread goes back to the caller in the mode it came in, whichever that was.
+TEST(VantrelAudio, ABlockFlushesDenormalsAndRestoresTheCallersFloatMode) {
+  constexpr double kFloatDenormal = 1e-40;
+  constexpr int kSettleBlocks = 1500;  // 2 s: the MIX glide has shut the wet path
+  for (bool callerFlushes : {false, true}) {
+    SCOPED_TRACE(callerFlushes ? "caller flushes" : "caller keeps denormals");
+    const fe::ScopedFlushToZero callerMode(callerFlushes);
+    const unsigned before = _mm_getcsr();
     TestPlug plug;
-    if (prepared) Prepare(plug);
-    _mm_setcsr(_mm_getcsr() & ~0x8040u);
+    Prepare(plug);
+    Change(plug, fe::kMix, 0.0);
     Buffers buffers(64);
-    buffers.Run(plug);
-    EXPECT_EQ(_mm_getcsr() & 0x8040u, 0x8040u) << (prepared ? "prepared" : "before reset");
+    for (std::vector<double>& channel : buffers.in) std::fill(channel.begin(), channel.end(), kFloatDenormal);
+    for (int b = 0; b < kSettleBlocks; ++b) buffers.Run(plug);
+    EXPECT_EQ(_mm_getcsr(), before);
+    for (const std::vector<double>& channel : buffers.out) {
+      for (double sample : channel) EXPECT_EQ(sample, 0.0);
+    }
   }
 }
 
 TEST(VantrelAudio, BeforeTheFirstResetTheOutputIsSilent) {
-  FloatModeGuard guard;
   TestPlug plug;
   Change(plug, fe::kPing, 1.0);
   plug.ProcessMidiMsg({0, 0x90, 60, 100});
@@ -224,7 +221,6 @@ TEST(VantrelAudio, ResetSizesTheWorkBuffersAndReportsTheLatencyAtOnce) {
 }
 
 TEST(VantrelAudio, OneConnectedInputPlaysOnBothOutputs) {
-  FloatModeGuard guard;
   TestPlug plug;
   plug.SetSampleRate(48000.0);
   plug.SetBlockSize(64);
@@ -266,7 +262,6 @@ double SineGainDb(double frequency) {
 }
 
 TEST(VantrelAudio, TheDefaultLowPassKeepsLowsAndCutsHighs) {
-  FloatModeGuard guard;
   const double low = SineGainDb(100.0);
   const double high = SineGainDb(10000.0);
   EXPECT_GT(low, -12.0);
@@ -274,7 +269,6 @@ TEST(VantrelAudio, TheDefaultLowPassKeepsLowsAndCutsHighs) {
 }
 
 TEST(VantrelAudio, ABlockAllocatesNothingEvenWithNotesQueued) {
-  FloatModeGuard guard;
   TestPlug plug;
   plug.SetSampleRate(48000.0);
   plug.SetBlockSize(64);

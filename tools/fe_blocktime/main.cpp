@@ -3,9 +3,7 @@
 // fast LFO, strikes) and prints p50 / p99.9 / max per kind of block, in microseconds and as a
 // share of the block period. Wall time (steady_clock) is what the audio thread lives by; the
 // thread's CPU time beside it excludes preemption, which dominates on a busy machine.
-#include <pmmintrin.h>
 #include <time.h>
-#include <xmmintrin.h>
 
 #include <algorithm>
 #include <array>
@@ -19,6 +17,7 @@
 
 #include "FilterEngine/FilterEngine.h"
 #include "FilterEngine/Noise.h"
+#include "FilterEngine/ScopedFlushToZero.h"
 
 namespace {
 
@@ -113,8 +112,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: fe_blocktime [seconds (0..3600], default 20]\n");
     return 2;
   }
-  _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
-  _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
+  const fe::ScopedFlushToZero flushToZero;
 
   auto engine = std::make_unique<fe::FilterEngine>();
   engine->Init(kRate, kBlock);
