@@ -47,8 +47,9 @@ void FilterEngine::Init(double sampleRate, int newMaxBlock) {
   cutoffHz.assign(maxBlock, 0.0);
   controls.assign(static_cast<size_t>(kNumControls) * maxBlock, 0.0);
 
-  cutoffCoef = OnePoleCoef(0.005, fs);
-  ctrlCoef = OnePoleCoef(0.01, fs);
+  cutoffLog2.coef = OnePoleCoef(0.005, fs);
+  const double controlCoef = OnePoleCoef(0.01, fs);
+  smoothed.coef = driveState.coef = mixState.coef = outGain.coef = controlCoef;
 
   mod.SetRate(fs);
   mod.Reset();
@@ -86,7 +87,7 @@ void FilterEngine::Init(double sampleRate, int newMaxBlock) {
 
   for (int i = 0; i < kNumFlavors; ++i) pairSteppers[i] = MakePairStepper(i);
   CalibrateDrive();
-  cutoffLog2 = CutoffTargetLog2();
+  cutoffLog2.Snap(CutoffTargetLog2());
 
   for (int c = 0; c < 2; ++c) {
     SetUpOversampler(oversamplers[c]);
@@ -134,8 +135,8 @@ void FilterEngine::CalibrateDrive() {
 void FilterEngine::ApplyQuality() {
   if (!HasInstances()) return;
   const double osFs = oversample * fs;
-  osCoef = OnePoleCoef(0.01, osFs);
-  active[0]->cutoff = active[1]->cutoff = std::exp2(cutoffLog2);
+  typeState.coef = twinTypeA.coef = twinTypeB.coef = OnePoleCoef(0.01, osFs);
+  active[0]->cutoff = active[1]->cutoff = std::exp2(cutoffLog2.value);
 
   for (auto& inst : instances) PrepareFlavor(*inst, osFs, CoeffIntervalFor(interval));
 
@@ -167,24 +168,24 @@ void FilterEngine::Reset() {
     if (pendingFlavor != flavor) SelectFlavor(pendingFlavor);
   }
 
-  typeState = type;
-  twinTypeA = p[kTwinTypeA];
-  twinTypeB = p[kTwinTypeB];
-  cutoffLog2 = CutoffTargetLog2();
+  typeState.Snap(type);
+  twinTypeA.Snap(p[kTwinTypeA]);
+  twinTypeB.Snap(p[kTwinTypeB]);
+  cutoffLog2.Snap(CutoffTargetLog2());
   for (int k = 0; k < kNumSmoothed; ++k) {
     const double v = p[kSmoothedParams[k]];
-    smoothed[k] = IsLog2Smoothed(k) ? std::log2(std::max(1.0, v)) : v;
+    smoothed.Snap(k, IsLog2Smoothed(k) ? std::log2(std::max(1.0, v)) : v);
   }
 
   if (HasInstances()) {
     for (int c = 0; c < 2; ++c) {
       Flavor& inst = *active[c];
-      inst.peak = std::clamp(smoothed[kPeakSlot], 0.0, 1.0);
+      inst.peak = std::clamp(smoothed.value[kPeakSlot], 0.0, 1.0);
       PushSmoothedControls(inst);
       inst.cutoff = cutoff;
-      inst.type = std::clamp(typeState, 0.0, 1.0);
-      inst.SetExtra(kTwinTypeA, twinTypeA);
-      inst.SetExtra(kTwinTypeB, twinTypeB);
+      inst.type = std::clamp(typeState.value, 0.0, 1.0);
+      inst.SetExtra(kTwinTypeA, twinTypeA.value);
+      inst.SetExtra(kTwinTypeB, twinTypeB.value);
       inst.Reset();
 
       oversamplers[c].Clear();
@@ -194,9 +195,9 @@ void FilterEngine::Reset() {
   }
 
   ditherSeed = 0x6A3F1D27u;
-  driveState = drive;
-  mixState = mix;
-  outGain = std::pow(10.0, p[kOutput] / 20.0);
+  driveState.Snap(drive);
+  mixState.Snap(mix);
+  outGain.Snap(std::pow(10.0, p[kOutput] / 20.0));
   coefCounter = 0;
   wasMono = false;
   mod.Reset();
@@ -209,13 +210,13 @@ void FilterEngine::SelectFlavor(int id) {
   for (int c = 0; c < 2; ++c) {
     Flavor& inst = *instances[2 * id + c];
     active[c] = &inst;
-    inst.cutoff = std::exp2(cutoffLog2);
-    inst.type = std::clamp(typeState, 0.0, 1.0);
+    inst.cutoff = std::exp2(cutoffLog2.value);
+    inst.type = std::clamp(typeState.value, 0.0, 1.0);
     PushAllParams(inst);
-    inst.peak = std::clamp(smoothed[kPeakSlot], 0.0, 1.0);
+    inst.peak = std::clamp(smoothed.value[kPeakSlot], 0.0, 1.0);
     PushSmoothedControls(inst);
-    inst.SetExtra(kTwinTypeA, twinTypeA);
-    inst.SetExtra(kTwinTypeB, twinTypeB);
+    inst.SetExtra(kTwinTypeA, twinTypeA.value);
+    inst.SetExtra(kTwinTypeB, twinTypeB.value);
     inst.coeffInterval = CoeffIntervalFor(interval);
     inst.OnCoeffInterval();
     inst.Reset();
@@ -229,10 +230,10 @@ void FilterEngine::PushAllParams(Flavor& inst) const {
 // The per-sample-smoothed extras and the knob cutoff, from the smoothing states.
 void FilterEngine::PushSmoothedControls(Flavor& inst) const {
   for (int k = kFirstExtraSlot; k < kNumSmoothed; ++k) {
-    const double v = IsLog2Smoothed(k) ? std::exp2(smoothed[k]) : smoothed[k];
+    const double v = IsLog2Smoothed(k) ? std::exp2(smoothed.value[k]) : smoothed.value[k];
     inst.SetExtra(static_cast<PParam>(kSmoothedParams[k]), v);
   }
-  inst.SetExtra(kCutoff, std::exp2(cutoffLog2));
+  inst.SetExtra(kCutoff, std::exp2(cutoffLog2.value));
 }
 
 double FilterEngine::CutoffTargetLog2() const {

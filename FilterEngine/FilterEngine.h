@@ -15,6 +15,7 @@
 #include "FilterEngine/PairedOversampler.h"
 #include "FilterEngine/Params.h"
 #include "FilterEngine/PerfLayer.h"
+#include "FilterEngine/Smoothing.h"
 
 namespace fe {
 
@@ -76,18 +77,15 @@ class FilterEngine {
   std::array<DcBlocker, 2> dcBlockers;
   std::array<DryDelay, 2> dryDelays;
   uint32_t ditherSeed = 0x1234567u;
-  double cutoffLog2 = 0.0;
-  double cutoffCoef = 0.0;
-  double outGain = 1.0;
-  double typeState = 0.0;
-  double twinTypeA = 0.0;
-  double twinTypeB = 0.0;
-  double osCoef = 0.0;
-  double driveState = 0.0;
-  double mixState = 1.0;
-  double ctrlCoef = 0.0;
+  OnePole<double> cutoffLog2;  // the knob cutoff in log2 Hz
+  OnePole<double> outGain{1.0, 1.0};
+  OnePole<double> typeState;  // the TYPE glides step per sub-sample
+  OnePole<double> twinTypeA;
+  OnePole<double> twinTypeB;
+  OnePole<double> driveState;
+  OnePole<double> mixState{1.0, 1.0};
   double driveGain[kNumFlavors][33] = {};
-  double smoothed[kNumSmoothed] = {};
+  OnePoleBank<kNumSmoothed> smoothed;
   std::array<std::vector<double>, 2> inBuf;
   std::array<std::vector<double>, 2> outBuf;
   std::vector<double> cutoffHz;

@@ -162,11 +162,11 @@ void FilterEngine::Strike(double velocity) {
 void FilterEngine::CommitXY() {
   perf.CommitXY();
 
-  cutoffLog2 = CutoffTargetLog2();
-  for (int k : kCutoffSlots) smoothed[k] = std::log2(std::max(1.0, p[kSmoothedParams[k]]));
+  cutoffLog2.Snap(CutoffTargetLog2());
+  for (int k : kCutoffSlots) smoothed.Snap(k, std::log2(std::max(1.0, p[kSmoothedParams[k]])));
 
   for (int k : {kPeakSlot, kResonanceSlots[0], kResonanceSlots[1], kResonanceSlots[2], kResonanceSlots[3]}) {
-    smoothed[k] = perf.PulledResonance(p[kSmoothedParams[k]]);
+    smoothed.Snap(k, perf.PulledResonance(p[kSmoothedParams[k]]));
   }
 }
 

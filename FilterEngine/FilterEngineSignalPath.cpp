@@ -109,35 +109,34 @@ FilterEngine::BlockTargets FilterEngine::ComputeControls(const float* left, cons
     const double v = p[kSmoothedParams[k]];
     blockTargets[k] = IsLog2Smoothed(k) ? std::log2(std::max(1.0, v)) : v;
   }
-  const double cutoffTarget = CutoffTargetLog2();
+  cutoffLog2.target = CutoffTargetLog2();
   const bool perfIdle = perf.Idle();
   const double gateStrike = p[kGateStrike];
   const bool pingsOnTrigger = !(flavor == kFlavorComb && mod.Mode() == Modulator::kWave);
   const double maxCutoffHz = kMaxCutoffShare * fs;
 
-  for (int k = 0; k < frames; ++k) {
-    cutoffLog2 += (cutoffTarget - cutoffLog2) * cutoffCoef;
+  // The performance layer moves PEAK and the resonances away from these frame by frame.
+  std::copy(std::begin(blockTargets), std::end(blockTargets), smoothed.target);
 
-    double targets[kNumSmoothed];
-    std::copy(std::begin(blockTargets), std::end(blockTargets), targets);
+  for (int k = 0; k < frames; ++k) {
+    cutoffLog2.Step();
+
     double modScale = 1.0;
     double perfOctaves = 0.0;
     if (!perfIdle) {
-      double base = cutoffLog2;
-      if (flavor == kFlavorScream && p[kScreamDual] > 0.5) base = smoothed[kScreamLpCutoffSlot];
-      if (flavor == kFlavorTwin && p[kTwinDual] > 0.5) base = smoothed[kTwinCutoffASlot];
+      double base = cutoffLog2.value;
+      if (flavor == kFlavorScream && p[kScreamDual] > 0.5) base = smoothed.value[kScreamLpCutoffSlot];
+      if (flavor == kFlavorTwin && p[kTwinDual] > 0.5) base = smoothed.value[kTwinCutoffASlot];
       double peakOut = p[kPeak];
       perfOctaves = perf.Next(base, p[kPeak], peakOut, modScale);
-      targets[kPeakSlot] = peakOut;
-      for (int slot : kResonanceSlots) targets[slot] = perf.PulledResonance(blockTargets[slot]);
+      smoothed.target[kPeakSlot] = peakOut;
+      for (int slot : kResonanceSlots) smoothed.target[slot] = perf.PulledResonance(blockTargets[slot]);
     }
 
     double* row = &controls[static_cast<size_t>(k) * kNumControls];
-    for (int i = 0; i < kNumSmoothed; ++i) {
-      smoothed[i] += (targets[i] - smoothed[i]) * ctrlCoef;
-      row[i] = smoothed[i];
-    }
-    row[kNumSmoothed] = cutoffLog2;
+    smoothed.Step();
+    std::copy(std::begin(smoothed.value), std::end(smoothed.value), row);
+    row[kNumSmoothed] = cutoffLog2.value;
 
     const double inL = left[k];
     double trigger = 0.0;
@@ -146,7 +145,7 @@ FilterEngine::BlockTargets FilterEngine::ComputeControls(const float* left, cons
 
     double octaves = modOctaves * modScale + perfOctaves;
     if (cutoffOctaves && std::isfinite(cutoffOctaves[k])) octaves += cutoffOctaves[k];
-    const double hz = std::exp2(std::clamp(octaves, -kMaxModOctaves, kMaxModOctaves) + cutoffLog2);
+    const double hz = std::exp2(std::clamp(octaves, -kMaxModOctaves, kMaxModOctaves) + cutoffLog2.value);
     cutoffHz[k] = std::clamp(hz, kMinCutoffHz, maxCutoffHz);
   }
 
@@ -184,8 +183,8 @@ struct FilterEngine::ModelBlock {
   DcBlockerOf<LanePair> dcPair;
   PairStepper* oldPair = nullptr;
   DcBlockerOf<LanePair> oldDcPair;
-  double drv, typeS, twinA, twinB;  // drive and TYPE glides
-  int counter;                      // sub-samples since the last coefficient update
+  OnePole<double> drv, typeS, twinA, twinB;  // drive and TYPE glides
+  int counter;                               // sub-samples since the last coefficient update
 
   [[gnu::always_inline]] ModelBlock(FilterEngine& e, bool stereo, int blockFrames, const BlockTargets& blockTargets,
                                     bool isCrossfading)
@@ -212,6 +211,10 @@ struct FilterEngine::ModelBlock {
         twinB(e.twinTypeB),
         counter(e.coefCounter) {
     SkipUniform(seed[1], subSamples);
+    drv.target = e.drive;
+    typeS.target = blockTargets.type;
+    twinA.target = blockTargets.twinA;
+    twinB.target = blockTargets.twinB;
   }
 
   // A stereo run steps both channels in one LanePair; the instances hold the state again once
@@ -259,10 +262,10 @@ struct FilterEngine::ModelBlock {
   template <bool kPaired>
   [[gnu::always_inline]] void StepFrames() {
     for (int k = 0; k < frames; ++k) {
-      drv += (engine.drive - drv) * engine.ctrlCoef;
-      const double g = Interpolated(gains, drv);
-      const double gOld = crossfading ? Interpolated(oldGains, drv) : 0.0;
-      const double preGain = 1.0 + 31.0 * drv;
+      drv.Step();
+      const double g = Interpolated(gains, drv.value);
+      const double gOld = crossfading ? Interpolated(oldGains, drv.value) : 0.0;
+      const double preGain = 1.0 + 31.0 * drv.value;
       const double* row = &engine.controls[static_cast<size_t>(k) * kNumControls];
 
       for (int j = 0; j < factor; ++j) {
@@ -282,17 +285,16 @@ struct FilterEngine::ModelBlock {
 
   // One sub-sample of the TYPE glides, handed to the instances; returns the instances' TYPE.
   [[gnu::always_inline]] double GlideTypes() {
-    typeS += (targets.type - typeS) * engine.osCoef;
-    const double instType = std::clamp(typeS, 0.0, 1.0);
+    const double instType = std::clamp(typeS.Step(), 0.0, 1.0);
     if constexpr (kSmoothsTwinTypes<F>) {
-      twinA += (targets.twinA - twinA) * engine.osCoef;
-      twinB += (targets.twinB - twinB) * engine.osCoef;
+      twinA.Step();
+      twinB.Step();
     }
     for (int c = 0; c < channels; ++c) {
       inst[c]->type = instType;
       if constexpr (kSmoothsTwinTypes<F>) {
-        inst[c]->F::SetExtra(kTwinTypeA, twinA);
-        inst[c]->F::SetExtra(kTwinTypeB, twinB);
+        inst[c]->F::SetExtra(kTwinTypeA, twinA.value);
+        inst[c]->F::SetExtra(kTwinTypeB, twinB.value);
       }
     }
     return instType;
@@ -429,8 +431,9 @@ void FilterEngine::DecimateAndMix(float* left, float* right, int frames, const B
     }
   }
 
-  const double mixTarget = targets.mix, gainTarget = targets.gain;
-  const double startMix = mixState, startGain = outGain;
+  mixState.target = targets.mix;
+  outGain.target = targets.gain;
+  const OnePole<double> startMix = mixState, startGain = outGain;
   for (int c = 0; c < channels; ++c) {
     float* io = c == 0 ? left : right;
     double* wet = wetOf[c];
@@ -444,12 +447,12 @@ void FilterEngine::DecimateAndMix(float* left, float* right, int frames, const B
 
     const double* in = inBuf[c].data();
     DryDelay& dry = dryDelays[c];
-    double mixS = startMix, gain = startGain;
+    OnePole<double> mixS = startMix, gain = startGain;
     for (int i = 0; i < frames; ++i) {
-      gain += (gainTarget - gain) * ctrlCoef;
-      mixS += (mixTarget - mixS) * ctrlCoef;
+      gain.Step();
+      mixS.Step();
       const double delayed = dry.Push(in[i]);
-      io[i] = static_cast<float>((wet[i] * mixS + delayed * (1.0 - mixS)) * gain);
+      io[i] = static_cast<float>((wet[i] * mixS.value + delayed * (1.0 - mixS.value)) * gain.value);
     }
     mixState = mixS;
     outGain = gain;

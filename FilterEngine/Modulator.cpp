@@ -19,7 +19,7 @@ double Flushed(double v) { return v < kFlushLevel ? 0.0 : v; }
 void Modulator::SetRate(double sampleRate) {
   fs = sampleRate;
   attackCoef = OnePoleCoef(0.002, fs);
-  slowCoef = OnePoleCoef(0.05, fs);
+  slowEnv.coef = OnePoleCoef(0.05, fs);
   SetSpeed(speed);
 }
 
@@ -36,7 +36,7 @@ void Modulator::NoteOn(int noteNumber, double noteVelocity) {
   note = noteNumber;
   keyOffset = (noteNumber - 60) / 12.0;
   velocity = noteVelocity;
-  playEnv = 0.0;
+  playEnv.Snap(0.0);
   attacking = true;
   held = true;
   pendingTrigger = noteVelocity;
@@ -49,11 +49,11 @@ void Modulator::NoteOff(int noteNumber) {
 }
 
 void Modulator::Reset() {
-  fastEnv = 0.0;
-  slowEnv = 0.0;
+  fastEnv.Snap(0.0);
+  slowEnv.Snap(0.0);
   lfoPhase = 0.0;
   armed = false;
-  playEnv = 0.0;
+  playEnv.Snap(0.0);
   keyOffset = 0.0;
   pendingTrigger = 0.0;
   held = false;
@@ -74,17 +74,19 @@ double Modulator::Next(double inL, double inR, double& trigger) {
 
 double Modulator::Follow(double inL, double inR, double& trigger) {
   const double level = std::max(std::abs(inL), std::abs(inR));
-  fastEnv += (level - fastEnv) * (level > fastEnv ? attackCoef : releaseCoef);
-  fastEnv = Flushed(fastEnv);
-  slowEnv = Flushed(slowEnv + (fastEnv - slowEnv) * slowCoef);
-  if (fastEnv - slowEnv > threshold && !armed) {
-    trigger = std::clamp(2.0 * fastEnv, 0.3, 1.0);
+  fastEnv.target = level;
+  fastEnv.coef = level > fastEnv.value ? attackCoef : releaseCoef;
+  const double fast = fastEnv.value = Flushed(fastEnv.Step());
+  slowEnv.target = fast;
+  const double slow = slowEnv.value = Flushed(slowEnv.Step());
+  if (fast - slow > threshold && !armed) {
+    trigger = std::clamp(2.0 * fast, 0.3, 1.0);
     armed = true;
   }
-  if (slowEnv > fastEnv) {
+  if (slow > fast) {
     armed = false;
   }
-  return std::clamp(2.0 * fastEnv, 0.0, 1.0) * 6.0 * move;
+  return std::clamp(2.0 * fast, 0.0, 1.0) * 6.0 * move;
 }
 
 double Modulator::Wave(double& trigger) {
@@ -100,16 +102,18 @@ double Modulator::Wave(double& trigger) {
 
 double Modulator::Play() {
   if (attacking) {
-    playEnv += (velocity - playEnv) * attackCoef;
-    if (velocity - playEnv < 0.001) {
-      playEnv = velocity;
+    playEnv.target = velocity;
+    playEnv.coef = attackCoef;
+    if (velocity - playEnv.Step() < 0.001) {
+      playEnv.Snap(velocity);
       attacking = false;
     }
   } else {
-    const double target = held ? 0.5 * velocity : 0.0;
-    playEnv = Flushed(playEnv + (target - playEnv) * playReleaseCoef);
+    playEnv.target = held ? 0.5 * velocity : 0.0;
+    playEnv.coef = playReleaseCoef;
+    playEnv.value = Flushed(playEnv.Step());
   }
-  return keyTrack * keyOffset + 6.0 * move * playEnv;
+  return keyTrack * keyOffset + 6.0 * move * playEnv.value;
 }
 
 }  // namespace fe

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "FilterEngine/Smoothing.h"
+
 namespace fe {
 
 // The engine's single modulation source, stepped once per engine-rate sample. SOURCE picks what
@@ -56,16 +58,15 @@ class Modulator {
   double threshold = 0.2;  // onset threshold of the follower
   double attackCoef = 0.0;
   double releaseCoef = 0.0;
-  double slowCoef = 0.0;
   double playReleaseCoef = 0.0;
   double lfoInc = 0.0;
 
   // Running state.
-  double fastEnv = 0.0;
-  double slowEnv = 0.0;
+  OnePole<double> fastEnv;  // attacks and releases toward the input level
+  OnePole<double> slowEnv;  // follows fastEnv more slowly
   double lfoPhase = 0.0;
   bool armed = false;  // an onset fired; waits for the slow follower to overtake before re-arming
-  double playEnv = 0.0;
+  OnePole<double> playEnv;
   double keyOffset = 0.0;  // octaves from middle C of the last note-on
   double velocity = 0.0;
   double pendingTrigger = 0.0;  // a note-on's trigger, delivered by the next Next

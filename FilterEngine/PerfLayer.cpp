@@ -23,15 +23,13 @@ constexpr double kFullAmount = 0.999999;
 // One layer amount: rises toward 1 while engaged, falls toward 0 otherwise, and lands on exactly
 // 1 or 0 so that a settled layer is exactly full or exactly idle.
 double StepAmount(double amount, bool engaged, double onCoef, double offCoef) {
-  if (engaged) {
-    amount += (1.0 - amount) * onCoef;
-    return amount > kFullAmount ? 1.0 : amount;
-  }
-  amount -= amount * offCoef;
-  return amount < kFlushLevel ? 0.0 : amount;
+  OnePole<double> glide{amount, engaged ? 1.0 : 0.0, engaged ? onCoef : offCoef};
+  glide.Step();
+  if (engaged) return glide.value > kFullAmount ? 1.0 : glide.value;
+  return glide.value < kFlushLevel ? 0.0 : glide.value;
 }
 
-double Engages(double v) { return v > 0.5; }
+bool Engages(double v) { return v > 0.5; }
 
 }  // namespace
 
@@ -45,9 +43,9 @@ void PerfLayer::Init(double sampleRate) {
   killOffCoef = OnePoleCoef(0.040, fs);
   riseOnCoef = OnePoleCoef(0.005, fs);
   riseOffCoef = OnePoleCoef(0.030, fs);
-  riseLevelCoef = OnePoleCoef(0.050, fs);
+  riseLevel.coef = OnePoleCoef(0.050, fs);
   dryCoef = OnePoleCoef(0.010, fs);
-  glideCoef = OnePoleCoef(0.015, fs);
+  xyCut.coef = xyPeak.coef = wahPos.coef = OnePoleCoef(0.015, fs);
   strikeDecay = std::exp(-1.0 / (0.18 * fs));
   SetTempo(tempo);
   strikeRampLen = std::max<int32_t>(1, static_cast<int32_t>(std::lround(0.001 * fs)));
@@ -58,11 +56,11 @@ void PerfLayer::Reset() {
   strikeLeft = 0;
   xyOn = wahOn = killOn = riseOn = dryOn = false;
   xyAmt = wahAmt = killAmt = riseAmt = dryAmt = 0.0;
-  riseProgress = riseSqrt = riseLevel = 0.0;
+  riseProgress = riseSqrt = riseLevel.value = 0.0;
   strikeOct = strikeInc = 0.0;
-  xyCut = xyCutTarget;
-  xyPeak = xyPeakTarget;
-  wahPos = wahTarget;
+  xyCut.Snap(xyCut.target);
+  xyPeak.Snap(xyPeak.target);
+  wahPos.Snap(wahPos.target);
 }
 
 void PerfLayer::Set(PParam p, double v) {
@@ -71,19 +69,19 @@ void PerfLayer::Set(PParam p, double v) {
       xyOn = Engages(v);
       break;
     case kPerfX:
-      xyCutTarget = kLog2Of20 + v * kLog2Of1000;
-      if (xyAmt == 0.0) xyCut = xyCutTarget;
+      xyCut.target = kLog2Of20 + v * kLog2Of1000;
+      if (xyAmt == 0.0) xyCut.Snap(xyCut.target);
       break;
     case kPerfY:
-      xyPeakTarget = v;
-      if (xyAmt == 0.0) xyPeak = xyPeakTarget;
+      xyPeak.target = v;
+      if (xyAmt == 0.0) xyPeak.Snap(v);
       break;
     case kPerfWah:
       wahOn = Engages(v);
       break;
     case kPerfWahPos:
-      wahTarget = kWahBottom + v * kWahSpan;
-      if (wahAmt == 0.0) wahPos = wahTarget;
+      wahPos.target = kWahBottom + v * kWahSpan;
+      if (wahAmt == 0.0) wahPos.Snap(wahPos.target);
       break;
     case kPerfKill:
       killOn = Engages(v);
@@ -118,8 +116,8 @@ void PerfLayer::Strike(double velocity) {
 void PerfLayer::CommitXY() {
   xyOn = false;
   xyAmt = 0.0;
-  xyCut = xyCutTarget;
-  xyPeak = xyPeakTarget;
+  xyCut.Snap(xyCut.target);
+  xyPeak.Snap(xyPeak.target);
 }
 
 double PerfLayer::Next(double baseCut, double basePeak, double& peakOut, double& modScale) {
@@ -147,8 +145,8 @@ double PerfLayer::TypeTarget(double type) const {
 
 bool PerfLayer::Idle() const {
   return xyAmt == 0.0 && wahAmt == 0.0 && killAmt == 0.0 && riseAmt == 0.0 && dryAmt == 0.0 && riseProgress == 0.0 &&
-         riseSqrt == 0.0 && riseLevel == 0.0 && strikeOct == 0.0 && strikeLeft == 0 && !xyOn && !wahOn && !killOn &&
-         !riseOn && !dryOn;
+         riseSqrt == 0.0 && riseLevel.value == 0.0 && strikeOct == 0.0 && strikeLeft == 0 && !xyOn && !wahOn &&
+         !killOn && !riseOn && !dryOn;
 }
 
 void PerfLayer::StepAmounts() {
@@ -162,16 +160,16 @@ void PerfLayer::StepAmounts() {
 
 void PerfLayer::StepGlides() {
   if (xyOn || xyAmt != 0.0) {
-    xyCut += (xyCutTarget - xyCut) * glideCoef;
-    xyPeak += (xyPeakTarget - xyPeak) * glideCoef;
+    xyCut.Step();
+    xyPeak.Step();
   } else {
-    xyCut = xyCutTarget;
-    xyPeak = xyPeakTarget;
+    xyCut.Snap(xyCut.target);
+    xyPeak.Snap(xyPeak.target);
   }
   if (wahOn || wahAmt != 0.0) {
-    wahPos += (wahTarget - wahPos) * glideCoef;
+    wahPos.Step();
   } else {
-    wahPos = wahTarget;
+    wahPos.Snap(wahPos.target);
   }
 }
 
@@ -179,12 +177,12 @@ void PerfLayer::StepRise() {
   if (riseOn) {
     riseProgress = std::min(1.0, riseProgress + barRate);
     riseSqrt = std::sqrt(riseProgress);
-    riseLevel += (1.0 - riseLevel) * riseLevelCoef;
+    riseLevel.Step();
   } else if (riseSqrt > 0.0) {
     riseSqrt = std::max(0.0, riseSqrt - fallRate);
     riseProgress = riseSqrt * riseSqrt;
   } else if (riseAmt == 0.0) {
-    riseLevel = 0.0;
+    riseLevel.value = 0.0;
     riseProgress = 0.0;
   }
 }
@@ -201,8 +199,8 @@ void PerfLayer::StepStrike() {
 }
 
 double PerfLayer::PulledCutoff(double baseCut) const {
-  double c = baseCut + (xyCut - baseCut) * xyAmt;
-  c += (wahPos - c) * wahAmt;
+  double c = baseCut + (xyCut.value - baseCut) * xyAmt;
+  c += (wahPos.value - c) * wahAmt;
   // The rise caps the cutoff at 3 kHz, then lowers it along its shape to an octave below that,
   // at most 300 Hz.
   const double capped = std::min(c, kLog2Of3000);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "FilterEngine/Params.h"
+#include "FilterEngine/Smoothing.h"
 
 namespace fe {
 
@@ -48,9 +49,9 @@ class PerfLayer {
   // A resonance (PEAK or a dual section's) as the layers pull it: toward the XY pad's height, up
   // to at least kWahResonanceFloor while the wah sounds, toward kRiseResonance during a rise.
   double PulledResonance(double base) const {
-    double r = base + (xyPeak - base) * xyAmt;
+    double r = base + (xyPeak.value - base) * xyAmt;
     r += (std::max(r, kWahResonanceFloor) - r) * wahAmt;
-    return r + (kRiseResonance - r) * riseLevel * riseAmt;
+    return r + (kRiseResonance - r) * riseLevel.value * riseAmt;
   }
   // How far PERF DRY has pulled the mix toward dry, 0..1.
   double DryAmount() const { return dryAmt; }
@@ -65,9 +66,7 @@ class PerfLayer {
   double wahOnCoef = 0.0, wahOffCoef = 0.0;
   double killOnCoef = 0.0, killOffCoef = 0.0;
   double riseOnCoef = 0.0, riseOffCoef = 0.0;
-  double riseLevelCoef = 0.0;
   double dryCoef = 0.0;
-  double glideCoef = 0.0;
   double strikeDecay = 0.0;  // per-sample multiplier
   double barRate = 0.0;      // rise progress per sample: one bar of four beats
   double fallRate = 0.0;     // rise fall per sample: half a beat
@@ -79,17 +78,14 @@ class PerfLayer {
 
   // Positions in log2 Hz (cutoffs) or 0..1 (peak); the targets follow the parameters at once,
   // the positions in use glide toward them while their layer sounds.
-  double xyCutTarget = 9.304820237218404;
-  double xyPeakTarget = 0.5;
-  double wahTarget = 9.777291312217622;
-  double xyCut = xyCutTarget;
-  double xyPeak = xyPeakTarget;
-  double wahPos = wahTarget;
+  OnePole<double> xyCut{9.304820237218404, 9.304820237218404};
+  OnePole<double> xyPeak{0.5, 0.5};
+  OnePole<double> wahPos{9.777291312217622, 9.777291312217622};
 
   double riseProgress = 0.0;
-  double riseSqrt = 0.0;   // the rise's shape
-  double riseLevel = 0.0;  // how far the rise pulls the peak
-  double strikeOct = 0.0;  // 0..3 octaves
+  double riseSqrt = 0.0;                // the rise's shape
+  OnePole<double> riseLevel{0.0, 1.0};  // how far the rise pulls the resonances
+  double strikeOct = 0.0;               // 0..3 octaves
   double strikeInc = 0.0;
   double strikeTarget = 0.0;
   int32_t strikeLeft = 0;

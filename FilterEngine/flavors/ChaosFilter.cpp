@@ -28,11 +28,11 @@ T EighthRoot(T z) {
 }  // namespace
 
 ChaosCoeffs ChaosFilter::Coeffs() const {
-  const double threshold = 0.9 - 0.2 * bite;
+  const double threshold = 0.9 - 0.2 * bite.value;
   const double over = (peak - threshold) / (1 - threshold);
   const double excess = over < 0 ? 0.0 : std::min(1.0, over);
   const double q = 1 - (0.8 * peak + 0.2) * peak;
-  const double k = 2 * q * q - (0.35 + 0.65 * bite) * excess * excess;
+  const double k = 2 * q * q - (0.35 + 0.65 * bite.value) * excess * excess;
   const double g = Prewarp(cutoff, fs) * (1 + 0.035 * excess);
   const double mix = std::clamp((type - 0.4) / 0.2, 0.0, 1.0);
   return {g, k, mix};
@@ -43,10 +43,10 @@ ChaosCoeffsOf<LanePair> ChaosFilter::PairCoeffs(const ChaosFilter& left, const C
   return {LanePair(l.g, r.g), LanePair(l.k, r.k), LanePair(l.mix, r.mix)};
 }
 
-void ChaosFilter::OnCoeffInterval() { biteCoef = 1 - std::exp(-coeffInterval / (0.005 * fs)); }
+void ChaosFilter::OnCoeffInterval() { bite.coef = 1 - std::exp(-coeffInterval / (0.005 * fs)); }
 
 void ChaosFilter::Reset() {
-  bite = biteTarget;
+  bite.Snap(bite.target);
   OnCoeffInterval();
   s1 = s2Early = lpNum = 0;
   r1 = r2Num = root = 1;
@@ -65,7 +65,7 @@ void ChaosVoice<T>::Retarget(const ChaosCoeffsOf<T>& c, int interval) {
 }
 
 void ChaosFilter::SetExtra(PParam p, double v) {
-  if (p == kChaosBite) biteTarget = std::clamp(v, 0.0, 1.0);
+  if (p == kChaosBite) bite.target = std::clamp(v, 0.0, 1.0);
 }
 
 // The second integrator's state s2 and clipper ratio r2 are kept as s2Early + lpNum / root
@@ -110,12 +110,12 @@ template struct ChaosVoice<double>;
 template struct ChaosVoice<LanePair>;
 
 double ChaosFilter::DriveShape(double x) const {
-  const double steep = 1 + 2 * bite;
+  const double steep = 1 + 2 * bite.value;
   return PadeTanh(steep * x) / steep;
 }
 
 LanePair ChaosFilter::DriveShapeOf(const ChaosFilter& right, LanePair x) const {
-  const LanePair steep(1 + 2 * bite, 1 + 2 * right.bite);
+  const LanePair steep(1 + 2 * bite.value, 1 + 2 * right.bite.value);
   return PadeTanh(steep * x) / steep;
 }
 

@@ -3,6 +3,7 @@
 
 #include "FilterEngine/Flavor.h"
 #include "FilterEngine/Ramp.h"
+#include "FilterEngine/Smoothing.h"
 
 namespace fe {
 
@@ -58,13 +59,11 @@ class ChaosFilter final : public Flavor, public ChaosVoice<double> {
   void OnCoeffInterval() override;
 
   // One step of CHAOS BITE's smoothing, taken at every coefficient update.
-  void AdvanceControls() { bite += (biteTarget - bite) * biteCoef; }
+  void AdvanceControls() { bite.Step(); }
   ChaosCoeffs Coeffs() const;
   static ChaosCoeffsOf<LanePair> PairCoeffs(const ChaosFilter& left, const ChaosFilter& right);
 
-  double biteTarget = 0;
-  double bite = 0;      // smoothed once per coefficient update
-  double biteCoef = 1;  // per update, for a 5 ms time constant
+  OnePole<double> bite{0.0, 0.0, 1.0};  // stepped once per coefficient update, for a 5 ms time constant
 };
 
 }  // namespace fe

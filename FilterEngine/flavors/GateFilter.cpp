@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "FilterEngine/Smoothing.h"
+
 namespace fe {
 namespace {
 
@@ -77,7 +79,7 @@ void GateVoice<T>::AdvanceEnvelope() {
     env = settled;
     return;
   }
-  const T risen = env + (strikeLevel - env) * attackCoef;
+  const T risen = OnePole<T>{env, strikeLevel, attackCoef}.Step();
   // Also ends a strike softer than the running level: it takes over at once.
   const auto arrived = strikeLevel - risen < 1e-4;
   env = Select(rising, Select(arrived, strikeLevel, risen), settled);

@@ -113,10 +113,10 @@ TEST(EngineInit, CutoffStateIsClampedToTenHertzAndTwentyKilohertz) {
   auto engine = MakeEngine();
   engine->cutoff = 5.0;
   engine->Reset();
-  EXPECT_EQ(engine->cutoffLog2, 3.321928094887362);
+  EXPECT_EQ(engine->cutoffLog2.value, 3.321928094887362);
   engine->cutoff = 30000.0;
   engine->Reset();
-  EXPECT_EQ(engine->cutoffLog2, std::log2(20000.0));
+  EXPECT_EQ(engine->cutoffLog2.value, std::log2(20000.0));
 }
 
 // Init keeps the six core settings until the plug-in resends them, so both engines are

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "FilterEngine/FilterEngine.h"
+#include "FilterEngine/flavors/ScreamFilter.h"
+#include "FilterEngine/flavors/TwinFilter.h"
 #include "tests/engine/EngineTestKit.h"
 
 namespace {
@@ -421,9 +424,66 @@ TEST(EngineRouting, CommitXYJumpsTheGlidingStates) {
   ASSERT_FALSE(engine->Performance().Idle());
   engine->CommitXY();
   EXPECT_TRUE(engine->Performance().Idle());  // let go at once: nothing glides back
-  EXPECT_EQ(engine->cutoffLog2, std::log2(300.0));
-  EXPECT_EQ(engine->smoothed[1], std::log2(4000.0));
-  EXPECT_EQ(engine->smoothed[0], 0.8);
+  EXPECT_EQ(engine->cutoffLog2.value, std::log2(300.0));
+  EXPECT_EQ(engine->smoothed.value[1], std::log2(4000.0));
+  EXPECT_EQ(engine->smoothed.value[0], 0.8);
+}
+
+// The resonances a flavour is handed: PEAK and its two dual sections'.
+struct Resonances {
+  double peak, first, second;
+};
+
+Resonances ResonancesOf(const fe::Flavor& model) {
+  if (const auto* twin = dynamic_cast<const fe::TwinFilter*>(&model)) return {model.peak, twin->resA, twin->resB};
+  const auto& scream = dynamic_cast<const fe::ScreamFilter&>(model);
+  return {model.peak, scream.hpRes, scream.lpRes};
+}
+
+// WAH floors every resonance at 0.7 and DROP pulls every one to 0.6: PEAK and both dual
+// sections of TWIN and SCREAM alike, while held and at an XY commit.
+TEST(EngineRouting, WahAndDropPullPeakAndBothSectionResonances) {
+  struct Flavour {
+    fe::FlavorId id;
+    fe::PParam dual, first, second;
+  };
+  const Flavour flavours[] = {{fe::kFlavorTwin, fe::kTwinDual, fe::kTwinResA, fe::kTwinResB},
+                              {fe::kFlavorScream, fe::kScreamDual, fe::kScreamHpRes, fe::kScreamLpRes}};
+  struct Case {
+    const char* name;
+    fe::PParam gesture;
+    double base;
+    double pulled;
+  };
+  const Case cases[] = {{"WAH lifts a low resonance to its floor", fe::kPerfWah, 0.2, 0.7},
+                        {"WAH leaves one just above the floor", fe::kPerfWah, 0.701, 0.701},
+                        {"DROP pulls a low resonance up", fe::kPerfRise, 0.2, 0.6},
+                        {"DROP pulls a high resonance down", fe::kPerfRise, 0.9, 0.6}};
+  constexpr int kSettleBlocks = 1500;  // 2 s: every glide and the DROP level have arrived
+  for (const Flavour& f : flavours) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << fe::FlavorName(f.id) << ": " << c.name);
+      auto engine = MakeEngine();
+      engine->SetParam(fe::kFlavor, f.id);
+      engine->SetParam(f.dual, 1);
+      for (fe::PParam resonance : {fe::kPeak, f.first, f.second}) engine->SetParam(resonance, c.base);
+      engine->SetParam(c.gesture, 1);
+      for (int b = 0; b < kSettleBlocks; ++b) ProcessOneBlock(*engine);
+      const Resonances held = ResonancesOf(*engine->active[0]);
+      EXPECT_NEAR(held.peak, c.pulled, 1e-9);
+      EXPECT_NEAR(held.first, c.pulled, 1e-9);
+      EXPECT_NEAR(held.second, c.pulled, 1e-9);
+
+      // A commit jumps the glides onto the pulled values: a base moved now lands there at once.
+      for (fe::PParam resonance : {fe::kPeak, f.first, f.second}) engine->SetParam(resonance, c.base - 0.1);
+      engine->CommitXY();
+      ProcessOneBlock(*engine);
+      const Resonances committed = ResonancesOf(*engine->active[0]);
+      const double expected = c.gesture == fe::kPerfWah ? std::max(c.base - 0.1, 0.7) : c.pulled;
+      EXPECT_NEAR(committed.first, expected, 1e-9);
+      EXPECT_NEAR(committed.second, expected, 1e-9);
+    }
+  }
 }
 
 TEST(EngineRouting, CallsBeforeInitDoNoHarm) {

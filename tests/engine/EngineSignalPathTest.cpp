@@ -81,7 +81,7 @@ TEST(EngineSignalPath, OutputGainGlidesToItsTarget) {
     const double target = std::pow(10.0, db / 20.0);
     std::vector<float> block(480, 0.0f);
     engine->Process(block.data(), nullptr, 480, nullptr);  // one 10 ms time constant
-    EXPECT_NEAR(engine->outGain, target + (1.0 - target) * std::exp(-1.0), 1e-3 * std::fabs(target - 1.0));
+    EXPECT_NEAR(engine->outGain.value, target + (1.0 - target) * std::exp(-1.0), 1e-3 * std::fabs(target - 1.0));
     std::vector<float> dc(4800, 0.25f);
     RunBlocks(*engine, dc.data(), nullptr, 4800);
     EXPECT_NEAR(dc.back(), 0.25 * target, 1e-4 * target);
@@ -245,9 +245,9 @@ TEST(EngineSignalPath, OnlyTwinGlidesItsTypeControls) {
     engine->Process(block.data(), nullptr, 64, nullptr);
     if (flavor == fe::kFlavorTwin) {
       // 256 steps of a 10 ms smoother at 192 kHz
-      EXPECT_NEAR(engine->twinTypeA, 1.0 - std::pow(1.0 - engine->osCoef, 256), 1e-12);
+      EXPECT_NEAR(engine->twinTypeA.value, 1.0 - std::pow(1.0 - engine->twinTypeA.coef, 256), 1e-12);
     } else {
-      EXPECT_EQ(engine->twinTypeA, 0.0);
+      EXPECT_EQ(engine->twinTypeA.value, 0.0);
     }
   }
 }

@@ -98,7 +98,7 @@ TEST(Chaos, BiteGlidesOverFiveMilliseconds) {
     Chaos chaos({.fs = kFs, .coeffInterval = interval});
     chaos.filter.SetExtra(fe::kChaosBite, 1.0);
     std::size_t n = 0;
-    while (chaos.filter.bite < 1 - std::exp(-1.0)) {
+    while (chaos.filter.bite.value < 1 - std::exp(-1.0)) {
       chaos.process(0.0);
       ++n;
     }
