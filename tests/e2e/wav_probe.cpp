@@ -1,0 +1,163 @@
+// Writes the test signal that a PulseAudio run plays into the app, and judges the recordings of
+// what the app heard and what it played: the filter's effect must be heard, second by second.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kRate = 48000;
+constexpr int kWindow = kRate;  // judged one second at a time; both tones fit it in whole cycles
+constexpr double kLowHz = 100, kHighHz = 10000;
+constexpr double kToneLevel = 0.2;  // each tone's amplitude; together they stay below full scale
+
+// The app's default lowpass passes the low tone (a few dB down: its drive and mix) and takes the
+// high one far down.
+constexpr double kLowGainTolerance_dB = 12;
+constexpr double kHighBelowLow_dB = 20;
+constexpr double kHeardFraction = 0.1;  // a window quieter than this part of the input is silence
+constexpr int kSecondsNeeded = 5;
+// Not judged: the second the sound starts in, part-way, and the next, which the back end's
+// start-up pause may still cut (a PulseAudio duplex stream runs steadily only after about 1.5 s).
+constexpr size_t kSettlingSeconds = 2;
+
+double Db(double ratio) { return 20 * std::log10(ratio + 1e-12); }
+
+void Put16(std::ofstream& out, std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); }
+void Put32(std::ofstream& out, std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); }
+
+int WriteTones(const char* path, int seconds) {
+  const std::uint32_t frames = static_cast<std::uint32_t>(seconds) * kRate, bytes = frames * 4;
+  std::ofstream out(path, std::ios::binary);
+  out.write("RIFF", 4);
+  Put32(out, 36 + bytes);
+  out.write("WAVEfmt ", 8);
+  Put32(out, 16);
+  Put16(out, 1);  // PCM
+  Put16(out, 2);
+  Put32(out, kRate);
+  Put32(out, kRate * 4);
+  Put16(out, 4);
+  Put16(out, 16);
+  out.write("data", 4);
+  Put32(out, bytes);
+  for (std::uint32_t n = 0; n < frames; ++n) {
+    const double x = kToneLevel * (std::sin(2 * kPi * kLowHz * n / kRate) + std::sin(2 * kPi * kHighHz * n / kRate));
+    const auto sample = static_cast<std::int16_t>(std::lround(x * 32767));
+    Put16(out, static_cast<std::uint16_t>(sample));
+    Put16(out, static_cast<std::uint16_t>(sample));
+  }
+  return out ? 0 : 1;
+}
+
+// The left channel of a 16-bit PCM file at 48 kHz. A recorder stopped by a signal leaves the
+// data size unwritten, so the data runs to the end of the file.
+bool ReadLeft(const char* path, std::vector<double>& left) {
+  std::ifstream in(path, std::ios::binary);
+  char id[4];
+  std::uint32_t size = 0;
+  std::uint16_t channels = 0, bits = 0;
+  std::uint32_t rate = 0;
+  in.seekg(12);
+  while (in.read(id, 4) && in.read(reinterpret_cast<char*>(&size), 4)) {
+    if (std::memcmp(id, "fmt ", 4) == 0) {
+      char fmt[16];
+      in.read(fmt, 16);
+      std::memcpy(&channels, fmt + 2, 2);
+      std::memcpy(&rate, fmt + 4, 4);
+      std::memcpy(&bits, fmt + 14, 2);
+      in.seekg(size - 16, std::ios::cur);
+    } else if (std::memcmp(id, "data", 4) == 0) {
+      if (channels == 0 || bits != 16 || rate != kRate) return false;
+      std::vector<std::int16_t> frame(channels);
+      while (in.read(reinterpret_cast<char*>(frame.data()), channels * 2)) left.push_back(frame[0] / 32768.0);
+      return true;
+    } else {
+      in.seekg(size, std::ios::cur);
+    }
+  }
+  return false;
+}
+
+struct Levels {
+  double rms = 0, low = 0, high = 0;  // the whole signal, and each tone's amplitude
+};
+
+// Goertzel's single-bin transform: the amplitude of one frequency over the window.
+double ToneAmplitude(const double* x, double hz) {
+  const double coefficient = 2 * std::cos(2 * kPi * hz / kRate);
+  double s1 = 0, s2 = 0;
+  for (int n = 0; n < kWindow; ++n) {
+    const double s0 = x[n] + coefficient * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  return 2 * std::sqrt(s1 * s1 + s2 * s2 - coefficient * s1 * s2) / kWindow;
+}
+
+std::vector<Levels> WindowLevels(const std::vector<double>& x) {
+  std::vector<Levels> levels;
+  for (size_t start = 0; start + kWindow <= x.size(); start += kWindow) {
+    const double* w = x.data() + start;
+    double sum = 0;
+    for (int n = 0; n < kWindow; ++n) sum += w[n] * w[n];
+    levels.push_back({std::sqrt(sum / kWindow), ToneAmplitude(w, kLowHz), ToneAmplitude(w, kHighHz)});
+  }
+  return levels;
+}
+
+// The input's level: the loudest second, which the signal fills whole.
+Levels InputLevels(const std::vector<Levels>& windows) {
+  Levels loudest;
+  for (const Levels& w : windows)
+    if (w.rms > loudest.rms) loudest = w;
+  return loudest;
+}
+
+int Check(const char* inPath, const char* outPath) {
+  std::vector<double> in, out;
+  if (!ReadLeft(inPath, in) || !ReadLeft(outPath, out))
+    return std::fprintf(stderr, "probe: cannot read the recordings\n"), 1;
+  const Levels ref = InputLevels(WindowLevels(in));
+  std::printf("in:  RMS %.1f dBFS; 100 Hz at %.1f dBFS, 10 kHz at %.1f dBFS\n", Db(ref.rms), Db(ref.low), Db(ref.high));
+  if (ref.rms < kToneLevel / 4) return std::fprintf(stderr, "probe: no signal reached the app's input\n"), 1;
+
+  const std::vector<Levels> windows = WindowLevels(out);
+  size_t first = 0;
+  while (first < windows.size() && windows[first].rms < kHeardFraction * ref.rms) ++first;
+  int judged = 0, failed = 0;
+  for (size_t i = first + kSettlingSeconds; i < windows.size(); ++i, ++judged) {
+    const Levels& w = windows[i];
+    const double lowGain = Db(w.low / ref.low), highGain = Db(w.high / ref.high);
+    const bool heard = w.rms >= kHeardFraction * ref.rms;
+    const bool filtered = std::fabs(lowGain) <= kLowGainTolerance_dB && highGain <= lowGain - kHighBelowLow_dB;
+    std::printf("out %2zu s: RMS %.1f dBFS; 100 Hz gain %+.1f dB, 10 kHz gain %+.1f dB%s\n", i, Db(w.rms), lowGain,
+                highGain,
+                heard && filtered ? ""
+                : heard           ? "  <- not filtered"
+                                  : "  <- silent");
+    if (!heard || !filtered) ++failed;
+  }
+  if (judged < kSecondsNeeded || failed > 0) {
+    std::printf("FAIL: %d whole seconds judged (at least %d needed), %d without the filter's effect\n", judged,
+                kSecondsNeeded, failed);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "tones" && argc == 4) return WriteTones(argv[2], std::atoi(argv[3]));
+  if (mode == "check" && argc == 4) return Check(argv[2], argv[3]);
+  std::fprintf(stderr, "usage: wav_probe tones FILE SECONDS | check IN.wav OUT.wav\n");
+  return 2;
+}
