@@ -19,8 +19,12 @@ inline constexpr std::array<const char*, kNumArtSlots> kArtworkFiles{
     "cream-printed-v1.png",  "acid-printed-v1.png",   "twin-printed-v1.png",  "sand-printed-v1.png",
     "scream-printed-v1.png", "liquid-printed-v1.png", "chaos-printed-v1.png", "gate-printed-v1.png",
     "comb-printed-v1.png",   "wah-printed-v1.png",    "chip-printed-v1.png"};
-inline constexpr const char* kTwinDualArtworkFile = "twin-dual-printed-v1.png";
-inline constexpr int kTwinArtSlot = 2;
+// The artwork a flavour shows in dual mode, in fe::FlavorId order; null where the single one
+// serves both. TWIN and SCREAM put their two cutoff knobs where the single print has its big
+// dial's ring and its response plot, so each has a print laid out for its dual knobs.
+inline constexpr std::array<const char*, 11> kDualArtworkFiles{nullptr, nullptr, nullptr, "scream-dual-printed-v1.png",
+                                                               nullptr, nullptr, nullptr, "twin-dual-printed-v1.png",
+                                                               nullptr, nullptr, nullptr};
 
 // Four stops per axis: first, two inner, last. Source stops in artwork units, destination stops
 // in panel points.

@@ -13,6 +13,13 @@ namespace {
 constexpr int kSlicesPerAxis = 3;
 constexpr double kDualOn = 0.5;
 
+// The switch of a flavour's dual mode; -1 for a flavour without one.
+int DualSwitchOf(int f) {
+  if (f == fe::kFlavorTwin) return fe::kTwinDual;
+  if (f == fe::kFlavorScream) return fe::kScreamDual;
+  return -1;
+}
+
 }  // namespace
 
 PersonalityIllustration::PersonalityIllustration(Vantrel* plug, const IRECT& bounds) : IControl(bounds), mPlug(plug) {
@@ -26,21 +33,23 @@ void PersonalityIllustration::LoadFlavor(int f) {
   const int slot = kArtIndex[static_cast<size_t>(f)];
   IBitmap& art = mArt[static_cast<size_t>(slot)];
   if (!art.IsValid()) art = GetUI()->LoadBitmap(vantrel_ui::kArtworkFiles[static_cast<size_t>(slot)], 1, false, 1.f);
-  // Loaded with TWIN whatever its DUAL switch says, so flipping DUAL never waits on a file.
-  if (f == fe::kFlavorTwin && !mTwinDualArt.IsValid())
-    mTwinDualArt = GetUI()->LoadBitmap(vantrel_ui::kTwinDualArtworkFile, 1, false, 1.f);
+  // Loaded with the flavour whatever its DUAL switch says, so flipping DUAL never waits on a file.
+  const char* dualFile = vantrel_ui::kDualArtworkFiles[static_cast<size_t>(f)];
+  IBitmap& dualArt = mDualArt[static_cast<size_t>(f)];
+  if (dualFile && !dualArt.IsValid()) dualArt = GetUI()->LoadBitmap(dualFile, 1, false, 1.f);
 }
 
 void PersonalityIllustration::Draw(IGraphics& g) {
   const int f = vantrel_ui::ThemeFlavor(mPlug);
   const int slot = kArtIndex[static_cast<size_t>(f)];
   if (!mArt[static_cast<size_t>(slot)].IsValid()) return;  // no artwork: no title either
-  const bool dual =
-      f == fe::kFlavorTwin && mPlug && mPlug->GetParam(fe::kTwinDual)->Value() >= kDualOn && mTwinDualArt.IsValid();
+  const IBitmap& dualArt = mDualArt[static_cast<size_t>(f)];
+  const int dualSwitch = DualSwitchOf(f);
+  const bool dual = dualSwitch >= 0 && mPlug && mPlug->GetParam(dualSwitch)->Value() >= kDualOn && dualArt.IsValid();
   const EditorGeometry geometry{g.Width(), g.Height()};
   g.PathTransformSave();
   g.PathTransformTranslate(geometry.OffsetX(), geometry.OffsetY());
-  DrawSlices(g, dual ? mTwinDualArt : mArt[static_cast<size_t>(slot)], vantrel_ui::kSlices[static_cast<size_t>(slot)]);
+  DrawSlices(g, dual ? dualArt : mArt[static_cast<size_t>(slot)], vantrel_ui::kSlices[static_cast<size_t>(slot)]);
   g.DrawText(IText(52.f, vantrel_ui::themes[static_cast<size_t>(f)].ink, "Rancho-Regular"), "Tawny Lark",
              IRECT(24, 43, 436, 89));
   g.PathTransformRestore();

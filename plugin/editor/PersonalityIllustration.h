@@ -10,7 +10,7 @@ class Vantrel;
 
 // The flavour's printed illustration over the front panel, behind the controls, and the title
 // over it. The artwork is cut into nine slices that stretch independently (the slice table), so
-// its fixed parts stay beside the controls. TWIN in dual mode has an artwork of its own. It
+// its fixed parts stay beside the controls. TWIN and SCREAM in dual mode have artworks of their own. It
 // ignores the mouse. Main thread only.
 class PersonalityIllustration : public iplug::igraphics::IControl, public FlavorArt {
  public:
@@ -27,6 +27,6 @@ class PersonalityIllustration : public iplug::igraphics::IControl, public Flavor
                   const vantrel_ui::SliceStops& stops);
 
   Vantrel* mPlug;
-  std::array<iplug::igraphics::IBitmap, vantrel_ui::kNumArtSlots> mArt;  // by art slot
-  iplug::igraphics::IBitmap mTwinDualArt;
+  std::array<iplug::igraphics::IBitmap, vantrel_ui::kNumArtSlots> mArt;                  // by art slot
+  std::array<iplug::igraphics::IBitmap, vantrel_ui::kDualArtworkFiles.size()> mDualArt;  // by flavour
 };

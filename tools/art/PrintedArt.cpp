@@ -22,8 +22,11 @@ struct Box {
   double l, t, r, b;
 };
 constexpr Box kPlotBox{252, 156, 440, 276};
-constexpr Box kGatePlotBox{244, 160, 296, 284};      // GATE's TAIL knob takes the rest of the field
-constexpr Box kTwinDualPlotBox{142, 104, 284, 164};  // between LINK and the selector, over the grid
+constexpr Box kGatePlotBox{244, 160, 296, 284};  // GATE's TAIL knob takes the rest of the field
+// The dual prints keep their plot above the two cutoff knobs, beside the selector. TWIN's starts
+// right of x 190, where its slices stretch the artwork's left 70 units over 190 points.
+constexpr Box kTwinDualPlotBox{196, 104, 284, 164};
+constexpr Box kScreamDualPlotBox{142, 104, 284, 164};
 
 enum Flavour { kCream, kAcid, kSand, kScream, kLiquid, kChaos, kGate, kTwin, kComb, kWah, kChip };
 
@@ -126,13 +129,14 @@ void DrawRules(cairo_t* cr, const Colour& ink) {
 }
 
 // The print as it should appear on the panel, in panel points.
-cairo_surface_t* DrawOnPanel(int f, bool twinDual) {
+cairo_surface_t* DrawOnPanel(int f, bool dual) {
   cairo_surface_t* s =
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, vantrel_ui::kPanelWidth, vantrel_ui::kPanelHeight);
   cairo_t* cr = cairo_create(s);
   const Colour ink = FromRgb(vantrel_ui::kPalettes[static_cast<size_t>(f)].ink);
-  if (twinDual) {
-    DrawPlot(cr, ink, f, kTwinDualPlotBox);
+  if (dual) {
+    DrawPlot(cr, ink, f, f == kTwin ? kTwinDualPlotBox : kScreamDualPlotBox);
+    if (f == kScream) DrawRules(cr, ink);
   } else {
     DrawCutoffRing(cr, ink, f);
     DrawPlot(cr, ink, f, f == kGate ? kGatePlotBox : kPlotBox);
@@ -170,8 +174,8 @@ cairo_surface_t* ThroughInverseSlices(cairo_surface_t* panel, const vantrel_ui::
 
 }  // namespace
 
-cairo_surface_t* DrawPrinted(int f, bool twinDual) {
-  cairo_surface_t* panel = DrawOnPanel(f, twinDual);
+cairo_surface_t* DrawPrinted(int f, bool dual) {
+  cairo_surface_t* panel = DrawOnPanel(f, dual);
   const int slot = vantrel_ui::kArtIndex[static_cast<size_t>(f)];
   cairo_surface_t* artwork = ThroughInverseSlices(panel, vantrel_ui::kSlices[static_cast<size_t>(slot)]);
   cairo_surface_destroy(panel);

@@ -6,7 +6,7 @@
 
 namespace art {
 
-// flavour: fe::FlavorId order. twinDual: the TWIN artwork for the dual controls (twin grid).
-cairo_surface_t* DrawPrinted(int flavour, bool twinDual);
+// flavour: fe::FlavorId order. dual: the artwork for the dual controls of TWIN or SCREAM.
+cairo_surface_t* DrawPrinted(int flavour, bool dual);
 
 }  // namespace art

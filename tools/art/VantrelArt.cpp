@@ -1,6 +1,6 @@
 // vantrel_art <folder>: draws every image the editor loads, for each flavour: the knob sprite
 // sheets (big and small) with their bases, the panel plate, the paper grain tile and the printed
-// illustration (plus TWIN's dual one). Everything comes from fixed numbers and the tables the
+// illustration (plus the dual ones of TWIN and SCREAM). Everything comes from fixed numbers and the tables the
 // editor itself reads, so every build draws the same pixels and the art matches the editor.
 #include <cstdio>
 #include <filesystem>
@@ -30,7 +30,8 @@ bool DrawFlavour(int f, const std::filesystem::path& out) {
   ok &= art::Save(grain, out / (name + "-grain.png"));
   const int slot = vantrel_ui::kArtIndex[static_cast<size_t>(f)];
   ok &= art::Save(art::DrawPrinted(f, false), out / vantrel_ui::kArtworkFiles[static_cast<size_t>(slot)]);
-  if (f == kTwin) ok &= art::Save(art::DrawPrinted(f, true), out / vantrel_ui::kTwinDualArtworkFile);
+  if (const char* dualFile = vantrel_ui::kDualArtworkFiles[static_cast<size_t>(f)])
+    ok &= art::Save(art::DrawPrinted(f, true), out / dualFile);
   return ok;
 }
 

@@ -95,9 +95,13 @@ TEST(VantrelArt, PlatesAreOpaqueAndArtworkAndGrainHaveTheirSizes) {
       for (int x = 0; x < 320; ++x) alphaSum += AlphaAt(*grain, x, y);
     EXPECT_LT(alphaSum / (320.0 * 320.0), 255 * 0.01);
   }
-  auto dual = LoadArt(vantrel_ui::kTwinDualArtworkFile);
-  ASSERT_TRUE(dual);
-  EXPECT_EQ(dual->Width(), 460);
+  for (const char* file : vantrel_ui::kDualArtworkFiles) {
+    if (!file) continue;
+    auto dual = LoadArt(file);
+    ASSERT_TRUE(dual) << file;
+    EXPECT_EQ(dual->Width(), 460);
+    EXPECT_EQ(dual->Height(), 640);
+  }
 }
 
 TEST(VantrelArt, MarginProfilesMeetAtTheFixedCorners) {
