@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <memory>
 
 #include "app/VantrelDriverStart.h"
@@ -15,10 +17,17 @@ iplug::IPlugAPP* MakeVantrelWithDriver(const iplug::InstanceInfo& info) {
   return plug;
 }
 
+// Image decodes borrow tens of megabytes for a moment, on worker threads too. Left to itself
+// the allocator raises its threshold for mapping blocks of their own after the first such block
+// is freed, and then keeps the later ones in its arenas for good; a fixed threshold hands every
+// large buffer back to the system as soon as it is freed.
+constexpr int kOwnMappingFromBytes = 1 << 20;
+
 }  // namespace
 
 int main(int argc, char** argv) {
   iplug::PrepareStandardStreams();
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingFromBytes);
   return iplug::RunStandalone(
       argc, argv, MakeVantrelWithDriver, [] { return std::make_unique<iplug::SdlHostWindow>(); }, GoOnWithoutEditor);
 }

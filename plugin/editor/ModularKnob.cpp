@@ -8,6 +8,7 @@
 
 #include "platform/igraphics/core/IGraphics.h"
 #include "plugin/Vantrel.h"
+#include "plugin/editor/FlavorImages.h"
 
 using namespace iplug::igraphics;
 
@@ -220,7 +221,7 @@ void ModularKnob::LoadFlavor(int f) {
   const vantrel_ui::FlavorTheme& theme = vantrel_ui::themes[static_cast<size_t>(f)];
   const std::string name = mBig || !theme.small ? theme.art : theme.small;
   art = GetUI()->LoadBitmap(name, 1, false, 1.f);
-  mBase[static_cast<size_t>(f)] = GetUI()->LoadBitmap(name.substr(0, name.size() - 4) + "-base.png", 1, false, 1.f);
+  mBase[static_cast<size_t>(f)] = GetUI()->LoadBitmap(vantrel_ui::KnobBaseFile(name), 1, false, 1.f);
 }
 
 // --- geometry and texts ------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/igraphics/controls/IVSliderControl.h"
 #include "platform/igraphics/core/IGraphics.h"
 #include "plugin/Vantrel.h"
+#include "plugin/editor/FlavorImages.h"
 #include "plugin/editor/FlavorPanel.h"
 #include "plugin/editor/FlavorTheme.h"
 #include "plugin/editor/LitButtons.h"
@@ -284,4 +285,7 @@ void MakeVantrelLayout(IGraphics* graphics, Vantrel* plug) {
   // A rebuild at idle gets no push from the plug-in, so the new controls start from its values.
   for (int i = 0; i < plug->NParams(); ++i) g.UpdateControlsFromDelegate(i, plug->GetParam(i)->GetNormalized());
   RefreshVantrelTheme(&g, plug);
+  // The shown flavour's images are loaded by now; with a window to show the editor in, every
+  // other flavour's decode in the background, so no later switch waits for a file.
+  if (g.GetPlatformView()) g.GetResources().Prefetch(vantrel_ui::ImageFilesInVisitOrder(vantrel_ui::ThemeFlavor(plug)));
 }

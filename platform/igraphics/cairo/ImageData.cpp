@@ -7,13 +7,15 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/igraphics/cairo/PremultipliedPixel.h"
+
 namespace iplug::igraphics {
 
-std::shared_ptr<ImageData> ImageData::Load(const std::string& path) {
+std::shared_ptr<ImageData> ImageData::Load(const std::string& path, Packing packing) {
   int w = 0, h = 0, channels = 0;
   unsigned char* rgba = stbi_load(path.c_str(), &w, &h, &channels, 4);
   if (!rgba) return nullptr;
-  auto image = FromRGBA(rgba, w, h);
+  auto image = FromRGBA(rgba, w, h, packing);
   stbi_image_free(rgba);
   return image;
 }
@@ -29,8 +31,10 @@ std::shared_ptr<ImageData> ImageData::Decode(const void* bytes, size_t size) {
   return image;
 }
 
-std::shared_ptr<ImageData> ImageData::FromRGBA(const unsigned char* rgba, int width, int height) {
+std::shared_ptr<ImageData> ImageData::FromRGBA(const unsigned char* rgba, int width, int height, Packing packing) {
   if (!rgba || width <= 0 || height <= 0) return nullptr;
+  if (packing == Packing::IfLarge && static_cast<size_t>(width) * height * 4 > kPackAboveBytes)
+    return std::shared_ptr<ImageData>(new ImageData(PackedPixels::FromRGBA(rgba, width, height)));
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
@@ -42,11 +46,7 @@ std::shared_ptr<ImageData> ImageData::FromRGBA(const unsigned char* rgba, int wi
   for (int y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
     const unsigned char* src = rgba + static_cast<size_t>(y) * width * 4;
-    for (int x = 0; x < width; ++x, src += 4) {
-      const uint32_t a = src[3];
-      const auto premultiply = [a](uint32_t c) { return (c * a + 127) / 255; };
-      row[x] = (a << 24) | (premultiply(src[0]) << 16) | (premultiply(src[1]) << 8) | premultiply(src[2]);
-    }
+    for (int x = 0; x < width; ++x, src += 4) row[x] = PremultipliedPixel(src);
   }
   cairo_surface_mark_dirty(surface);
   return std::shared_ptr<ImageData>(new ImageData(surface, width, height));
@@ -55,9 +55,21 @@ std::shared_ptr<ImageData> ImageData::FromRGBA(const unsigned char* rgba, int wi
 ImageData::ImageData(cairo_surface_t* surface, int width, int height)
     : mSurface(surface), mWidth(width), mHeight(height) {}
 
+ImageData::ImageData(std::unique_ptr<PackedPixels> packed)
+    : mSurface(nullptr), mPacked(std::move(packed)), mWidth(mPacked->Width()), mHeight(mPacked->Height()) {}
+
 ImageData::~ImageData() {
   for (auto& [key, cell] : mCells) cairo_surface_destroy(cell);
-  cairo_surface_destroy(mSurface);
+  if (mSurface) cairo_surface_destroy(mSurface);
+}
+
+cairo_surface_t* ImageData::Surface() {
+  if (!mSurface) {
+    mSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, mWidth, mHeight);
+    mPacked->CopyTo(mSurface, 0, 0);
+    mPacked.reset();
+  }
+  return mSurface;
 }
 
 cairo_surface_t* ImageData::Cell(int x, int y, int w, int h) {
@@ -68,11 +80,15 @@ cairo_surface_t* ImageData::Cell(int x, int y, int w, int h) {
   if (auto found = mCells.find(key); found != mCells.end()) return found->second;
 
   cairo_surface_t* cell = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
-  cairo_t* cr = cairo_create(cell);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, mSurface, -x0, -y0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
+  if (mPacked) {
+    mPacked->CopyTo(cell, x0, y0);
+  } else {
+    cairo_t* cr = cairo_create(cell);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, mSurface, -x0, -y0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  }
   if (mCells.size() >= kMaxCells) {
     cairo_surface_destroy(mCells.at(mCellOrder.front()));
     mCells.erase(mCellOrder.front());

@@ -14,11 +14,23 @@ constexpr const char* kSystemFallbackFamily = "sans-serif";
 
 }  // namespace
 
+void ResourceCache::Prefetch(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (mImages.count(name)) continue;
+    // A missing file is left for LoadBitmap to report.
+    if (const std::string path = FindResource(name); !path.empty()) mDecoder.Queue(name, path);
+  }
+}
+
 IBitmap ResourceCache::LoadBitmap(const std::string& name, int frames, bool framesAreHorizontal) {
   auto found = mImages.find(name);
   if (found == mImages.end()) {
-    const std::string path = FindResource(name);
-    found = mImages.emplace(name, path.empty() ? nullptr : ImageData::Load(path)).first;
+    std::optional<std::shared_ptr<ImageData>> image = mDecoder.Take(name);
+    if (!image) {
+      const std::string path = FindResource(name);
+      image = path.empty() ? nullptr : ImageData::Load(path);
+    }
+    found = mImages.emplace(name, std::move(*image)).first;
     if (!found->second) std::fprintf(stderr, "igraphics: image \"%s\" not found or unreadable\n", name.c_str());
   }
   if (!found->second) return {};

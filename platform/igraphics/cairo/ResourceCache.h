@@ -2,19 +2,25 @@
 
 #include "platform/igraphics/cairo/FontFace.h"
 #include "platform/igraphics/cairo/IBitmap.h"
+#include "platform/igraphics/cairo/ImageDecoder.h"
 
 #include <cstddef>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace iplug::igraphics {
 
 // The bitmaps and fonts of one graphics context, kept for its whole life (relayouts included).
 // A file that could not be loaded is remembered as missing, so asking again costs no file access.
+// Images may be decoded ahead of need on the decoder's worker; the cache itself is main-thread only.
 class ResourceCache {
  public:
+  // Starts decoding the named images on a worker, in this order, so a later LoadBitmap finds them
+  // ready; names loaded or queued before are skipped.
+  void Prefetch(const std::vector<std::string>& names);
   // An empty bitmap (width 0) when the image cannot be found or read.
   IBitmap LoadBitmap(const std::string& name, int frames = 1, bool framesAreHorizontal = false);
   // The image under name decoded from bytes in memory, the first time; later loads of name reuse it.
@@ -45,6 +51,7 @@ class ResourceCache {
   std::shared_ptr<FontFace> mDefault;
   std::map<std::string, std::shared_ptr<FontFace>> mSystemFonts;  // by path and index
   std::map<char32_t, FontFace*> mFallbacks;                       // null: no font has it
+  ImageDecoder mDecoder;  // last: its worker stops before the rest goes
 };
 
 }  // namespace iplug::igraphics

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "platform/igraphics/core/EditorLog.h"
@@ -88,6 +89,10 @@ bool SdlHostWindow::StartVideo(std::string& reason) {
     reason = choice.why;
     return false;
   }
+  // Cairo has drawn the picture already: on X11 the window's surface is a shared-memory image,
+  // where SDL would otherwise load a GL driver (55 MB, half a second) only to copy it once more.
+  // Elsewhere SDL keeps backing the window's surface as it sees fit.
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return true;
 }
 
@@ -98,11 +103,6 @@ bool SdlHostWindow::CreateWindow(std::string& reason) {
                              kPlaceholderSize, SDL_WINDOW_HIDDEN);
   if (!mWindow) {
     reason = std::string("SDL cannot create a window: ") + SDL_GetError();
-    return false;
-  }
-  mRenderer = SDL_CreateRenderer(mWindow, -1, 0);
-  if (!mRenderer) {
-    reason = std::string("SDL has no renderer: ") + SDL_GetError();
     return false;
   }
   return true;
@@ -120,11 +120,8 @@ void SdlHostWindow::Close() {
   }
   if (Graphics()) Graphics()->SetPlatformView(nullptr);
   if (mPlug) mPlug->CloseWindow();
-  DropTexture();
-  if (mRenderer) SDL_DestroyRenderer(mRenderer);
   if (mWindow) SDL_DestroyWindow(mWindow);
   if (mPlug) SDL_Quit();
-  mRenderer = nullptr;
   mWindow = nullptr;
   mPlug = nullptr;
   mLoop = nullptr;
@@ -172,9 +169,8 @@ void SdlHostWindow::OnWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_EXPOSED:
       RedrawAll();
       break;
+    // SDL drops the window's surface on a resize and makes a new one at the next present.
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      // SDL drops the window's surface on a resize: the texture is made again at the next present.
-      DropTexture();
       RedrawAll();
       break;
     case SDL_WINDOWEVENT_CLOSE:
@@ -205,11 +201,11 @@ void SdlHostWindow::OnShown() {
   igraphics::IGraphics* graphics = Graphics();
   if (!graphics || !mFrameTimer) return;
   graphics->SetAllControlsDirty();
-  EnsureTexture();
+  FollowEditorSize();
   const SDL_Point frame = WindowSize();
   EditorLog("viewDidMoveToWindow window=1 scale=%.2f frame=(%.1f,%.1f) drawable=(%.1f,%.1f)",
             static_cast<double>(graphics->GetScreenScale()), static_cast<double>(frame.x), static_cast<double>(frame.y),
-            static_cast<double>(mTextureWidth), static_cast<double>(mTextureHeight));
+            static_cast<double>(graphics->SurfacePixelWidth()), static_cast<double>(graphics->SurfacePixelHeight()));
   mFrameTimer->Start();
   mFrameTimer->Tick();
 }
@@ -240,45 +236,39 @@ void SdlHostWindow::MovePointer(float x, float y) {
 
 bool SdlHostWindow::Render() {
   igraphics::IGraphics* graphics = Graphics();
-  if (!graphics || !mRenderer) return false;
+  if (!graphics || !mWindow) return false;
   return igraphics::RenderEditorFrame(*graphics, [this] { Present(); });
 }
 
-bool SdlHostWindow::EnsureTexture() {
+// The window follows only a size the editor asked for, never argues with the window manager.
+void SdlHostWindow::FollowEditorSize() {
   igraphics::IGraphics* graphics = Graphics();
-  const int width = graphics->SurfacePixelWidth();
-  const int height = graphics->SurfacePixelHeight();
-  if (mTexture && width == mTextureWidth && height == mTextureHeight) return true;
-  DropTexture();
-  // The window follows only a size the editor asked for, never argues with the window manager.
-  if (graphics->Width() != mWindowWidth || graphics->Height() != mWindowHeight) {
-    mWindowWidth = graphics->Width();
-    mWindowHeight = graphics->Height();
-    SDL_SetWindowSize(mWindow, mWindowWidth, mWindowHeight);
-  }
-  mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-  if (!mTexture) return false;
-  mTextureWidth = width;
-  mTextureHeight = height;
-  return true;
-}
-
-void SdlHostWindow::DropTexture() {
-  if (mTexture) SDL_DestroyTexture(mTexture);
-  mTexture = nullptr;
-  mTextureWidth = 0;
-  mTextureHeight = 0;
+  if (graphics->Width() == mWindowWidth && graphics->Height() == mWindowHeight) return;
+  mWindowWidth = graphics->Width();
+  mWindowHeight = graphics->Height();
+  SDL_SetWindowSize(mWindow, mWindowWidth, mWindowHeight);
 }
 
 void SdlHostWindow::Present() {
   igraphics::IGraphics* graphics = Graphics();
   cairo_surface_t* surface = graphics->GetSurface();
-  if (!graphics->SurfaceReady() || !EnsureTexture()) return;
+  if (!graphics->SurfaceReady()) return;
+  FollowEditorSize();
+  SDL_Surface* target = SDL_GetWindowSurface(mWindow);
+  if (!target) return;
   cairo_surface_flush(surface);
-  SDL_UpdateTexture(mTexture, nullptr, cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface));
-  SDL_RenderClear(mRenderer);
-  SDL_RenderCopy(mRenderer, mTexture, nullptr, nullptr);
-  SDL_RenderPresent(mRenderer);
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+      cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+      cairo_image_surface_get_height(surface), 32, cairo_image_surface_get_stride(surface), SDL_PIXELFORMAT_ARGB8888);
+  if (!picture) return;
+  // A copy, not a blend: the editor's picture is opaque and stands for the whole window.
+  SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+  if (picture->w == target->w && picture->h == target->h)
+    SDL_BlitSurface(picture, nullptr, target, nullptr);
+  else
+    SDL_BlitScaled(picture, nullptr, target, nullptr);
+  SDL_FreeSurface(picture);
+  SDL_UpdateWindowSurface(mWindow);
 }
 
 }  // namespace iplug

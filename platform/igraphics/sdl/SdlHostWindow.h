@@ -16,8 +16,9 @@ namespace igraphics {
 class IGraphics;
 }
 
-// The app's main window on SDL2: it opens the plug-in's editor, presents the editor's Cairo
-// surface through a streaming texture, and feeds SDL's input to the editor. The main loop waits
+// The app's main window on SDL2: it opens the plug-in's editor, copies the editor's Cairo
+// surface into the window's own surface (on X11 a shared-memory image: no GPU context, no GL
+// driver loaded), and feeds SDL's input to the editor. The main loop waits
 // for SDL events, so frames, idle and the driver all run on the main thread. The window exists,
 // hidden, before the editor is laid out; it is sized to the editor and shown once the editor is open.
 class SdlHostWindow : public HostWindow, public igraphics::PlatformView {
@@ -47,8 +48,8 @@ class SdlHostWindow : public HostWindow, public igraphics::PlatformView {
   // Everything dirty, drawn and presented at once (the timer is started if it is not running).
   void RedrawAll();
   bool Render();
-  bool EnsureTexture();
-  void DropTexture();
+  // Gives the window the editor's size when the editor asked for a new one.
+  void FollowEditorSize();
   void Present();
 
   SDL_Point WindowSize() const;
@@ -57,10 +58,6 @@ class SdlHostWindow : public HostWindow, public igraphics::PlatformView {
   IPlugAPP* mPlug = nullptr;
   MainLoop* mLoop = nullptr;
   SDL_Window* mWindow = nullptr;
-  SDL_Renderer* mRenderer = nullptr;
-  SDL_Texture* mTexture = nullptr;
-  int mTextureWidth = 0;
-  int mTextureHeight = 0;
   int mWindowWidth = 0;  // the editor size the window was last given
   int mWindowHeight = 0;
   std::unique_ptr<igraphics::EditorFrameTimer> mFrameTimer;

@@ -1,0 +1,37 @@
+#include "plugin/editor/FlavorImages.h"
+
+#include "FilterEngine/Params.h"
+#include "plugin/editor/FlavorTheme.h"
+#include "plugin/editor/IllustrationSlices.h"
+
+namespace vantrel_ui {
+
+std::string KnobBaseFile(const std::string& sheet) {
+  constexpr size_t kExtensionLength = 4;  // ".png"
+  return sheet.substr(0, sheet.size() - kExtensionLength) + "-base.png";
+}
+
+std::vector<std::string> FlavorImageFiles(int f) {
+  const FlavorTheme& theme = themes[static_cast<size_t>(f)];
+  std::vector<std::string> files;
+  for (const char* sheet : {theme.art, theme.small})
+    if (sheet) {
+      files.emplace_back(sheet);
+      files.push_back(KnobBaseFile(sheet));
+    }
+  if (theme.plate) files.emplace_back(theme.plate);
+  files.emplace_back(kArtworkFiles[static_cast<size_t>(kArtIndex[static_cast<size_t>(f)])]);
+  if (f == fe::kFlavorTwin) files.emplace_back(kTwinDualArtworkFile);
+  return files;
+}
+
+std::vector<std::string> ImageFilesInVisitOrder(int current) {
+  std::vector<std::string> files = FlavorImageFiles(current);
+  for (int distance = 1; distance < fe::kNumFlavors; ++distance)
+    for (int f : {current + distance, current - distance})
+      if (f >= 0 && f < fe::kNumFlavors)
+        for (std::string& file : FlavorImageFiles(f)) files.push_back(std::move(file));
+  return files;
+}
+
+}  // namespace vantrel_ui
