@@ -160,6 +160,12 @@ void ModularKnob::OnContextSelection(int itemSelected) {
     ResetToDefault();
   } else if (itemSelected == kEnterValue) {
     ShowReadout();
+    // The entry is drawn on the theme's paper in its ink, like the rest of the panel.
+    const vantrel_ui::FlavorTheme& theme = vantrel_ui::ThemeOf(mPlug);
+    IText entry = GetText();
+    entry.mTextEntryBGColor = theme.paper;
+    entry.mTextEntryFGColor = theme.ink;
+    SetText(entry);
     PromptUserInput(ReadoutBox(GivenBounds()), 0);
   }
 }

@@ -1,13 +1,17 @@
 // The themed knob on the real headless editor: its gestures counted through the editor's own
 // input routing, drag gearing, the linked TWIN cutoffs, the readout's texts and its timing on a
 // clock the test turns.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "platform/igraphics/controls/ITextEntryControl.h"
+#include "plugin/editor/FlavorTheme.h"
 #include "plugin/editor/ModularKnob.h"
 #include "plugin/editor/VantrelUI.h"
 #include "tests/plugin/editor/EditorFixture.h"
@@ -224,6 +228,32 @@ TEST_F(KnobTest, ContextMenuTypesOverTheReadoutOrResets) {
   cutoff.OnContextSelection(1);
   EXPECT_EQ(CountsSince(from), (Counts{1, 1, 1}));
   EXPECT_DOUBLE_EQ(plug.GetParam(fe::kCutoff)->Value(), 1200.0);
+}
+
+// The value entry takes the flavour's paper and ink instead of a white box, on light and dark
+// panels alike.
+TEST_F(KnobTest, ValueEntryIsDrawnInTheThemesPaperAndInk) {
+  for (int flavor : {fe::kFlavorCream, fe::kFlavorScream, fe::kFlavorChip}) {
+    Set(fe::kFlavor, flavor);
+    ModularKnob& drive = Knob(fe::kDrive);
+    drive.OnContextSelection(0);
+    ASSERT_TRUE(g.IsInTextEntry());
+    const IRECT entry = g.GetTextEntryControl()->GetRECT();
+    g.Draw();
+    cairo_surface_t* surface = g.GetSurface();
+    cairo_surface_flush(surface);
+    const auto pixel = [&](float x, float y) {
+      uint32_t value;
+      std::memcpy(&value,
+                  cairo_image_surface_get_data(surface) +
+                      static_cast<int>(y) * cairo_image_surface_get_stride(surface) + static_cast<int>(x) * 4,
+                  sizeof value);
+      return IColor(255, (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+    };
+    const vantrel_ui::FlavorTheme& theme = vantrel_ui::themes[static_cast<size_t>(flavor)];
+    EXPECT_EQ(pixel(entry.L + 3.f, entry.T + 3.f), theme.paper) << "paper inside the entry, flavour " << flavor;
+    g.GetTextEntryControl()->Cancel();
+  }
 }
 
 TEST_F(KnobTest, GeometryOfTheLayoutsKnobs) {
