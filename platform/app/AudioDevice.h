@@ -40,6 +40,10 @@ class AudioDevice {
   // close that neither hangs nor races the library's own clean-up after such a loss.
   virtual std::string WhyLost() const { return Name() + (Failed() ? " failed" : " stopped"); }
   virtual void CloseAfterLoss() { Close(); }
+  // The back end stopped answering, and the device is left as it is, never closed: from now on
+  // its callback is not called again (a stream that wakes up later plays silence), and nothing
+  // here asks the back end anything. Once it returns, no callback runs. Any thread.
+  virtual void Abandon() {}
   virtual AudioStreamInfo Info() const = 0;
   // The device in use as the start line names it, e.g. JACK "system".
   virtual std::string Name() const = 0;

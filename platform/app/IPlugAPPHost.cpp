@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/app/BoundedCall.h"
 #include "platform/app/NullAudioDevice.h"
 #include "platform/app/PrintableText.h"
 #include "platform/app/RtAudioDevice.h"
@@ -167,7 +168,11 @@ void IPlugAPPHost::WatchAudio() {
     return;
   std::fprintf(stderr, "audio lost: %s; continuing on the silent null device\n", mDevice->WhyLost().c_str());
   mLoop.RemoveTimer(mAudioWatch);
-  mDevice->CloseAfterLoss();
+  // Its back end may never answer again (a stopped JACK server): the lost device stops calling
+  // the plug-in at once, its close is waited for only briefly, and the null device takes over.
+  std::shared_ptr<AudioDevice> lost = std::move(mDevice);
+  lost->Abandon();
+  FinishesWithin(kLostDeviceCloseWait, [lost] { lost->CloseAfterLoss(); });
   ContinueOnNullDevice();
 }
 
@@ -177,17 +182,42 @@ void IPlugAPPHost::Stop() {
     mWindow.reset();
   }
   FadeOutAudio();
-  mDevice->Abort();
-  mDevice->Close();
+  if (!CloseAudioWithin(kQuitCloseLimit)) {
+    // The plug-in and MIDI stay as they are too: the process ends without taking them down.
+    std::fprintf(stderr, "audio server not answering; quitting without closing it\n");
+    return;
+  }
   mMidi.Close();
   mPlug.reset();
 }
 
+bool IPlugAPPHost::CloseAudioWithin(std::chrono::milliseconds limit) {
+  std::shared_ptr<AudioDevice> device = std::move(mDevice);
+  if (FinishesWithin(limit, [device] {
+        device->Abort();
+        device->Close();
+      }))
+    return true;
+  device->Abandon();
+  return false;
+}
+
 void IPlugAPPHost::FadeOutAudio() {
   mPump.RequestFadeOut();
-  // The callback fades its next buffer to silence; a dead stream never will, so the wait is bounded.
-  for (int i = 0; i < 100 && mDevice->IsRunning() && !mDevice->Failed() && !mPump.FadedOut(); ++i)
+  // The callback fades its next buffer to silence. A dead stream never will, nor one whose server
+  // stalled: the wait ends once no buffer has come for a while, and after a second in any case.
+  auto buffers = mBuffersDelivered.load(std::memory_order_relaxed);
+  auto lastBuffer = MainLoop::Clock::now();
+  for (int i = 0; i < 100 && mDevice->IsRunning() && !mDevice->Failed() && !mPump.FadedOut(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto now = MainLoop::Clock::now();
+    if (const auto seen = mBuffersDelivered.load(std::memory_order_relaxed); seen != buffers) {
+      buffers = seen;
+      lastBuffer = now;
+    } else if (now - lastBuffer > kFadeStallLimit) {
+      return;
+    }
+  }
 }
 
 void IPlugAPPHost::ProcessMidi(const RawMidi& message) {

@@ -45,6 +45,13 @@ class IPlugAPPHost : private AudioBlockClient {
   // How often the host asks whether a running device is lost (a JACK server stopped, a card
   // unplugged); when it is, the app says so and goes on with the null device.
   static constexpr auto kAudioWatchPeriod = std::chrono::milliseconds(250);
+  // At quit: a stream that delivered nothing for this long is stalled, and its fade is not waited
+  // for (longer than any buffer period: 8192 frames at 44.1 kHz take 186 ms); its back end then has
+  // this long to stop and close, so that a quit takes well under a second whatever the server does.
+  static constexpr auto kFadeStallLimit = std::chrono::milliseconds(200);
+  static constexpr auto kQuitCloseLimit = std::chrono::milliseconds(300);
+  // How long the main thread waits for a lost device to close before it goes on without it.
+  static constexpr auto kLostDeviceCloseWait = std::chrono::milliseconds(500);
 
   IPlugAPPHost(PlugFactory makePlug, DeviceFactory makeDevice, WindowFactory makeWindow = nullptr);
   ~IPlugAPPHost() override;
@@ -71,6 +78,7 @@ class IPlugAPPHost : private AudioBlockClient {
   void WatchAudio();
   void ContinueOnNullDevice();
   void Stop();
+  bool CloseAudioWithin(std::chrono::milliseconds limit);
   bool SaveSettingsIfDue(const Options& options);
   void FadeOutAudio();
 

@@ -42,7 +42,9 @@ void MainLoop::RequestQuit() {
   Post([this] { mQuit = true; });
 }
 
-bool MainLoop::QuitRequested() const { return mQuit || gQuitSignal != 0; }
+bool MainLoop::QuitRequested() const { return mQuit || QuitSignalled(); }
+
+bool MainLoop::QuitSignalled() { return gQuitSignal != 0; }
 
 void MainLoop::SetWaiter(Waiter waiter) { mWaiter = std::move(waiter); }
 
@@ -52,8 +54,8 @@ void MainLoop::SetWaker(Waker waker) {
 }
 
 void MainLoop::InstallQuitSignals() {
-  std::signal(SIGINT, OnQuitSignal);
-  std::signal(SIGTERM, OnQuitSignal);
+  // SIGHUP: the terminal closed. Like the others it ends the run with a fade and a save.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, OnQuitSignal);
 }
 
 void MainLoop::Run() {

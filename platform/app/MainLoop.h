@@ -35,7 +35,8 @@ class MainLoop {
   void RequestQuit();                     // any thread
   bool QuitRequested() const;
 
-  // Runs until a quit is requested (or SIGINT/SIGTERM arrives once signals are installed).
+  // Runs until a quit is requested (or SIGINT, SIGTERM or SIGHUP arrives once signals are
+  // installed).
   void Run();
   // One pass: runs due timers and posted tasks, then waits at most until the next deadline.
   void RunOnce(bool nested = false);
@@ -45,6 +46,8 @@ class MainLoop {
   void SetWaiter(Waiter waiter);
   void SetWaker(Waker waker);
   static void InstallQuitSignals();
+  // Whether one of those signals arrived; any thread.
+  static bool QuitSignalled();
 
  private:
   struct Timer {

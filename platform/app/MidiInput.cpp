@@ -18,8 +18,8 @@ void OnMidiError(RtMidiError::Type type, const std::string& text, void*) {
 // Why an API offers no MIDI input, or empty when it can be tried. RtMidi's JACK side does not
 // throw without a server; it only fails later, so the server is asked first.
 std::string Unavailable(RtMidi::Api api) {
-  if (api == RtMidi::UNIX_JACK && !JackServerRunning()) return "JACK server not running";
-  return {};
+  if (api != RtMidi::UNIX_JACK) return {};
+  return JackServerProblem(AskJackServer());
 }
 
 // RtMidi throws from its constructor when the API cannot start; for ALSA that means there is
@@ -76,9 +76,9 @@ bool MidiInput::Open(const std::string& port, const std::string& api, Sink sink,
 void MidiInput::Close() {
   if (!mIn) return;
   // A JACK client whose server has gone crashes the JACK library when its port is unregistered
-  // or the client closed, which RtMidi does on close and in its destructor. Such a client is
-  // dead anyway: it is left as it is.
-  if (mApi == RtMidi::UNIX_JACK && !JackServerRunning()) {
+  // or the client closed, which RtMidi does on close and in its destructor; one whose server does
+  // not answer would wait forever. Such a client is dead anyway: it is left as it is.
+  if (mApi == RtMidi::UNIX_JACK && AskJackServer() != JackServerState::kRunning) {
     [[maybe_unused]] RtMidiIn* abandoned = mIn.release();
     return;
   }

@@ -38,7 +38,10 @@ std::string ApiTitle(const std::string& api) {
 std::string NoDeviceReason(const std::string& api) {
   if (api == "alsa") return "no sound card";
   if (api == "pulse") return "PulseAudio server not running";
-  if (api == "jack") return JackServerRunning() ? "JACK server has no audio ports" : "JACK server not running";
+  if (api == "jack") {
+    const JackServerState state = AskJackServer();
+    return state == JackServerState::kRunning ? "JACK server has no audio ports" : JackServerProblem(state);
+  }
   return "no devices";
 }
 
@@ -88,6 +91,12 @@ bool RtAudioDevice::Open(const AudioRequest& request, AudioCallback callback, st
   const RtAudio::Api api = RtAudio::getCompiledApiByName(mApiName);
   if (api == RtAudio::UNSPECIFIED) {
     error = "audio API \"" + mApiName + "\" is not available";
+    return false;
+  }
+  // RtAudio would ask a stopped JACK server and never come back.
+  if (const JackServerState state = mApiName == "jack" ? AskJackServer() : JackServerState::kRunning;
+      state != JackServerState::kRunning) {
+    error = JackServerProblem(state);
     return false;
   }
   try {
@@ -179,7 +188,7 @@ void RtAudioDevice::Close() {
   mAudio.reset();
   // Counted on the audio thread, reported here: the audio thread does no I/O.
   if (const int xruns = mXruns.exchange(0))
-    std::fprintf(stderr, "audio: %d xruns (buffer over- or underflows)\n", xruns);
+    std::fprintf(stderr, "audio: %d %s (buffer over- or underflows)\n", xruns, xruns == 1 ? "xrun" : "xruns");
 }
 
 std::string RtAudioDevice::Name() const { return ApiTitle(mApiName) + " \"" + mDeviceName + "\""; }
@@ -189,7 +198,11 @@ bool RtAudioDevice::IsRunning() const { return mAudio && mAudio->isStreamRunning
 bool RtAudioDevice::Failed() const { return gStreamFailed.load(); }
 
 std::string RtAudioDevice::WhyLost() const {
-  if (mApiName == "jack" && !JackServerRunning()) return "JACK server stopped";
+  if (mApiName == "jack") {
+    const JackServerState state = AskJackServer();
+    if (state == JackServerState::kNotRunning) return "JACK server stopped";
+    if (state == JackServerState::kNotAnswering) return JackServerProblem(state);
+  }
   return AudioDevice::WhyLost();
 }
 
@@ -203,10 +216,23 @@ void RtAudioDevice::CloseAfterLoss() {
   Close();
 }
 
+void RtAudioDevice::Abandon() {
+  mAbandoned = true;
+  // A callback already past the check finishes first (microseconds: it never waits on anything).
+  while (mInCallback) std::this_thread::yield();
+}
+
 int RtAudioDevice::OnAudio(void* out, void* in, unsigned int frames, double, unsigned int status, void* self) {
   auto* device = static_cast<RtAudioDevice*>(self);
-  if (status != 0) device->mXruns.fetch_add(1, std::memory_order_relaxed);
-  device->mCallback(static_cast<const double*>(in), static_cast<double*>(out), static_cast<int>(frames));
+  // Both flags sequentially consistent, so that Abandon and this check cannot miss each other.
+  device->mInCallback = true;
+  if (device->mAbandoned) {
+    std::fill_n(static_cast<double*>(out), static_cast<std::size_t>(device->mInfo.outputs) * frames, 0.0);
+  } else {
+    if (status != 0) device->mXruns.fetch_add(1, std::memory_order_relaxed);
+    device->mCallback(static_cast<const double*>(in), static_cast<double*>(out), static_cast<int>(frames));
+  }
+  device->mInCallback = false;
   return 0;
 }
 
@@ -217,6 +243,11 @@ std::string RtAudioDevice::ListDevices() {
   for (RtAudio::Api api : apis) {
     const std::string name = RtAudio::getApiName(api);
     text += "audio " + name + ":";
+    if (const JackServerState state = name == "jack" ? AskJackServer() : JackServerState::kRunning;
+        state != JackServerState::kRunning) {
+      text += std::string(" ") + JackServerProblem(state) + "\n";
+      continue;
+    }
     try {
       RtAudio audio(api);
       const unsigned count = audio.getDeviceCount();

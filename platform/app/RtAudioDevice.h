@@ -26,6 +26,7 @@ class RtAudioDevice final : public AudioDevice {
   bool Failed() const override;
   std::string WhyLost() const override;
   void CloseAfterLoss() override;
+  void Abandon() override;
   AudioStreamInfo Info() const override { return mInfo; }
   std::string Name() const override;
 
@@ -42,6 +43,8 @@ class RtAudioDevice final : public AudioDevice {
   AudioCallback mCallback;
   AudioStreamInfo mInfo;
   std::atomic<int> mXruns{0};
+  std::atomic<bool> mAbandoned{false};
+  std::atomic<bool> mInCallback{false};
 };
 
 }  // namespace iplug

@@ -1,9 +1,12 @@
 #include "platform/app/StandaloneMain.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/app/BoundedCall.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/LibraryMessages.h"
 #include "platform/app/MidiInput.h"
@@ -27,6 +30,14 @@ std::optional<std::string> UsableHomeOrSayWhy() {
   return std::nullopt;
 }
 
+// The exit code, unless a call into an audio server still hangs: then the process ends here, at
+// once, since the libraries' own exit handlers would wait for that server too.
+int EndLeavingHungCallsAlone(int exitCode) {
+  if (!CallsLeftHanging()) return exitCode;
+  std::fflush(nullptr);
+  ::_exit(exitCode);
+}
+
 }  // namespace
 
 int RunStandalone(int argc, const char* const* argv, IPlugAPPHost::PlugFactory makePlug,
@@ -44,9 +55,11 @@ int RunStandalone(int argc, const char* const* argv, IPlugAPPHost::PlugFactory m
     std::fputs(kUsage, stdout);
     return 0;
   }
+  // Before anything asks an audio server: a server that never answers must not outlast Ctrl+C.
+  MainLoop::InstallQuitSignals();
   if (line->listDevices) {
     std::fputs((RtAudioDevice::ListDevices() + MidiInput::ListPorts()).c_str(), stdout);
-    return 0;
+    return EndLeavingHungCallsAlone(0);
   }
 
   IPlugAPPHost::Options options;
@@ -75,9 +88,8 @@ int RunStandalone(int argc, const char* const* argv, IPlugAPPHost::PlugFactory m
   options.headless = line->headless || !makeWindow;
   options.goOnWithoutWindow = std::move(goOnWithoutWindow);
 
-  MainLoop::InstallQuitSignals();
-  IPlugAPPHost host(std::move(makePlug), IPlugAPPHost::MakeDevice, std::move(makeWindow));
-  return host.Run(options);
+  auto host = std::make_unique<IPlugAPPHost>(std::move(makePlug), IPlugAPPHost::MakeDevice, std::move(makeWindow));
+  return EndLeavingHungCallsAlone(host->Run(options));
 }
 
 }  // namespace iplug

@@ -17,8 +17,15 @@ app=$1 probe=$2
 work=$(mktemp -d)
 export HOME=$work JACK_DEFAULT_SERVER="tl-e2e-$$" JACK_NO_AUDIO_RESERVATION=1
 jackd_pid=
+app_pid=
 cleanup() {
-  [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null && wait "$jackd_pid" 2>/dev/null
+  if [ -n "$app_pid" ]; then kill -KILL "$app_pid" 2>/dev/null || true; fi
+  # A stopped server takes no SIGTERM until it runs again.
+  if [ -n "$jackd_pid" ]; then
+    kill -CONT "$jackd_pid" 2>/dev/null || true
+    kill "$jackd_pid" 2>/dev/null || true
+    wait "$jackd_pid" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -33,10 +40,13 @@ if (( shm_free_mb < shm_needed_mb )); then
   exit 1
 fi
 
-jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 64 >"$work/jackd.log" 2>&1 &
-jackd_pid=$!
-for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
-jack_lsp >/dev/null 2>&1 || { echo "jackd did not start"; cat "$work/jackd.log"; exit 1; }
+start_jackd() {
+  jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 64 >"$work/jackd.log" 2>&1 &
+  jackd_pid=$!
+  for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
+  jack_lsp >/dev/null 2>&1 || { echo "jackd did not start"; cat "$work/jackd.log"; exit 1; }
+}
+start_jackd
 
 # run_case NAME SECONDS PROBE_MODE [INDEX=VALUE...]: one app run from a preset file.
 run_case() {
@@ -84,3 +94,67 @@ rc=0; wait "$app_pid" || rc=$?
 [ "$rc" -eq 0 ] || { echo "FAIL server-stops: exit $rc"; cat "$work/server-stops.err"; exit 1; }
 [ "$(grep -c '^audio lost' "$work/server-stops.err")" -eq 1 ] || { echo "FAIL server-stops: said more than once"; cat "$work/server-stops.err"; exit 1; }
 echo "ok server-stops (said once, ran on, exit 0 on SIGTERM)"
+
+# A server that stops answering (SIGSTOP): the app never waits on it. Ctrl+C ends a run within a
+# second, while playing, at start and while listing devices, with exit 0.
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+# quits_within_a_second CASE ERR: SIGINT to app_pid, which must end with 0 within 1 s.
+quits_within_a_second() {
+  local name=$1 err=$2 sent rc=0
+  sent=$(now_ms)
+  kill -INT "$app_pid"
+  for _ in $(seq 30); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
+  if kill -0 "$app_pid" 2>/dev/null; then
+    kill -KILL "$app_pid"; wait "$app_pid" || true; app_pid=
+    echo "FAIL $name: still running 1.5 s after SIGINT"; cat "$err"; exit 1
+  fi
+  wait "$app_pid" || rc=$?
+  app_pid=
+  local took=$(( $(now_ms) - sent ))
+  [ "$rc" -eq 0 ] || { echo "FAIL $name: exit $rc"; cat "$err"; exit 1; }
+  (( took <= 1000 )) || { echo "FAIL $name: took $took ms after SIGINT"; cat "$err"; exit 1; }
+  echo "ok $name (exit 0, $took ms after SIGINT): $(paste -sd'|' "$err")"
+}
+wait_for_line() {  # wait_for_line PATTERN FILE TENTHS
+  for _ in $(seq "$3"); do grep -q "$1" "$2" && return 0; sleep 0.1; done
+  return 1
+}
+
+start_jackd
+"$app" --headless --audio jack --midi-in virtual 2>"$work/frozen-playing.err" &
+app_pid=$!
+wait_for_line 'Ctrl+C quits' "$work/frozen-playing.err" 100 || { echo "FAIL frozen-playing: no start"; cat "$work/frozen-playing.err"; exit 1; }
+grep -q '^playing through JACK' "$work/frozen-playing.err" || { echo "FAIL frozen-playing: not on JACK"; cat "$work/frozen-playing.err"; exit 1; }
+sleep 0.5
+kill -STOP "$jackd_pid"
+sleep 0.5
+quits_within_a_second frozen-playing "$work/frozen-playing.err"
+grep -qx 'audio server not answering; quitting without closing it' "$work/frozen-playing.err" ||
+  { echo "FAIL frozen-playing: not said"; cat "$work/frozen-playing.err"; exit 1; }
+
+# Started while the server is stopped: one line, and the null device within a few seconds.
+"$app" --headless --audio jack 2>"$work/frozen-start.err" &
+app_pid=$!
+wait_for_line 'Ctrl+C quits' "$work/frozen-start.err" 50 || { echo "FAIL frozen-start: no start within 5 s"; cat "$work/frozen-start.err"; exit 1; }
+grep -qx 'audio: JACK server not answering' "$work/frozen-start.err" || { echo "FAIL frozen-start: not said"; cat "$work/frozen-start.err"; exit 1; }
+grep -q '^playing through the silent null device' "$work/frozen-start.err" || { echo "FAIL frozen-start: not on the null device"; cat "$work/frozen-start.err"; exit 1; }
+quits_within_a_second frozen-start "$work/frozen-start.err"
+
+# Ctrl+C while the start still waits for the server.
+"$app" --headless --audio jack 2>"$work/frozen-start-quit.err" &
+app_pid=$!
+sleep 0.5
+quits_within_a_second frozen-start-quit "$work/frozen-start-quit.err"
+
+started=$(now_ms)
+rc=0
+timeout 10 "$app" --list-devices >"$work/frozen-list.out" 2>"$work/frozen-list.err" || rc=$?
+took=$(( $(now_ms) - started ))
+[ "$rc" -eq 0 ] || { echo "FAIL frozen-list: exit $rc"; cat "$work/frozen-list.out" "$work/frozen-list.err"; exit 1; }
+grep -qx 'audio jack: JACK server not answering' "$work/frozen-list.out" || { echo "FAIL frozen-list: not said"; cat "$work/frozen-list.out"; exit 1; }
+echo "ok frozen-list (exit 0 after $took ms): $(grep 'jack' "$work/frozen-list.out" | paste -sd'|')"
+
+"$app" --list-devices >"$work/frozen-list-quit.out" 2>"$work/frozen-list-quit.err" &
+app_pid=$!
+sleep 0.5
+quits_within_a_second frozen-list-quit "$work/frozen-list-quit.err"
