@@ -50,16 +50,40 @@ class FilterEngine {
   void SetTempo(double tempo);
   void NoteOn(int note, double velocity);
   void NoteOff(int note);
+
+  // What the engine holds, for the plug-in, the tools and the tests. The core settings are the
+  // ones in force (before any fade toward them); the flavour and factor are the running ones.
   int Oversampling() const { return oversample; }
+  int RunningFlavor() const { return flavor; }
+  // The flavour the next crossfade goes to; the running one when none waits.
+  int PendingFlavor() const { return pendingFlavor; }
+  EngineParams CoreSettings() const { return {flavor, cutoff, peak, type, drive, mix, oversample}; }
+  // The last value a parameter was set to, clamped to its range.
+  double Param(PParam param) const { return p[param]; }
+  double Rate() const { return fs; }
+  int MaxBlock() const { return maxBlock; }
+  // A flavour crossfade, or a quality change's fade out and back in, is under way.
+  bool Crossfading() const { return xfadeLeft > 0; }
+  bool Fading() const { return fadeOutLeft > 0 || fadeInLeft > 0; }
+  // The running flavour's model of a channel (0 left, 1 right); only after Init.
+  const Flavor& Model(int channel) const { return *active[channel]; }
   const Modulator& Modulation() const { return mod; }
   const PerfLayer& Performance() const { return perf; }
+
+  // Stereo runs step both channels' rate changes and flavour models in one vector; off, they run
+  // one channel at a time (the reference the paired path is checked against).
+  void SetPairChannels(bool paired) { pairChannels = paired; }
 
   // Audio. Filters in place; `right` null runs mono; `cutoffOctaves` (may be null) adds a
   // per-frame cutoff offset.
   void Process(float* left, float* right, int frames, const float* cutoffOctaves);
-  void ProcessBlock(float* left, float* right, int frames, const float* cutoffOctaves);
-  template <class F>
-  void ProcessImpl(float* left, float* right, int frames, const float* cutoffOctaves);
+
+ private:
+  // What the controls pass leaves for the later passes: glide targets read after the
+  // performance layer has stepped through the block.
+  struct BlockTargets {
+    double type, twinA, twinB, mix, gain;
+  };
 
   double fs = 48000.0;
   int32_t maxBlock = 0;
@@ -113,17 +137,11 @@ class FilterEngine {
   int32_t fadeLen = 240;
   int32_t fadeOutLeft = 0;
   int32_t fadeInLeft = 0;
-  // Stereo runs step both channels' rate changes and flavour models in one vector; off, they run
-  // one channel at a time (the reference the paired path is checked against).
   bool pairChannels = true;
 
- private:
-  // What the controls pass leaves for the later passes: glide targets read after the
-  // performance layer has stepped through the block.
-  struct BlockTargets {
-    double type, twinA, twinB, mix, gain;
-  };
-
+  void ProcessBlock(float* left, float* right, int frames, const float* cutoffOctaves);
+  template <class F>
+  void ProcessImpl(float* left, float* right, int frames, const float* cutoffOctaves);
   bool HasInstances() const { return active[0] != nullptr; }
   void PrepareChannels(bool stereo, bool crossfading);
   BlockTargets ComputeControls(const float* left, const float* right, int frames, const float* cutoffOctaves);

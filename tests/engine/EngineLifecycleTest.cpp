@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,20 @@ struct InitCase {
   int fadeLen;
 };
 
+// Processes one silent stereo frame at a time while `going` holds; returns the frames it took.
+template <typename Condition>
+int FramesWhile(fe::FilterEngine& engine, Condition going) {
+  int frames = 0;
+  for (; going() && frames < 100000; ++frames) {
+    float left = 0.0f, right = 0.0f;
+    engine.Process(&left, &right, 1, nullptr);
+  }
+  return frames;
+}
+
+// The lengths of the ramps show in how long a switch takes: a quality change fades out for
+// fadeLen and switches at the silent point; a flavour crossfade holds half the latency, then
+// ramps over xfadeLen. A whole block of maxBlock frames through a crossfade fits the buffers.
 TEST(EngineInit, SanitisesRateAndBlockAndSizesEverything) {
   const InitCase cases[] = {
       {0.0, 0, 48000.0, 64, 480, 240},
@@ -34,33 +50,58 @@ TEST(EngineInit, SanitisesRateAndBlockAndSizesEverything) {
     SCOPED_TRACE(testing::Message() << "Init(" << c.rate << ", " << c.block << ")");
     fe::FilterEngine engine;
     engine.Init(c.rate, c.block);
-    EXPECT_EQ(engine.fs, c.fs);
-    EXPECT_EQ(engine.maxBlock, c.maxBlock);
-    EXPECT_EQ(engine.controls.size(), static_cast<size_t>(14 * c.maxBlock));
-    EXPECT_EQ(engine.oldWet.size(), static_cast<size_t>(8 * c.maxBlock));  // both channels run side by side
-    EXPECT_EQ(engine.oversamplers[1].buf.size(), static_cast<size_t>(4 * c.maxBlock));
-    EXPECT_EQ(engine.xfadeLen, c.xfadeLen);
-    EXPECT_EQ(engine.fadeLen, c.fadeLen);
+    engine_test::PushDefaults(engine);
+    EXPECT_EQ(engine.Rate(), c.fs);
+    EXPECT_EQ(engine.MaxBlock(), c.maxBlock);
+    float start = 0.0f;
+    engine.Process(&start, nullptr, 1, nullptr);  // processing has begun: changes now fade
+
+    engine.SetParam(fe::kProcessing, 0.0);
+    EXPECT_EQ(FramesWhile(engine, [&] { return engine.Oversampling() == 4; }), c.fadeLen);
+    EXPECT_EQ(FramesWhile(engine, [&] { return engine.Fading(); }), c.fadeLen);
+
+    engine.SetParam(fe::kFlavor, fe::kFlavorLiquid);
+    std::vector<float> left = engine_test::Noise(c.maxBlock, 0.5, 3), right = left;
+    engine.Process(left.data(), right.data(), c.maxBlock, nullptr);
+    for (int i = 0; i < c.maxBlock; ++i) ASSERT_TRUE(std::isfinite(left[i]) && std::isfinite(right[i])) << i;
+    const int hold = fe::LatencyFor(fe::kFlavorLiquid, false) / 2;
+    const int remaining = hold + c.xfadeLen - c.maxBlock;
+    EXPECT_EQ(FramesWhile(engine, [&] { return engine.Crossfading(); }), std::max(0, remaining));
   }
 }
 
-TEST(EngineInit, DefaultsRunAtFourTimesWithMatchingInvariants) {
+TEST(EngineInit, DefaultsRunAtFourTimesAndEveryModelAtTheRunningRate) {
   auto engine = MakeEngine();
   EXPECT_EQ(engine->Oversampling(), 4);
   for (int c = 0; c < 2; ++c) {
-    EXPECT_EQ(engine->active[c], engine->instances[2 * engine->flavor + c].get());
-    EXPECT_EQ(engine->dryDelays[c].delay, 46);
-    EXPECT_EQ(engine->oversamplers[c].stageA.oddPhase, 1);
-    EXPECT_EQ(engine->oversamplers[c].stageB.oddPhase, 0);
+    EXPECT_STREQ(engine->Model(c).Name(), "CREAM");
+    EXPECT_EQ(engine->Model(c).fs, 4 * 48000.0);
   }
-  for (const auto& inst : engine->instances) EXPECT_EQ(inst->fs, 4 * 48000.0);
-  EXPECT_NEAR(engine->dcBlockers[0].r, 0.99973820, 1e-8);
-
   engine->SetParam(fe::kProcessing, 0.0);
   EXPECT_EQ(engine->Oversampling(), 2);
-  for (const auto& inst : engine->instances) EXPECT_EQ(inst->fs, 2 * 48000.0);
-  EXPECT_EQ(engine->dryDelays[1].delay, 31);
-  EXPECT_EQ(engine->oversamplers[0].stageA.oddPhase, 0);
+  for (int f = 0; f < fe::kNumFlavors; ++f) {
+    engine->SetParam(fe::kFlavor, f);  // before any Process: switches at once
+    EXPECT_EQ(engine->Model(1).fs, engine->Oversampling() * 48000.0) << f;
+  }
+}
+
+// The DC blocker after the models is an 8 Hz high-pass at either factor: a DC step through
+// an open CREAM falls to 1/e of its height in 1/(2 pi 8) s.
+TEST(EngineInit, DcBlockerIsAnEightHertzHighPassAtEitherFactor) {
+  for (double processing : {1.0, 0.0}) {
+    SCOPED_TRACE(processing);
+    auto engine = MakeEngine();
+    engine->SetParam(fe::kProcessing, processing);
+    engine->SetParam(fe::kCutoff, 20000);
+    engine->SetParam(fe::kPeak, 0.0);
+    engine->Reset();
+    std::vector<float> dc(4800, 0.05f);
+    engine_test::RunBlocks(*engine, dc.data(), nullptr, 4800);
+    const auto top = std::max_element(dc.begin(), dc.end());
+    const auto fallen = std::find_if(top, dc.end(), [&](float v) { return v < *top / std::exp(1.0); });
+    const double seconds = static_cast<double>(fallen - top) / 48000.0;
+    EXPECT_NEAR(seconds, 1.0 / (2.0 * std::numbers::pi * 8.0), 0.0005);
+  }
 }
 
 TEST(EngineInit, LatencyForEveryFlavourAndQuality) {
@@ -78,10 +119,10 @@ TEST(EngineInit, EveryFlavourSelectedRunsAtLeastItsMinimumFactor) {
     auto engine = MakeEngine();
     engine->SetParam(fe::kProcessing, 0.0);
     engine->SetParam(fe::kFlavor, f);
-    EXPECT_EQ(engine->flavor, f);
-    EXPECT_GE(engine->oversample, fe::kMinOversample[f]);
-    EXPECT_EQ(engine->dryDelays[0].delay, fe::LatencyFor(f, false));
-    EXPECT_EQ(engine->active[1], engine->instances[2 * f + 1].get());
+    EXPECT_EQ(engine->RunningFlavor(), f);
+    EXPECT_GE(engine->Oversampling(), fe::kMinOversample[f]);
+    EXPECT_EQ(fe::LatencyOfFactor(engine->Oversampling()), fe::LatencyFor(f, false));
+    EXPECT_EQ(std::string(engine->Model(1).Name()), fe::FilterEngine::Make(f)->Name());
   }
 }
 
@@ -96,27 +137,52 @@ TEST(EngineInit, MakeFallsBackToCreamAndNamesFlavours) {
   EXPECT_STREQ(fe::FlavorName(static_cast<fe::FlavorId>(11)), "?");
 }
 
-TEST(EngineInit, DriveCalibrationIsFiniteAndUnityForTheBaseShaper) {
-  auto engine = MakeEngine();
-  for (int f = 0; f < fe::kNumFlavors; ++f) {
-    for (int j = 0; j < 33; ++j) {
-      EXPECT_TRUE(std::isfinite(engine->driveGain[f][j]) && engine->driveGain[f][j] > 0.0) << f << "," << j;
-    }
-  }
-  // A sine of amplitude 0.125 doubled has nearly the target RMS; tanh trims it slightly.
-  EXPECT_NEAR(engine->driveGain[fe::kFlavorCream][0], 1.0039, 1e-4);
-  // Full drive compresses the sine, so its gain must come down to keep the level.
-  EXPECT_LT(engine->driveGain[fe::kFlavorCream][32], 0.2);
+double Rms(const std::vector<float>& x, size_t from) {
+  double sum = 0.0;
+  for (size_t i = from; i < x.size(); ++i) sum += static_cast<double>(x[i]) * x[i];
+  return std::sqrt(sum / static_cast<double>(x.size() - from));
 }
 
-TEST(EngineInit, CutoffStateIsClampedToTenHertzAndTwentyKilohertz) {
-  auto engine = MakeEngine();
-  engine->cutoff = 5.0;
-  engine->Reset();
-  EXPECT_EQ(engine->cutoffLog2.value, 3.321928094887362);
-  engine->cutoff = 30000.0;
-  engine->Reset();
-  EXPECT_EQ(engine->cutoffLog2.value, std::log2(20000.0));
+// The drive calibration keeps the level: a sine through an open filter sounds about as loud
+// at full DRIVE as undriven (uncalibrated, the shaper's gain would make it four times louder),
+// and every flavour stays finite at every drive.
+TEST(EngineInit, DriveCalibrationKeepsTheLevel) {
+  for (int f = 0; f < fe::kNumFlavors; ++f) {
+    double level[2] = {};
+    for (int d = 0; d < 2; ++d) {
+      auto engine = MakeEngine();
+      engine->SetParam(fe::kFlavor, f);
+      engine->SetParam(fe::kCutoff, 20000);
+      engine->SetParam(fe::kPeak, 0.0);
+      engine->SetParam(fe::kDrive, d);  // 0 or 1
+      engine->Reset();
+      auto sine = engine_test::Sine(9600, 220.0, 0.25);
+      engine_test::RunBlocks(*engine, sine.data(), nullptr, 9600);
+      for (float v : sine) ASSERT_TRUE(std::isfinite(v)) << fe::FlavorName(static_cast<fe::FlavorId>(f));
+      level[d] = Rms(sine, 4800);
+    }
+    if (f == fe::kFlavorCream) {
+      EXPECT_GT(level[0], 0.1);
+      EXPECT_NEAR(level[1] / level[0], 1.0, 0.4);
+    }
+  }
+}
+
+// CUTOFF is held within 20 Hz..20 kHz: requests beyond sound exactly like the ends.
+TEST(EngineInit, CutoffBeyondItsRangeSoundsLikeItsEnds) {
+  const struct { double asked, end; } cases[] = {{5.0, 20.0}, {30000.0, 20000.0}, {-1.0, 20.0}};
+  const auto input = engine_test::Noise(2048, 0.5, 17);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    std::vector<float> out[2] = {input, input};
+    for (int i = 0; i < 2; ++i) {
+      auto engine = MakeEngine();
+      engine->SetParam(fe::kCutoff, i == 0 ? c.asked : c.end);
+      engine->Reset();
+      engine_test::RunBlocks(*engine, out[i].data(), nullptr, 2048);
+    }
+    EXPECT_EQ(std::memcmp(out[0].data(), out[1].data(), 2048 * sizeof(float)), 0);
+  }
 }
 
 // Init keeps the six core settings until the plug-in resends them, so both engines are

@@ -102,7 +102,7 @@ Played Play(fe::FilterEngine& engine, int flavor, Layout layout, std::uint32_t s
   std::vector<float> scratch(kFrames, 0.0f);
   int blockIndex = 0;
   for (int pos = 0; pos < kFrames; ++blockIndex) {
-    const int n = std::min(kFrames - pos, 1 + static_cast<int>(unit(rng) * engine.maxBlock));
+    const int n = std::min(kFrames - pos, 1 + static_cast<int>(unit(rng) * engine.MaxBlock()));
     for (int moves = static_cast<int>(unit(rng) * 4); moves > 0; --moves) {
       const Automated& a = kAutomated[static_cast<int>(unit(rng) * std::size(kAutomated))];
       engine.SetParam(a.param, a.lo + (a.hi - a.lo) * unit(rng));
@@ -118,6 +118,12 @@ Played Play(fe::FilterEngine& engine, int flavor, Layout layout, std::uint32_t s
   return run;
 }
 
+// A channel's model state; Fields() hands out references for the pair stepping, only read here.
+template <class F>
+auto ModelFields(const fe::FilterEngine& engine, int channel) {
+  return const_cast<F&>(static_cast<const F&>(engine.Model(channel))).Fields();
+}
+
 bool SameSamples(const std::vector<float>& a, const std::vector<float>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
@@ -130,7 +136,7 @@ TEST(EnginePairedChannels, BitIdenticalToOneChannelAtATime) {
                                         << processing << " layout " << static_cast<int>(layout));
         std::unique_ptr<fe::FilterEngine> engines[2] = {engine_test::MakeEngine(48000.0, 96),
                                                         engine_test::MakeEngine(48000.0, 96)};
-        engines[1]->pairChannels = false;
+        engines[1]->SetPairChannels(false);
         Played runs[2];
         for (int e = 0; e < 2; ++e) {
           engines[e]->SetParam(fe::kFlavor, flavor);
@@ -141,8 +147,7 @@ TEST(EnginePairedChannels, BitIdenticalToOneChannelAtATime) {
         EXPECT_TRUE(SameSamples(runs[0].right, runs[1].right));
         fe::WithFlavorClass(flavor, [&]<class F>() {
           for (int c = 0; c < 2; ++c) {
-            EXPECT_TRUE(static_cast<F&>(*engines[0]->active[c]).Fields() ==
-                        static_cast<F&>(*engines[1]->active[c]).Fields())
+            EXPECT_TRUE(ModelFields<F>(*engines[0], c) == ModelFields<F>(*engines[1], c))
                 << "channel " << c << " state";
           }
         });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <numbers>
@@ -60,45 +61,42 @@ TEST(EngineRouting, EveryParameterLandsWhereItActs) {
   const RoutingCase cases[] = {
       {"CUTOFF is clamped to 20 kHz", [](auto& e) { e.SetParam(fe::kCutoff, 50000); },
        [](auto& e) {
-         EXPECT_EQ(e.p[fe::kCutoff], 20000);
-         EXPECT_EQ(e.cutoff, 20000);
+         EXPECT_EQ(e.Param(fe::kCutoff), 20000);
+         EXPECT_EQ(e.CoreSettings().cutoff, 20000);
        }},
       {"FLAVOR rounds to the nearest id", [](auto& e) { e.SetParam(fe::kFlavor, 3.6); },
        [](auto& e) {
-         EXPECT_EQ(e.flavor, fe::kFlavorLiquid);
-         EXPECT_EQ(e.p[fe::kFlavor], 4);
+         EXPECT_EQ(e.RunningFlavor(), fe::kFlavorLiquid);
+         EXPECT_EQ(e.Param(fe::kFlavor), 4);
        }},
       {"FLAVOR below range clamps to CREAM",
        [](auto& e) {
          e.SetParam(fe::kFlavor, 1);
          e.SetParam(fe::kFlavor, -7);
        },
-       [](auto& e) { EXPECT_EQ(e.flavor, fe::kFlavorCream); }},
+       [](auto& e) { EXPECT_EQ(e.RunningFlavor(), fe::kFlavorCream); }},
       {"PROCESSING 0.5 asks for x4",
        [](auto& e) {
          e.SetParam(fe::kProcessing, 0);
          e.SetParam(fe::kProcessing, 0.5);
        },
-       [](auto& e) { EXPECT_EQ(e.oversample, 4); }},
+       [](auto& e) { EXPECT_EQ(e.Oversampling(), 4); }},
       {"PROCESSING 0.49 asks for x2", [](auto& e) { e.SetParam(fe::kProcessing, 0.49); },
-       [](auto& e) {
-         EXPECT_EQ(e.oversample, 2);
-         EXPECT_EQ(e.dryDelays[0].delay, 31);
-       }},
+       [](auto& e) { EXPECT_EQ(e.Oversampling(), 2); }},
       {"CHAOS keeps x4 with PROCESSING off",
        [](auto& e) {
          e.SetParam(fe::kFlavor, fe::kFlavorChaos);
          e.SetParam(fe::kProcessing, 0);
        },
        [](auto& e) {
-         EXPECT_EQ(e.oversample, 4);
-         EXPECT_EQ(e.p[fe::kProcessing], 0);
+         EXPECT_EQ(e.Oversampling(), 4);
+         EXPECT_EQ(e.Param(fe::kProcessing), 0);
        }},
       {"FLAVOR before the first Process switches at once", [](auto& e) { e.SetParam(fe::kFlavor, 5); },
        [](auto& e) {
-         EXPECT_EQ(e.flavor, 5);
-         EXPECT_EQ(e.oversample, 4);
-         EXPECT_EQ(e.pendingFlavor, 5);
+         EXPECT_EQ(e.RunningFlavor(), 5);
+         EXPECT_EQ(e.Oversampling(), 4);
+         EXPECT_EQ(e.PendingFlavor(), 5);
        }},
       {"FLAVOR after a Process only pends",
        [](auto& e) {
@@ -107,10 +105,10 @@ TEST(EngineRouting, EveryParameterLandsWhereItActs) {
          e.SetParam(fe::kFlavor, 5);
        },
        [](auto& e) {
-         EXPECT_EQ(e.flavor, 0);
-         EXPECT_EQ(e.pendingFlavor, 5);
-         EXPECT_EQ(e.oversample, 2);
-         EXPECT_EQ(e.pendingOversample, 4);
+         EXPECT_EQ(e.RunningFlavor(), 0);
+         EXPECT_EQ(e.PendingFlavor(), 5);
+         EXPECT_EQ(e.Oversampling(), 2);
+         EXPECT_EQ(fe::LatencyFor(e.PendingFlavor(), e.Param(fe::kProcessing) >= 0.5), 46);  // CHAOS waits at x4
        }},
       {"later changes in the block build on the pending flavour",
        [](auto& e) {
@@ -120,9 +118,9 @@ TEST(EngineRouting, EveryParameterLandsWhereItActs) {
          e.SetParam(fe::kPeak, 0.9);
        },
        [](auto& e) {
-         EXPECT_EQ(e.pendingFlavor, 7);
-         EXPECT_EQ(e.p[fe::kFlavor], 7);
-         EXPECT_EQ(e.cutoff, 500);
+         EXPECT_EQ(e.PendingFlavor(), 7);
+         EXPECT_EQ(e.Param(fe::kFlavor), 7);
+         EXPECT_EQ(e.CoreSettings().cutoff, 500);
        }},
       {"SOURCE rounds and MOVE, KEY TRACK reach the modulator",
        [](auto& e) {
@@ -178,9 +176,9 @@ TEST(EngineRouting, EveryParameterLandsWhereItActs) {
          e.SetParam(fe::kTwinResA, -kInf);
        },
        [](auto& e) {
-         EXPECT_EQ(e.cutoff, 800);
-         EXPECT_EQ(e.p[fe::kPeak], 0.35);
-         EXPECT_EQ(e.p[fe::kTwinResA], 0.35);
+         EXPECT_EQ(e.CoreSettings().cutoff, 800);
+         EXPECT_EQ(e.Param(fe::kPeak), 0.35);
+         EXPECT_EQ(e.Param(fe::kTwinResA), 0.35);
        }},
   };
   for (const RoutingCase& c : cases) {
@@ -366,52 +364,70 @@ TEST(EngineRouting, SetParamsGuardsItsRecord) {
   record.cutoff = std::nan("");
   record.oversample = 5;
   engine->SetParams(record);
-  EXPECT_EQ(engine->flavor, fe::kFlavorCream);
-  EXPECT_EQ(engine->p[fe::kFlavor], 0);
-  EXPECT_EQ(engine->cutoff, 1200);
-  EXPECT_EQ(engine->oversample, 2);
-  EXPECT_EQ(engine->p[fe::kProcessing], 0);  // what runs, so the next request keeps x2
+  EXPECT_EQ(engine->RunningFlavor(), fe::kFlavorCream);
+  EXPECT_EQ(engine->Param(fe::kFlavor), 0);
+  EXPECT_EQ(engine->CoreSettings().cutoff, 1200);
+  EXPECT_EQ(engine->Oversampling(), 2);
+  EXPECT_EQ(engine->Param(fe::kProcessing), 0);  // what runs, so the next request keeps x2
 }
 
-TEST(EngineRouting, PingIsEdgeTriggeredAndScaledByGateStrike) {
-  // A probe in the active slots counts the pings the running flavour would receive.
-  struct PingProbe : fe::Flavor {
-    int pings = 0;
-    double last = 0;
-    void Reset() override {}
-    double Process(double x) override { return x; }
-    void UpdateCoeffs() override {}
-    const char* Name() const override { return "PROBE"; }
-    void Ping(double amount) override {
-      ++pings;
-      last = amount;
-    }
-  };
+// GATE on quiet noise, struck by whatever `act` does after 10 blocks; its output over 30
+// blocks shows when and how hard it was struck.
+std::vector<float> StruckGate(const std::function<void(fe::FilterEngine&)>& act) {
   auto engine = MakeEngine();
-  PingProbe left, right;
-  engine->active = {&left, &right};
+  engine->SetParam(fe::kFlavor, fe::kFlavorGate);
   engine->SetParam(fe::kGateStrike, 0.5);
+  engine->SetParam(fe::kPingSense, 0.0);  // only the requests strike
+  std::vector<float> out = engine_test::Noise(30 * 64, 0.05, 51);
+  for (int b = 0; b < 30; ++b) {
+    if (b == 10) act(*engine);
+    if (b == 12) engine->SetParam(fe::kPing, 0);
+    if (b == 20) act(*engine);
+    engine->Process(out.data() + 64 * b, nullptr, 64, nullptr);
+  }
+  return out;
+}
 
-  engine->SetParam(fe::kPing, 1);
-  engine->SetParam(fe::kPing, 1);
-  EXPECT_EQ(left.pings, 1);
-  EXPECT_EQ(right.pings, 1);
-  EXPECT_EQ(left.last, 0.5);
-  engine->SetParam(fe::kPing, 0);
-  engine->SetParam(fe::kPing, 1);
-  EXPECT_EQ(left.pings, 2);
-
-  engine->Ping(4.0);
-  EXPECT_EQ(right.last, 1.0);  // clamped to 0..1
-  engine->Ping(std::nan(""));
-  EXPECT_EQ(right.pings, 3);
-
-  engine->flavor = fe::kFlavorGate;
-  engine->Strike(0.6);
-  EXPECT_EQ(left.pings, 4);
-  EXPECT_DOUBLE_EQ(left.last, 0.3);
+// PING strikes on its rising edge and every strike is scaled by GATE STRIKE (0.5 here) and
+// limited to 1; shown by pairs of requests that must sound the same, or not.
+TEST(EngineRouting, PingIsEdgeTriggeredAndScaledByGateStrike) {
+  using Act = std::function<void(fe::FilterEngine&)>;
+  const Act nothing = [](auto&) {};
+  const Act pingParam = [](auto& e) { e.SetParam(fe::kPing, 1); };
+  const struct {
+    const char* name;
+    Act a, b;
+    bool same;
+  } cases[] = {
+      {"PING strikes", pingParam, nothing, false},
+      {"PING held high strikes once",
+       [](auto& e) {
+         e.SetParam(fe::kPing, 1);
+         e.SetParam(fe::kPing, 1);
+       },
+       pingParam, true},
+      {"PING strikes again after falling", pingParam,
+       [calls = 0](auto& e) mutable {
+         if (calls++ == 0) e.SetParam(fe::kPing, 1);
+       },
+       false},
+      {"PING up at 0.5, not below", [](auto& e) { e.SetParam(fe::kPing, 0.5); },
+       [](auto& e) { e.SetParam(fe::kPing, 0.49); }, false},
+      {"PING is Ping(1)", pingParam, [](auto& e) { e.Ping(1.0); }, true},
+      {"GATE STRIKE scales below the limit", [](auto& e) { e.Ping(1.0); }, [](auto& e) { e.Ping(2.0); }, false},
+      {"the scaled strike is limited to 1", [](auto& e) { e.Ping(4.0); }, [](auto& e) { e.Ping(2.0); }, true},
+      {"a bad amount strikes nothing", [](auto& e) { e.Ping(std::nan("")); }, nothing, true},
+      {"a strike on GATE is a ping", [](auto& e) { e.Strike(0.6); }, [](auto& e) { e.Ping(0.6); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<float> a = StruckGate(c.a), b = StruckGate(c.b);
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0, c.same);
+  }
+  auto engine = MakeEngine();
+  engine->SetParam(fe::kFlavor, fe::kFlavorGate);
+  engine->Strike(1.0);
   EXPECT_TRUE(engine->Performance().Idle());  // GATE answers a strike with its envelope, not a lift
-  engine->active = {};
 }
 
 TEST(EngineRouting, CommitXYJumpsTheGlidingStates) {
@@ -424,9 +440,10 @@ TEST(EngineRouting, CommitXYJumpsTheGlidingStates) {
   ASSERT_FALSE(engine->Performance().Idle());
   engine->CommitXY();
   EXPECT_TRUE(engine->Performance().Idle());  // let go at once: nothing glides back
-  EXPECT_EQ(engine->cutoffLog2.value, std::log2(300.0));
-  EXPECT_EQ(engine->smoothed.value[1], std::log2(4000.0));
-  EXPECT_EQ(engine->smoothed.value[0], 0.8);
+  // The next block's model stands on the committed values from its first sample.
+  ProcessOneBlock(*engine);
+  EXPECT_NEAR(engine->Model(0).cutoff, 300.0, 1e-9);
+  EXPECT_EQ(engine->Model(0).peak, 0.8);
 }
 
 // The resonances a flavour is handed: PEAK and its two dual sections'.
@@ -469,7 +486,7 @@ TEST(EngineRouting, WahAndDropPullPeakAndBothSectionResonances) {
       for (fe::PParam resonance : {fe::kPeak, f.first, f.second}) engine->SetParam(resonance, c.base);
       engine->SetParam(c.gesture, 1);
       for (int b = 0; b < kSettleBlocks; ++b) ProcessOneBlock(*engine);
-      const Resonances held = ResonancesOf(*engine->active[0]);
+      const Resonances held = ResonancesOf(engine->Model(0));
       EXPECT_NEAR(held.peak, c.pulled, 1e-9);
       EXPECT_NEAR(held.first, c.pulled, 1e-9);
       EXPECT_NEAR(held.second, c.pulled, 1e-9);
@@ -478,7 +495,7 @@ TEST(EngineRouting, WahAndDropPullPeakAndBothSectionResonances) {
       for (fe::PParam resonance : {fe::kPeak, f.first, f.second}) engine->SetParam(resonance, c.base - 0.1);
       engine->CommitXY();
       ProcessOneBlock(*engine);
-      const Resonances committed = ResonancesOf(*engine->active[0]);
+      const Resonances committed = ResonancesOf(engine->Model(0));
       const double expected = c.gesture == fe::kPerfWah ? std::max(c.base - 0.1, 0.7) : c.pulled;
       EXPECT_NEAR(committed.first, expected, 1e-9);
       EXPECT_NEAR(committed.second, expected, 1e-9);
@@ -497,7 +514,7 @@ TEST(EngineRouting, CallsBeforeInitDoNoHarm) {
   std::vector<float> l(32, 0.5f), r(32, 0.5f);
   engine.Process(l.data(), r.data(), 32, nullptr);
   for (int i = 0; i < 32; ++i) EXPECT_EQ(l[i] + r[i], 0.0f);
-  EXPECT_EQ(engine.pendingFlavor, 6);
+  EXPECT_EQ(engine.PendingFlavor(), 6);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FilterEngine/FilterEngine.h"
+#include "FilterEngine/flavors/TwinFilter.h"
 #include "tests/engine/EngineTestKit.h"
 
 namespace {
@@ -79,11 +80,11 @@ TEST(EngineSignalPath, OutputGainGlidesToItsTarget) {
     auto engine = DryOnlyEngine(1.0);
     engine->SetParam(fe::kOutput, db);
     const double target = std::pow(10.0, db / 20.0);
-    std::vector<float> block(480, 0.0f);
-    engine->Process(block.data(), nullptr, 480, nullptr);  // one 10 ms time constant
-    EXPECT_NEAR(engine->outGain.value, target + (1.0 - target) * std::exp(-1.0), 1e-3 * std::fabs(target - 1.0));
-    std::vector<float> dc(4800, 0.25f);
-    RunBlocks(*engine, dc.data(), nullptr, 4800);
+    // DC through the dry path (46 samples late) shows the gain; one 10 ms time constant in,
+    // it has come 1 - 1/e of the way.
+    std::vector<float> dc(5280, 0.25f);
+    RunBlocks(*engine, dc.data(), nullptr, 5280);
+    EXPECT_NEAR(dc[479] / 0.25, target + (1.0 - target) * std::exp(-1.0), 1e-3 * std::fabs(target - 1.0));
     EXPECT_NEAR(dc.back(), 0.25 * target, 1e-4 * target);
   }
   EXPECT_NEAR(std::pow(10.0, -24.0 / 20.0), 0.0631, 1e-4);
@@ -96,14 +97,13 @@ TEST(EngineSignalPath, FastLfoRefreshesCoefficientsEveryTwoSamples) {
   engine->SetParam(fe::kSpeed, 0.81);  // about 270 Hz
   std::vector<float> block(64, 0.1f);
   engine->Process(block.data(), block.data(), 64, nullptr);
-  EXPECT_EQ(engine->interval, 2);
-  EXPECT_EQ(engine->active[0]->coeffInterval, 2);
-  EXPECT_EQ(engine->active[1]->coeffInterval, 2);
+  EXPECT_EQ(engine->Model(0).coeffInterval, 2);
+  EXPECT_EQ(engine->Model(1).coeffInterval, 2);
 
   engine->SetParam(fe::kSpeed, 0.75);  // about 140 Hz
   engine->Process(block.data(), block.data(), 64, nullptr);
-  EXPECT_EQ(engine->interval, 8);
-  EXPECT_EQ(engine->active[1]->coeffInterval, 8);
+  EXPECT_EQ(engine->Model(0).coeffInterval, 8);
+  EXPECT_EQ(engine->Model(1).coeffInterval, 8);
 }
 
 TEST(EngineSignalPath, ModulatedCutoffNeverPassesTheCeiling) {
@@ -111,15 +111,18 @@ TEST(EngineSignalPath, ModulatedCutoffNeverPassesTheCeiling) {
   engine->SetParam(fe::kCutoff, 20000);
   engine->Reset();
   engine->Strike(1.0);
-  std::vector<float> block(64, 0.0f);
-  std::vector<float> offsets(64, 50.0f);
-  for (int b = 0; b < 4; ++b) {
-    engine->Process(block.data(), nullptr, 64, offsets.data());
-    for (int k = 0; k < 64; ++k) ASSERT_LE(engine->cutoffHz[k], 0.45 * 48000.0);
+  // One frame at a time, the model's cutoff shows every coefficient update.
+  float sample = 0.0f;
+  float offset = 50.0f;
+  for (int k = 0; k < 256; ++k) {
+    engine->Process(&sample, nullptr, 1, &offset);
+    ASSERT_LE(engine->Model(0).cutoff, 0.45 * 48000.0) << k;
   }
-  std::fill(offsets.begin(), offsets.end(), -std::numeric_limits<float>::infinity());
-  engine->Process(block.data(), nullptr, 64, offsets.data());
-  for (int k = 0; k < 64; ++k) ASSERT_TRUE(std::isfinite(engine->cutoffHz[k]) && engine->cutoffHz[k] >= 10.0);
+  offset = -std::numeric_limits<float>::infinity();
+  for (int k = 0; k < 64; ++k) {
+    engine->Process(&sample, nullptr, 1, &offset);
+    ASSERT_TRUE(std::isfinite(engine->Model(0).cutoff) && engine->Model(0).cutoff >= 10.0) << k;
+  }
 }
 
 // A right channel that rejoins after mono starts from rest; the left runs on undisturbed.
@@ -234,22 +237,26 @@ TEST(EngineSignalPath, NoteOnStrikesGateAndCombButNotCombOnWave) {
   }
 }
 
-// TWIN glides its two TYPE controls at the oversampled rate; other flavours leave them be.
-TEST(EngineSignalPath, OnlyTwinGlidesItsTypeControls) {
-  for (int flavor : {fe::kFlavorTwin, fe::kFlavorCream}) {
-    SCOPED_TRACE(flavor);
-    auto engine = MakeEngine();
-    engine->SetParam(fe::kFlavor, flavor);
-    engine->SetParam(fe::kTwinTypeA, 1.0);
-    std::vector<float> block(64, 0.1f);
-    engine->Process(block.data(), nullptr, 64, nullptr);
-    if (flavor == fe::kFlavorTwin) {
-      // 256 steps of a 10 ms smoother at 192 kHz
-      EXPECT_NEAR(engine->twinTypeA.value, 1.0 - std::pow(1.0 - engine->twinTypeA.coef, 256), 1e-12);
-    } else {
-      EXPECT_EQ(engine->twinTypeA.value, 0.0);
-    }
+// TWIN glides its TYPE A control over 10 ms at the oversampled rate; to other flavours it
+// means nothing and changes nothing they play.
+TEST(EngineSignalPath, TwinGlidesItsTypeControlsAndOthersIgnoreThem) {
+  auto twin = MakeEngine();
+  twin->SetParam(fe::kFlavor, fe::kFlavorTwin);
+  twin->SetParam(fe::kTwinTypeA, 1.0);
+  std::vector<float> block(64, 0.1f);
+  twin->Process(block.data(), nullptr, 64, nullptr);
+  const double typeA = dynamic_cast<const fe::TwinFilter&>(twin->Model(0)).typeA;
+  const double coef = 1.0 - std::exp(-1.0 / (0.01 * 4 * 48000.0));
+  EXPECT_NEAR(typeA, 1.0 - std::pow(1.0 - coef, 256), 1e-12);  // 256 steps at 192 kHz
+
+  const auto input = Noise(640, 0.5, 23);
+  std::vector<float> out[2] = {input, input};
+  for (int i = 0; i < 2; ++i) {
+    auto cream = MakeEngine();
+    cream->SetParam(fe::kTwinTypeA, i);
+    RunBlocks(*cream, out[i].data(), nullptr, 640);
   }
+  EXPECT_TRUE(SameBits(out[0], out[1]));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -26,26 +27,50 @@ void ProcessBlock(fe::FilterEngine& engine, std::vector<float>& left, std::vecto
   engine.Process(left.data(), right ? right->data() : nullptr, static_cast<int>(left.size()), nullptr);
 }
 
-TEST(EngineSwitch, CrossfadeCountsDownAndEndsOnABoundary) {
+// Processes one frame of `level` at a time while `going` holds; returns the frames it took.
+template <typename Condition>
+int FramesWhile(fe::FilterEngine& engine, Condition going, float level = 0.1f) {
+  int frames = 0;
+  for (; going() && frames < 100000; ++frames) {
+    float left = level, right = level;
+    engine.Process(&left, &right, 1, nullptr);
+  }
+  return frames;
+}
+
+// A crossfade holds the old flavour for half the latency, then ramps over 10 ms, whatever
+// the block size; the dry path (DC at MIX 0) never dips, since a flavour change does not fade.
+TEST(EngineSwitch, CrossfadeLastsHalfTheLatencyPlusTenMilliseconds) {
   struct Case {
     double processing;
-    int total;  // hold of half the latency plus the 10 ms ramp
+    int total;
   };
   for (const Case c : {Case{1.0, 23 + 480}, Case{0.0, 15 + 480}}) {
     SCOPED_TRACE(c.total);
     auto engine = RunningEngine(c.processing);
     engine->SetParam(fe::kFlavor, fe::kFlavorLiquid);
-    EXPECT_EQ(engine->xfadeLeft, 0);
-    std::vector<float> left(kBlock, 0.1f), right = left;
-    int expected = c.total;
-    while (expected > 0) {
-      ProcessBlock(*engine, left, &right);
-      expected = std::max(0, expected - kBlock);
-      ASSERT_EQ(engine->xfadeLeft, expected);
-      EXPECT_EQ(engine->flavor, fe::kFlavorLiquid);
-      EXPECT_EQ(engine->oldFlavor, fe::kFlavorCream);
+    EXPECT_FALSE(engine->Crossfading());
+    EXPECT_EQ(FramesWhile(*engine, [&] { return engine->RunningFlavor() != fe::kFlavorLiquid; }), 1);
+    EXPECT_EQ(FramesWhile(*engine, [&] { return engine->Crossfading(); }), c.total - 1);
+
+    auto blocks = RunningEngine(c.processing);
+    blocks->SetParam(fe::kMix, 0.0);
+    blocks->Reset();
+    std::vector<float> left(kBlock, 1.0f), right = left;
+    for (int b = 0; b < 2; ++b) {  // the dry ring fills with DC
+      std::fill(left.begin(), left.end(), 1.0f);
+      ProcessBlock(*blocks, left, &right);
     }
-    EXPECT_EQ(engine->fadeOutLeft + engine->fadeInLeft, 0);  // a flavour change never fades
+    blocks->SetParam(fe::kFlavor, fe::kFlavorLiquid);
+    int frames = 0;
+    while (blocks->Crossfading() || frames == 0) {
+      std::fill(left.begin(), left.end(), 1.0f);
+      ProcessBlock(*blocks, left, &right);
+      frames += kBlock;
+      for (float v : left) ASSERT_EQ(v, 1.0f);
+      EXPECT_FALSE(blocks->Fading());
+    }
+    EXPECT_EQ(frames, (c.total + kBlock - 1) / kBlock * kBlock);
   }
 }
 
@@ -113,14 +138,16 @@ TEST(EngineSwitch, QualityFadeHasExactShape) {
         ASSERT_EQ(outR[i], static_cast<float>(expected)) << i;
       }
     }
-    EXPECT_EQ(engine->fadeInLeft, 0);
-    EXPECT_EQ(engine->oversample, c.to > 0.5 ? 4 : 2);
+    EXPECT_FALSE(engine->Fading());
+    EXPECT_EQ(engine->Oversampling(), c.to > 0.5 ? 4 : 2);
     if (!c.stereo) {
       EXPECT_EQ(outR[0], 1.0f);  // mono never writes the right buffer
     }
   }
 }
 
+// A flavour waiting with a quality change switches with it at the silent point: a 5 ms fade
+// out, the switch, a 5 ms fade in, and no crossfade.
 TEST(EngineSwitch, FlavourAndQualityTogetherSwitchAtTheSilentPoint) {
   struct Case {
     const char* name;
@@ -138,75 +165,69 @@ TEST(EngineSwitch, FlavourAndQualityTogetherSwitchAtTheSilentPoint) {
     auto engine = RunningEngine(c.processing);
     engine->SetParam(fe::kFlavor, c.flavor);
     engine->SetParam(fe::kProcessing, c.newProcessing);
-    std::vector<float> left(kBlock, 0.2f), right = left;
-    for (int b = 0; b < 10; ++b) {
-      ProcessBlock(*engine, left, &right);
-      ASSERT_EQ(engine->xfadeLeft, 0) << b;
-      if (b < 3) {
-        EXPECT_EQ(engine->flavor, fe::kFlavorCream);
-        EXPECT_GT(engine->fadeOutLeft, 0);
-      }
-    }
-    EXPECT_EQ(engine->flavor, c.flavor);
-    EXPECT_EQ(engine->oversample, c.factor);
-    EXPECT_EQ(engine->fadeOutLeft + engine->fadeInLeft, 0);
+    bool crossfaded = false;
+    EXPECT_EQ(FramesWhile(*engine,
+                          [&] {
+                            crossfaded = crossfaded || engine->Crossfading();
+                            return engine->RunningFlavor() == fe::kFlavorCream;
+                          }),
+              240);
+    EXPECT_EQ(engine->Oversampling(), c.factor);
+    EXPECT_EQ(FramesWhile(*engine,
+                          [&] {
+                            crossfaded = crossfaded || engine->Crossfading();
+                            return engine->Fading();
+                          }),
+              240);
+    EXPECT_FALSE(crossfaded);
+    EXPECT_EQ(engine->RunningFlavor(), c.flavor);
   }
 }
 
+// Overlapping requests, timed in frames from a quality change at frame 0 (fade out to 240,
+// fade in to 480).
 TEST(EngineSwitch, OverlapsFollowTheirOrder) {
   auto engine = RunningEngine(1.0);
-  std::vector<float> left(kBlock, 0.2f), right = left;
   engine->SetParam(fe::kProcessing, 0.0);
-  for (int b = 0; b < 4; ++b) ProcessBlock(*engine, left, &right);
-  ASSERT_EQ(engine->fadeInLeft, 240 - 16);
+  FramesWhile(*engine, [&, n = 0]() mutable { return n++ < 256; });
 
   // A flavour change during the fade-in crossfades at once, under the fade-in gain.
   engine->SetParam(fe::kFlavor, fe::kFlavorWah);
-  ProcessBlock(*engine, left, &right);
-  EXPECT_EQ(engine->flavor, fe::kFlavorWah);
-  EXPECT_EQ(engine->xfadeLeft, 15 + 480 - kBlock);
-  EXPECT_EQ(engine->fadeInLeft, 240 - 16 - kBlock);
+  FramesWhile(*engine, [&, n = 0]() mutable { return n++ < 64; });
+  EXPECT_EQ(engine->RunningFlavor(), fe::kFlavorWah);
+  EXPECT_TRUE(engine->Crossfading());
+  EXPECT_TRUE(engine->Fading());
 
-  // A quality change during the fade-in waits for it to end, then drops the crossfade at
-  // its own silent point.
+  // A quality change during the fade-in waits for it to end (frame 480), then fades out to its
+  // silent point (720), dropping the crossfade there, and fades back in (960).
   engine->SetParam(fe::kProcessing, 1.0);
-  ProcessBlock(*engine, left, &right);
-  EXPECT_EQ(engine->fadeOutLeft, 0);
-  EXPECT_EQ(engine->fadeInLeft, 240 - 16 - 2 * kBlock);
-  ProcessBlock(*engine, left, &right);
-  ProcessBlock(*engine, left, &right);  // the fade-in ends inside this block
-  EXPECT_EQ(engine->fadeInLeft, 0);
-  EXPECT_EQ(engine->fadeOutLeft, 0);
-  ProcessBlock(*engine, left, &right);
-  EXPECT_EQ(engine->fadeOutLeft, 240 - kBlock);
-  EXPECT_GT(engine->xfadeLeft, 0);
-  for (int b = 0; b < 3; ++b) ProcessBlock(*engine, left, &right);
-  EXPECT_EQ(engine->oversample, 4);
-  EXPECT_EQ(engine->xfadeLeft, 0);
-  EXPECT_EQ(engine->fadeInLeft, 240 - 16);
+  EXPECT_EQ(FramesWhile(*engine, [&] { return engine->Oversampling() == 2; }), 720 - 320);
+  EXPECT_FALSE(engine->Crossfading());
+  EXPECT_EQ(FramesWhile(*engine, [&] { return engine->Fading(); }), 240);
 
   // A change seen while a crossfade runs waits for it to end.
-  for (int b = 0; b < 8; ++b) ProcessBlock(*engine, left, &right);
   engine->SetParam(fe::kFlavor, fe::kFlavorChip);
-  ProcessBlock(*engine, left, &right);
-  ASSERT_EQ(engine->xfadeLeft, 503 - kBlock);
+  FramesWhile(*engine, [&, n = 0]() mutable { return n++ < 64; });
   engine->SetParam(fe::kFlavor, fe::kFlavorAcid);
-  ProcessBlock(*engine, left, &right);
-  EXPECT_EQ(engine->flavor, fe::kFlavorChip);
-  EXPECT_EQ(engine->pendingFlavor, fe::kFlavorAcid);
+  EXPECT_EQ(engine->RunningFlavor(), fe::kFlavorChip);
+  EXPECT_EQ(engine->PendingFlavor(), fe::kFlavorAcid);
+  EXPECT_EQ(FramesWhile(*engine, [&] { return engine->RunningFlavor() == fe::kFlavorChip; }), 503 - 64 + 1);
 }
 
+// Process with no frames marks processing as started: a flavour change then waits; Reset
+// applies it and lets the next change switch at once again.
 TEST(EngineSwitch, EmptyProcessOnlyMarksTheStart) {
   auto engine = MakeEngine();
   engine->Process(nullptr, nullptr, 0, nullptr);
-  EXPECT_TRUE(engine->processingStarted);
   engine->SetParam(fe::kFlavor, fe::kFlavorScream);
+  EXPECT_EQ(engine->RunningFlavor(), fe::kFlavorCream);
   engine->Process(nullptr, nullptr, 0, nullptr);
-  EXPECT_EQ(engine->flavor, fe::kFlavorCream);
-  EXPECT_EQ(engine->xfadeLeft, 0);
-  engine->Reset();  // a reset applies what waits and allows immediate switches again
-  EXPECT_EQ(engine->flavor, fe::kFlavorScream);
-  EXPECT_FALSE(engine->processingStarted);
+  EXPECT_EQ(engine->RunningFlavor(), fe::kFlavorCream);
+  EXPECT_FALSE(engine->Crossfading());
+  engine->Reset();
+  EXPECT_EQ(engine->RunningFlavor(), fe::kFlavorScream);
+  engine->SetParam(fe::kFlavor, fe::kFlavorAcid);
+  EXPECT_EQ(engine->RunningFlavor(), fe::kFlavorAcid);
 }
 
 // Largest sample-to-sample step of a 100 Hz sine through open low-pass flavours: a switch

@@ -92,8 +92,8 @@ TEST(VantrelAudio, PingAndStrikeNeverReachTheEngineAsValues) {
   Change(plug, fe::kPerfStrike, 0.6);
   Buffers buffers(64);
   buffers.Run(plug);
-  EXPECT_EQ(plug.Engine().p[fe::kPing], 0.0);
-  EXPECT_EQ(plug.Engine().p[fe::kPerfStrike], 0.0);
+  EXPECT_EQ(plug.Engine().Param(fe::kPing), 0.0);
+  EXPECT_EQ(plug.Engine().Param(fe::kPerfStrike), 0.0);
   EXPECT_EQ(plug.MirroredValue(fe::kPerfStrike), 0.6);
 }
 

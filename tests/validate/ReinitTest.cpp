@@ -49,7 +49,7 @@ void Disturb(fe::FilterEngine& engine, int flavor, bool highQuality) {
   for (int i = 0; i < 50; ++i) engine.Process(left.data(), right.data(), 64, nullptr);
   // Init keeps the last core settings as the starting point of the glides toward the values
   // pushed after it; end on the settings a new engine starts from.
-  const fe::FilterEngine newEngine;
+  const fe::EngineParams newEngine = fe::FilterEngine().CoreSettings();
   engine.SetParam(fe::kCutoff, newEngine.cutoff);
   engine.SetParam(fe::kPeak, newEngine.peak);
   engine.SetParam(fe::kType, newEngine.type);

@@ -69,7 +69,7 @@ TEST_P(FlavorSweep, SurvivesEveryRateAndBlockSize) {
         Automation automation(spec.seed, false);
         const OutputTally tally = validate::Run(engine, automation, spec);
         ExpectClean(tally);
-        EXPECT_EQ(engine.flavor, flavor);
+        EXPECT_EQ(engine.RunningFlavor(), flavor);
         total.Add(tally);
         ++runs;
       }

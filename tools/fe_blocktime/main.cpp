@@ -71,16 +71,16 @@ void FillInput(std::vector<float>& left, std::vector<float>& right, int64_t bloc
 struct Snapshot {
   int oversample;
   int flavor;
-  int xfadeLeft;
+  bool crossfading;
 };
 
 // A quality switch resets every instance at the silent point; a crossfade start selects (and
 // resets) the new flavour's pair.
 Kind Classify(const Snapshot& before, const fe::FilterEngine& after) {
-  if (after.oversample != before.oversample) return kQualitySwitch;
-  if (after.flavor != before.flavor) return kCrossfadeStart;
-  if (before.xfadeLeft > 0 || after.xfadeLeft > 0) return kCrossfading;
-  if (after.fadeOutLeft > 0 || after.fadeInLeft > 0) return kFading;
+  if (after.Oversampling() != before.oversample) return kQualitySwitch;
+  if (after.RunningFlavor() != before.flavor) return kCrossfadeStart;
+  if (before.crossfading || after.Crossfading()) return kCrossfading;
+  if (after.Fading()) return kFading;
   return kSteady;
 }
 
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   cpu.reserve(blocks);
   for (int64_t b = 0; b < warmUpBlocks + blocks; ++b) {
     FillInput(left, right, b, seed);
-    const Snapshot before{engine->oversample, engine->flavor, engine->xfadeLeft};
+    const Snapshot before{engine->Oversampling(), engine->RunningFlavor(), engine->Crossfading()};
     const double cpuStart = ThreadCpuMicros();
     const auto start = std::chrono::steady_clock::now();
     script.Apply(*engine, b);
