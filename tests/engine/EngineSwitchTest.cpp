@@ -38,6 +38,10 @@ int FramesWhile(fe::FilterEngine& engine, Condition going, float level = 0.1f) {
   return frames;
 }
 
+void RunFrames(fe::FilterEngine& engine, int frames) {
+  FramesWhile(engine, [&] { return frames-- > 0; });
+}
+
 // A crossfade holds the old flavour for half the latency, then ramps over 10 ms, whatever
 // the block size; the dry path (DC at MIX 0) never dips, since a flavour change does not fade.
 TEST(EngineSwitch, CrossfadeLastsHalfTheLatencyPlusTenMilliseconds) {
@@ -189,11 +193,11 @@ TEST(EngineSwitch, FlavourAndQualityTogetherSwitchAtTheSilentPoint) {
 TEST(EngineSwitch, OverlapsFollowTheirOrder) {
   auto engine = RunningEngine(1.0);
   engine->SetParam(fe::kProcessing, 0.0);
-  FramesWhile(*engine, [&, n = 0]() mutable { return n++ < 256; });
+  RunFrames(*engine, 256);
 
   // A flavour change during the fade-in crossfades at once, under the fade-in gain.
   engine->SetParam(fe::kFlavor, fe::kFlavorWah);
-  FramesWhile(*engine, [&, n = 0]() mutable { return n++ < 64; });
+  RunFrames(*engine, 64);
   EXPECT_EQ(engine->RunningFlavor(), fe::kFlavorWah);
   EXPECT_TRUE(engine->Crossfading());
   EXPECT_TRUE(engine->Fading());
@@ -207,7 +211,7 @@ TEST(EngineSwitch, OverlapsFollowTheirOrder) {
 
   // A change seen while a crossfade runs waits for it to end.
   engine->SetParam(fe::kFlavor, fe::kFlavorChip);
-  FramesWhile(*engine, [&, n = 0]() mutable { return n++ < 64; });
+  RunFrames(*engine, 64);
   engine->SetParam(fe::kFlavor, fe::kFlavorAcid);
   EXPECT_EQ(engine->RunningFlavor(), fe::kFlavorChip);
   EXPECT_EQ(engine->PendingFlavor(), fe::kFlavorAcid);
