@@ -432,6 +432,7 @@ TEST(EngineRouting, PingIsEdgeTriggeredAndScaledByGateStrike) {
 
 TEST(EngineRouting, CommitXYJumpsTheGlidingStates) {
   auto engine = MakeEngine();
+  engine->SetParam(fe::kFlavor, fe::kFlavorTwin);
   engine->SetParam(fe::kPerfXY, 1);
   engine->SetParam(fe::kCutoff, 300);
   engine->SetParam(fe::kPeak, 0.8);
@@ -444,6 +445,7 @@ TEST(EngineRouting, CommitXYJumpsTheGlidingStates) {
   ProcessOneBlock(*engine);
   EXPECT_NEAR(engine->Model(0).cutoff, 300.0, 1e-9);
   EXPECT_EQ(engine->Model(0).peak, 0.8);
+  EXPECT_NEAR(dynamic_cast<const fe::TwinFilter&>(engine->Model(0)).cutoffA, 4000.0, 1e-9);
 }
 
 // The resonances a flavour is handed: PEAK and its two dual sections'.
