@@ -7,6 +7,7 @@
 #include "platform/app/StandardStreams.h"
 #include "platform/igraphics/sdl/SdlHostWindow.h"
 #include "plugin/Vantrel.h"
+#include "plugin/presets/PresetFiles.h"
 
 namespace {
 
@@ -29,5 +30,8 @@ int main(int argc, char** argv) {
   iplug::PrepareStandardStreams();
   mallopt(M_MMAP_THRESHOLD, kOwnMappingFromBytes);
   return iplug::RunStandalone(
-      argc, argv, MakeVantrelWithDriver, [] { return std::make_unique<iplug::SdlHostWindow>(); }, GoOnWithoutEditor);
+      argc, argv, MakeVantrelWithDriver, [] { return std::make_unique<iplug::SdlHostWindow>(); }, GoOnWithoutEditor,
+      [](const std::string& path, iplug::IByteChunk& chunk, std::string& refusal) {
+        return ReadPresetFile(path, chunk, refusal);
+      });
 }

@@ -63,7 +63,7 @@ bool IPlugAPPHost::Start(const Options& options) {
   OpenMidi(options.settings);
   mPlug->OnParamReset(kReset);
   mPlug->OnActivate(true);
-  if (options.stateFile && !ApplyStateFile(*options.stateFile)) return false;
+  if (options.stateFile && !ApplyStateFile(options)) return false;
   OpenAudio(options.settings);
   return true;
 }
@@ -80,21 +80,30 @@ bool IPlugAPPHost::OpenWindow(const Options& options) {
   return true;
 }
 
-bool IPlugAPPHost::ApplyStateFile(const std::string& path) {
+bool IPlugAPPHost::ApplyStateFile(const Options& options) {
+  const std::string& path = *options.stateFile;
+  IByteChunk chunk;
+  std::string refusal;
+  const bool read =
+      options.readStateFile ? options.readStateFile(path, chunk, refusal) : ReadAnyStateFile(path, chunk, refusal);
+  if (read && mPlug->UnserializeState(chunk, 0) < 0) refusal = "not a preset file (its values are not accepted)";
+  if (!read || !refusal.empty()) {
+    std::fprintf(stderr, "state: \"%s\": %s\n", PrintableText(path).c_str(), refusal.c_str());
+    return false;
+  }
+  mPlug->OnRestoreState();
+  return true;
+}
+
+bool IPlugAPPHost::ReadAnyStateFile(const std::string& path, IByteChunk& chunk, std::string& refusal) {
   // The same bounds as a user preset file: a state chunk is a few hundred bytes.
   constexpr size_t kLargest = 65536;
   const FileReadResult file = ReadRegularFile(path, kLargest);
   if (file.status != FileReadStatus::kOk) {
-    std::fprintf(stderr, "state: \"%s\": %s\n", PrintableText(path).c_str(), DescribeFileRead(file.status));
+    refusal = DescribeFileRead(file.status);
     return false;
   }
-  IByteChunk chunk;
   chunk.PutBytes(file.bytes.data(), static_cast<int>(file.bytes.size()));
-  if (mPlug->UnserializeState(chunk, 0) < 0) {
-    std::fprintf(stderr, "state: \"%s\" is not a preset of this plug-in\n", path.c_str());
-    return false;
-  }
-  mPlug->OnRestoreState();
   return true;
 }
 

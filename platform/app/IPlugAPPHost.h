@@ -13,6 +13,7 @@
 #include "platform/app/MainLoop.h"
 #include "platform/app/MidiInput.h"
 #include "platform/app/Settings.h"
+#include "platform/iplug/IByteChunk.h"
 #include "platform/iplug/IPlugAPP.h"
 
 namespace iplug {
@@ -25,6 +26,9 @@ class IPlugAPPHost : private AudioBlockClient {
   using PlugFactory = std::function<IPlugAPP*(const InstanceInfo&)>;
   using DeviceFactory = std::function<std::unique_ptr<AudioDevice>(const std::string& driver)>;
   using WindowFactory = std::function<std::unique_ptr<HostWindow>()>;
+  // Reads the --state file the way the editor loads a preset file: false with the reason (a few
+  // lower-case words) when it refuses it.
+  using StateFileReader = std::function<bool(const std::string& path, IByteChunk& chunk, std::string& refusal)>;
   // Asked, with the reason, when the app is about to run without a window; false ends the run
   // with status 1 before it plays (a UI script that needs the editor fails at once).
   using WindowlessCheck = std::function<bool(const std::string& reason)>;
@@ -38,6 +42,7 @@ class IPlugAPPHost : private AudioBlockClient {
     int quitAfterMs = 0;
     std::optional<std::string> stateFile;  // applied before the audio starts
     WindowlessCheck goOnWithoutWindow;     // none: always go on
+    StateFileReader readStateFile;         // none: any regular file of at most 64 KiB
   };
 
   static constexpr int kBlockSize = 64;
@@ -71,7 +76,8 @@ class IPlugAPPHost : private AudioBlockClient {
  private:
   bool Start(const Options& options);
   bool OpenWindow(const Options& options);
-  bool ApplyStateFile(const std::string& path);
+  bool ApplyStateFile(const Options& options);
+  static bool ReadAnyStateFile(const std::string& path, IByteChunk& chunk, std::string& refusal);
   void OpenMidi(const AppSettings& settings);
   void OpenAudio(const AppSettings& settings);
   bool StartAudio();

@@ -41,7 +41,8 @@ int EndLeavingHungCallsAlone(int exitCode) {
 }  // namespace
 
 int RunStandalone(int argc, const char* const* argv, IPlugAPPHost::PlugFactory makePlug,
-                  IPlugAPPHost::WindowFactory makeWindow, IPlugAPPHost::WindowlessCheck goOnWithoutWindow) {
+                  IPlugAPPHost::WindowFactory makeWindow, IPlugAPPHost::WindowlessCheck goOnWithoutWindow,
+                  IPlugAPPHost::StateFileReader readStateFile) {
   std::string error;
   const auto line = ParseCommandLine(argc, argv, error);
   if (!line) {
@@ -87,6 +88,7 @@ int RunStandalone(int argc, const char* const* argv, IPlugAPPHost::PlugFactory m
   options.stateFile = line->stateFile;
   options.headless = line->headless || !makeWindow;
   options.goOnWithoutWindow = std::move(goOnWithoutWindow);
+  options.readStateFile = std::move(readStateFile);
 
   auto host = std::make_unique<IPlugAPPHost>(std::move(makePlug), IPlugAPPHost::MakeDevice, std::move(makeWindow));
   return EndLeavingHungCallsAlone(host->Run(options));

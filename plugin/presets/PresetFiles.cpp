@@ -74,21 +74,36 @@ std::vector<std::string> ListPresetFiles(const std::string& folder) {
   return files;
 }
 
-bool IsPresetFileFraming(const uint8_t* bytes, size_t size) {
-  if (size < kMinPresetFileBytes || size > kMaxPresetFileBytes) return false;
-  if (size % kValueBytes != kTagBytes) return false;
+const char* PresetFramingRefusal(const uint8_t* bytes, size_t size) {
+  if (size < kMinPresetFileBytes) return "not a preset file (smaller than 12 bytes)";
+  if (size > kMaxPresetFileBytes) return "too large";
+  if (size % kValueBytes != kTagBytes) return "not a preset file (its size is not 4 plus a multiple of 8 bytes)";
   uint32_t tag = 0;
   std::memcpy(&tag, bytes, kTagBytes);
-  return tag == Vantrel::kStateTag;
+  if (tag != Vantrel::kStateTag) return "not a preset file (it does not start with the preset tag)";
+  return nullptr;
 }
 
-bool ReadPresetFile(const std::string& path, iplug::IByteChunk& chunk) {
+bool IsPresetFileFraming(const uint8_t* bytes, size_t size) { return !PresetFramingRefusal(bytes, size); }
+
+bool ReadPresetFile(const std::string& path, iplug::IByteChunk& chunk, std::string& refusal) {
   const iplug::FileReadResult file = iplug::ReadRegularFile(path, kMaxPresetFileBytes);
-  if (file.status != iplug::FileReadStatus::kOk || !IsPresetFileFraming(file.bytes.data(), file.bytes.size()))
+  if (file.status != iplug::FileReadStatus::kOk) {
+    refusal = iplug::DescribeFileRead(file.status);
     return false;
+  }
+  if (const char* framing = PresetFramingRefusal(file.bytes.data(), file.bytes.size())) {
+    refusal = framing;
+    return false;
+  }
   chunk.Clear();
   chunk.PutBytes(file.bytes.data(), static_cast<int>(file.bytes.size()));
   return true;
+}
+
+bool ReadPresetFile(const std::string& path, iplug::IByteChunk& chunk) {
+  std::string ignored;
+  return ReadPresetFile(path, chunk, ignored);
 }
 
 std::string PresetFileTarget(const std::string& path) {

@@ -34,10 +34,16 @@ std::vector<std::string> ListPresetFiles(const std::string& folder);
 
 // Whether bytes have the framing of a preset file: 12 to 65536 bytes, the tag and whole values.
 bool IsPresetFileFraming(const uint8_t* bytes, size_t size);
+// Which rule of that framing bytes break, as a message phrase such as "not a preset file
+// (smaller than 12 bytes)"; null when they keep them all.
+const char* PresetFramingRefusal(const uint8_t* bytes, size_t size);
 
 // Reads the preset file at path into chunk (replacing its content). False, with chunk left
 // unchanged, for anything but a readable regular file with the framing of a preset file.
 bool ReadPresetFile(const std::string& path, iplug::IByteChunk& chunk);
+// The same, saying why a file is refused: "no such file", "permission denied", "not a regular
+// file", "too large" or the framing rule it breaks.
+bool ReadPresetFile(const std::string& path, iplug::IByteChunk& chunk, std::string& refusal);
 
 // Where a save chosen as path goes: its file name cut to what the file system takes, keeping the
 // extension. Empty when the file would never be listed (no ".tlpreset", or nothing before it).

@@ -135,3 +135,86 @@ grep -qxF "ui script $trigger left for a run with a window: started with --headl
 [ -f "$trigger" ] && [ ! -e "$trigger.taken" ] || fail "trigger: claimed without a window"
 rm "$trigger"
 echo "ok trigger file left: $(head -n 1 "$work/trigger.err")"
+
+# --state reads its file as the editor's "Load preset..." does: a refused file ends the start
+# with exit 2 and one line naming the reason.
+export HOME=$work/state-home
+mkdir -p "$HOME"
+states=$work/states
+mkdir -p "$states/folder.tlpreset"
+{ printf '\x31\x30\x4c\x54'; head -c 336 /dev/zero; } >"$states/good.tlpreset"
+printf 'CHIP 10\n' >"$states/text.tlpreset"
+head -c 200 "$states/good.tlpreset" >"$states/cut-200.tlpreset"
+head -c 339 "$states/good.tlpreset" >"$states/cut-339.tlpreset"
+{ printf 'TL01'; head -c 336 /dev/zero; } >"$states/wrong-tag.tlpreset"
+head -c 70000 /dev/zero >"$states/huge.tlpreset"
+# state_case FILE EXIT [REASON]
+state_case() {
+  local file=$1 want=$2 reason=${3:-} rc=0
+  timeout 10 "$app" --headless --audio null --quit-after-ms 100 --state "$states/$file" 2>"$work/state.err" || rc=$?
+  [ "$rc" -eq "$want" ] || fail "state $file: exit $rc" "$work/state.err"
+  if [ -n "$reason" ]; then
+    [ "$(cat "$work/state.err")" = "state: \"$states/$file\": $reason" ] || fail "state $file: not the one line" "$work/state.err"
+  fi
+  echo "ok --state $file: exit $rc $(paste -sd'|' "$work/state.err")"
+}
+state_case good.tlpreset 0
+state_case missing.tlpreset 2 'no such file'
+state_case folder.tlpreset 2 'not a regular file'
+state_case huge.tlpreset 2 'too large'
+state_case text.tlpreset 2 'not a preset file (smaller than 12 bytes)'
+state_case cut-200.tlpreset 2 'not a preset file (its size is not 4 plus a multiple of 8 bytes)'
+state_case cut-339.tlpreset 2 'not a preset file (its size is not 4 plus a multiple of 8 bytes)'
+state_case wrong-tag.tlpreset 2 'not a preset file (it does not start with the preset tag)'
+
+# HOME that cannot be used: one line at start, nothing written anywhere, and the run goes on.
+touch "$work/a-file"
+mkdir -p "$work/cwd"
+# home_case NAME LINE [HOME]: unset when no HOME is given.
+home_case() {
+  local name=$1 line=$2; shift 2
+  local -a environment=(env -u HOME)
+  [ $# -gt 0 ] && environment=(env HOME="$1")
+  local program; program=$(readlink -f "$app")
+  (cd "$work/cwd" && "${environment[@]}" "$program" --headless --audio null --quit-after-ms 100 2>"$work/home.err") ||
+    fail "home $name: exit $?" "$work/home.err"
+  [ "$(head -n 1 "$work/home.err")" = "$line" ] || fail "home $name: not said" "$work/home.err"
+  [ -z "$(ls -A "$work/cwd")" ] || fail "home $name: wrote into the working folder" "$work/home.err"
+  echo "ok HOME $name: $(head -n 1 "$work/home.err")"
+}
+home_case unset 'HOME is not set: settings and presets will not be saved'
+home_case empty 'HOME is empty: settings and presets will not be saved' ''
+home_case relative 'HOME "rel/home" is not an absolute path: settings and presets will not be saved' rel/home
+home_case missing 'HOME "/nonexistent/dir" does not exist: settings and presets will not be saved' /nonexistent/dir
+[ ! -e /nonexistent ] || fail "home missing: /nonexistent was made"
+home_case a-file "HOME \"$work/a-file\" is not a folder: settings and presets will not be saved" "$work/a-file"
+
+# SIGHUP (the terminal closed) ends a run like SIGTERM: exit 0, settings saved.
+export HOME=$work/hup-home
+mkdir -p "$HOME"
+"$app" --headless --audio null 2>"$work/hup.err" &
+hup_pid=$!
+for _ in $(seq 50); do grep -q 'Ctrl+C quits' "$work/hup.err" && break; sleep 0.1; done
+kill -HUP "$hup_pid"
+rc=0
+for _ in $(seq 30); do kill -0 "$hup_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$hup_pid" 2>/dev/null && { kill -KILL "$hup_pid"; fail "hup: still running 3 s after SIGHUP" "$work/hup.err"; }
+wait "$hup_pid" || rc=$?
+[ "$rc" -eq 0 ] || fail "hup: exit $rc" "$work/hup.err"
+[ -f "$HOME/Library/Application Support/Vantrel/settings.ini" ] || fail "hup: settings not saved" "$work/hup.err"
+echo "ok SIGHUP: exit 0, settings saved"
+
+# A 1 GB settings.ini (two good lines, then zeros; sparse): one line, the defaults, and the start
+# line within a second; the file is left as it is.
+settings=$HOME/Library/Application\ Support/Vantrel/settings.ini
+printf '[audio]\nsr=44100\n' >"$settings"
+truncate -s 1G "$settings"
+started=$(date +%s%N)
+"$app" --headless --audio null --quit-after-ms 100 2>"$work/big.err" || fail "big settings: exit $?" "$work/big.err"
+took=$(( ($(date +%s%N) - started) / 1000000 ))
+(( took < 1000 )) || fail "big settings: took $took ms" "$work/big.err"
+grep -qx 'settings.ini: larger than 64 KiB, skipped (the defaults are used, the file is left as it is)' "$work/big.err" ||
+  fail "big settings: not said" "$work/big.err"
+grep -q 'at 48000 Hz' "$work/big.err" || fail "big settings: not the defaults" "$work/big.err"
+[ "$(stat -c %s "$settings")" -eq 1073741824 ] || fail "big settings: the file was changed"
+echo "ok 1 GB settings.ini: $took ms, $(head -n 1 "$work/big.err")"

@@ -184,3 +184,39 @@ TEST(PresetFileWrite, SavesTheStateChunkAndReadsItBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reasons --state gives when it refuses a file, one per rule.
+TEST(PresetFiles, ARefusedFileSaysWhichRuleItBreaks) {
+  TempFolder dir;
+  WriteBytes(dir / "private.tlpreset", PresetBytes(340));
+  ::chmod((dir / "private.tlpreset").c_str(), 0600);
+  WriteBytes(dir / "short.tlpreset", PresetBytes(8));
+  WriteBytes(dir / "cut.tlpreset", PresetBytes(339));
+  WriteBytes(dir / "tag.tlpreset", PresetBytes(340, {0x54, 0x4C, 0x30, 0x31}));
+  fs::create_directory(dir / "folder.tlpreset");
+  const struct {
+    const char* name;
+    const char* refusal;
+  } cases[] = {
+      {"missing.tlpreset", "no such file"},
+      {"folder.tlpreset", "not a regular file"},
+      {"short.tlpreset", "not a preset file (smaller than 12 bytes)"},
+      {"cut.tlpreset", "not a preset file (its size is not 4 plus a multiple of 8 bytes)"},
+      {"tag.tlpreset", "not a preset file (it does not start with the preset tag)"},
+  };
+  for (const auto& c : cases) {
+    iplug::IByteChunk chunk;
+    std::string refusal;
+    EXPECT_FALSE(ReadPresetFile(dir / c.name, chunk, refusal)) << c.name;
+    EXPECT_EQ(refusal, c.refusal) << c.name;
+  }
+  EXPECT_TRUE(test_support::RunAsOrdinaryUser([&] {
+    iplug::IByteChunk chunk;
+    std::string refusal;
+    return !ReadPresetFile(dir / "private.tlpreset", chunk, refusal) && refusal == "permission denied";
+  }));
+}
+
+}  // namespace
