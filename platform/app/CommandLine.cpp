@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/app/PrintableText.h"
+
 namespace iplug {
 
 const char* const kUsage =
@@ -21,6 +23,8 @@ const char* const kUsage =
     "  --help                         this text\n";
 
 namespace {
+
+constexpr int kLongestRunMs = 24 * 60 * 60 * 1000;  // a day
 
 bool ParseInt(const char* text, int min, int max, int& out) {
   const char* end = text + std::strlen(text);
@@ -83,11 +87,11 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
         return error = "--buffer takes a frame count from 16 to 8192", std::nullopt;
       line.bufferFrames = number;
     } else if (name == "--quit-after-ms") {
-      if (!takeValue() || !ParseInt(value.c_str(), 1, 86400000, number))
-        return error = "--quit-after-ms takes a positive number of milliseconds", std::nullopt;
+      if (!takeValue() || !ParseInt(value.c_str(), 1, kLongestRunMs, number))
+        return error = "--quit-after-ms takes a number of milliseconds from 1 to 86400000 (a day)", std::nullopt;
       line.quitAfterMs = number;
     } else {
-      error = "unknown option \"" + arg + "\" (see --help)";
+      error = "unknown option \"" + PrintableText(arg) + "\" (see --help)";
       return std::nullopt;
     }
   }

@@ -33,8 +33,8 @@ int IPlugAPPHost::Run(const Options& options) {
     return 1;
   }
   // Last, so that it is the line a user reads.
-  std::fprintf(stderr, "playing through %s at %d Hz, %d-frame buffer; Ctrl+C quits\n", mDevice->Name().c_str(),
-               mStream.sampleRate, mStream.bufferFrames);
+  std::fprintf(stderr, "playing through %s at %d Hz, %d-frame buffer; Ctrl+C quits\n",
+               PrintableText(mDevice->Name()).c_str(), mStream.sampleRate, mStream.bufferFrames);
   mLoop.AddTimer(
       kIdlePeriod, [this] { mPlug->OnIdle(); }, /*runsWhenNested=*/false);
   if (options.quitAfterMs > 0)
@@ -76,7 +76,7 @@ bool IPlugAPPHost::OpenWindow(const Options& options) {
   if (tried && mWindow->Open(*mPlug, mLoop, reason)) return true;
   mWindow.reset();
   if (options.goOnWithoutWindow && !options.goOnWithoutWindow(reason)) return false;
-  if (tried) std::fprintf(stderr, "running without a window: %s\n", reason.c_str());
+  if (tried) std::fprintf(stderr, "running without a window: %s\n", PrintableText(reason).c_str());
   return true;
 }
 
@@ -115,7 +115,7 @@ void IPlugAPPHost::OpenMidi(const AppSettings& settings) {
   // JACK audio wants JACK MIDI; the others share ALSA's sequencer.
   const std::string api = settings.audioDriver == "jack" ? "jack" : "alsa";
   if (!mMidi.Open(settings.midiInput, api, sink, error) && !error.empty())
-    std::fprintf(stderr, "%s: running without MIDI input\n", error.c_str());
+    std::fprintf(stderr, "%s: running without MIDI input\n", PrintableText(error).c_str());
 }
 
 void IPlugAPPHost::OpenAudio(const AppSettings& settings) {
@@ -136,7 +136,7 @@ void IPlugAPPHost::OpenAudio(const AppSettings& settings) {
   std::string error;
   mDevice = mMakeDevice(settings.audioDriver);
   if (!mDevice->Open(mRequest, mCallback, error)) {
-    std::fprintf(stderr, "audio: %s\n", error.c_str());
+    std::fprintf(stderr, "audio: %s\n", PrintableText(error).c_str());
     ContinueOnNullDevice();
     return;
   }
@@ -160,7 +160,7 @@ bool IPlugAPPHost::StartAudio() {
   mPlug->OnReset();
   std::string error;
   if (mDevice->Start(error)) return true;
-  std::fprintf(stderr, "audio: %s\n", error.c_str());
+  std::fprintf(stderr, "audio: %s\n", PrintableText(error).c_str());
   return false;
 }
 
@@ -175,7 +175,8 @@ void IPlugAPPHost::WatchAudio() {
   const bool deviceSaysLost = mDevice->Failed() || !mDevice->IsRunning();
   if (!mLossWatch.IsLost(mLoop.CurrentTime(), mBuffersDelivered.load(std::memory_order_relaxed), deviceSaysLost))
     return;
-  std::fprintf(stderr, "audio lost: %s; continuing on the silent null device\n", mDevice->WhyLost().c_str());
+  std::fprintf(stderr, "audio lost: %s; continuing on the silent null device\n",
+               PrintableText(mDevice->WhyLost()).c_str());
   mLoop.RemoveTimer(mAudioWatch);
   // Its back end may never answer again (a stopped JACK server): the lost device stops calling
   // the plug-in at once, its close is waited for only briefly, and the null device takes over.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/app/JackServer.h"
+#include "platform/app/PrintableText.h"
 
 namespace iplug {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 // Runs on RtMidi's thread or inside its calls; only failures worth a line reach the terminal.
 void OnMidiError(RtMidiError::Type type, const std::string& text, void*) {
   if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING)
-    std::fprintf(stderr, "midi: %s\n", text.c_str());
+    std::fprintf(stderr, "midi: %s\n", PrintableText(text).c_str());
 }
 
 // Why an API offers no MIDI input, or empty when it can be tried. RtMidi's JACK side does not
@@ -86,7 +87,7 @@ void MidiInput::Close() {
     mIn->cancelCallback();
     mIn->closePort();
   } catch (const RtMidiError& e) {
-    std::fprintf(stderr, "midi: %s\n", e.getMessage().c_str());
+    std::fprintf(stderr, "midi: %s\n", PrintableText(e.getMessage()).c_str());
   }
   mIn.reset();
 }
@@ -111,9 +112,9 @@ std::string MidiInput::ListPorts() {
       RtMidiIn in(api, "Tawny Lark");
       const unsigned count = in.getPortCount();
       text.append(count == 0 ? " no input ports\n" : "\n");
-      for (unsigned i = 0; i < count; ++i) text.append("  \"").append(in.getPortName(i)).append("\"\n");
+      for (unsigned i = 0; i < count; ++i) text.append("  \"").append(PrintableText(in.getPortName(i))).append("\"\n");
     } catch (const RtMidiError& e) {
-      text.append(" ").append(ConstructionFailure(api, e)).append("\n");
+      text.append(" ").append(PrintableText(ConstructionFailure(api, e))).append("\n");
     }
   }
   return text;

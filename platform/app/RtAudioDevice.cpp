@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/app/JackServer.h"
+#include "platform/app/PrintableText.h"
 
 namespace iplug {
 namespace {
@@ -71,8 +72,8 @@ unsigned ChooseRate(RtAudio& audio, unsigned device, int requested) {
     if (std::find(rates.begin(), rates.end(), static_cast<unsigned>(requested)) != rates.end())
       return static_cast<unsigned>(requested);
     if (info.preferredSampleRate > 0) {
-      std::fprintf(stderr, "audio: %d Hz not offered by \"%s\", using %u Hz\n", requested, info.name.c_str(),
-                   info.preferredSampleRate);
+      std::fprintf(stderr, "audio: %d Hz not offered by \"%s\", using %u Hz\n", requested,
+                   PrintableText(info.name).c_str(), info.preferredSampleRate);
       return info.preferredSampleRate;
     }
   } catch (const RtAudioError&) {
@@ -137,7 +138,8 @@ bool RtAudioDevice::Open(const AudioRequest& request, AudioCallback callback, st
         mInfo.inputs = static_cast<int>(inParams.nChannels);
         opened = true;
       } catch (const RtAudioError& e) {
-        std::fprintf(stderr, "audio: input unavailable (%s), playing output only\n", e.getMessage().c_str());
+        std::fprintf(stderr, "audio: input unavailable (%s), playing output only\n",
+                     PrintableText(e.getMessage()).c_str());
       }
     }
     if (!opened) {
@@ -173,7 +175,7 @@ void RtAudioDevice::Abort() {
   try {
     if (mAudio->isStreamRunning()) mAudio->abortStream();
   } catch (const RtAudioError& e) {
-    std::fprintf(stderr, "audio: %s\n", e.getMessage().c_str());
+    std::fprintf(stderr, "audio: %s\n", PrintableText(e.getMessage()).c_str());
   }
 }
 
@@ -183,7 +185,7 @@ void RtAudioDevice::Close() {
   try {
     if (mAudio->isStreamOpen()) mAudio->closeStream();
   } catch (const RtAudioError& e) {
-    std::fprintf(stderr, "audio: %s\n", e.getMessage().c_str());
+    std::fprintf(stderr, "audio: %s\n", PrintableText(e.getMessage()).c_str());
   }
   mAudio.reset();
   // Counted on the audio thread, reported here: the audio thread does no I/O.
@@ -256,12 +258,12 @@ std::string RtAudioDevice::ListDevices() {
       for (unsigned i = 0; i < count; ++i) {
         const RtAudio::DeviceInfo info = audio.getDeviceInfo(i);
         if (!info.probed) continue;
-        text += "  \"" + info.name + "\" in " + std::to_string(info.inputChannels) + ", out " +
+        text += "  \"" + PrintableText(info.name) + "\" in " + std::to_string(info.inputChannels) + ", out " +
                 std::to_string(info.outputChannels) + ", preferred " + std::to_string(info.preferredSampleRate) +
                 " Hz\n";
       }
     } catch (const RtAudioError& e) {
-      text += " unavailable (" + e.getMessage() + ")\n";
+      text += " unavailable (" + PrintableText(e.getMessage()) + ")\n";
     }
   }
   text += "audio null:\n  \"null\" in 2, out 2, silent (no hardware)\n";

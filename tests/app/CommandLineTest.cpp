@@ -43,4 +43,20 @@ TEST(CommandLine, RejectsBadInputWithOneClearLine) {
   }
 }
 
+// A refusal names what is allowed, and echoes what it quotes in printable form.
+TEST(CommandLine, RefusalsNameTheRangeAndEscapeWhatTheyEcho) {
+  const struct {
+    std::vector<const char*> args;
+    const char* error;
+  } cases[] = {
+      {{"--quit-after-ms", "99999999999"}, "--quit-after-ms takes a number of milliseconds from 1 to 86400000 (a day)"},
+      {{"--\x1b]0;owned\x07"}, "unknown option \"--\\x1B]0;owned\\x07\" (see --help)"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 }  // namespace
