@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "FilterEngine/Params.h"
@@ -8,12 +9,26 @@ namespace fe {
 // The least oversampling factor each flavour runs at: CHAOS needs four times.
 inline constexpr int32_t kMinOversample[kNumFlavors] = {2, 2, 2, 2, 2, 4, 2, 2, 2, 2, 2};
 
-// Parameters smoothed once per base-rate sample, in the order of the smoothing states.
-// Slot 0 (PEAK) becomes the flavour's `peak`; the others reach it through SetExtra.
-inline constexpr int32_t kNumSmoothed = 13;
-inline constexpr int32_t kSmoothedParams[kNumSmoothed] = {
-    kPeak,           kTwinCutoffA,    kTwinCutoffB, kTwinResA,    kTwinResB, kTwinBalance, kStereoSpread,
-    kScreamHpCutoff, kScreamLpCutoff, kScreamHpRes, kScreamLpRes, kGateTail, kGateShape};
+// Parameters glided once per base-rate sample in the control rows, in parameter order: every
+// one with a PSmoothing but CUTOFF, which has a glide and a column of its own.
+constexpr bool IsSmoothedExtra(int param) { return kPInfo[param].smoothing != PSmoothing::kNone && param != kCutoff; }
+
+template <class Pick>
+constexpr int32_t CountParams(Pick pick) {
+  int32_t count = 0;
+  for (int param = 0; param < kNumParams; ++param) count += pick(param) ? 1 : 0;
+  return count;
+}
+
+inline constexpr int32_t kNumSmoothed = CountParams(IsSmoothedExtra);
+inline constexpr std::array<int32_t, kNumSmoothed> kSmoothedParams = [] {
+  std::array<int32_t, kNumSmoothed> params{};
+  int32_t slot = 0;
+  for (int param = 0; param < kNumParams; ++param) {
+    if (IsSmoothedExtra(param)) params[slot++] = param;
+  }
+  return params;
+}();
 
 // The smoothing slot of a parameter in kSmoothedParams (a parameter not listed fails to compile
 // where a constant is asked for).
@@ -30,20 +45,38 @@ static_assert(kPeakSlot == 0);
 inline constexpr int32_t kFirstExtraSlot = kPeakSlot + 1;
 inline constexpr int32_t kTwinCutoffASlot = SmoothedSlotOf(kTwinCutoffA);
 inline constexpr int32_t kScreamLpCutoffSlot = SmoothedSlotOf(kScreamLpCutoff);
+
+// The slots of one role, in slot order.
+template <PRole kRole, int32_t kCount>
+constexpr std::array<int32_t, kCount> SlotsOf(PParam except) {
+  std::array<int32_t, kCount> slots{};
+  int32_t n = 0;
+  for (int32_t slot = 0; slot < kNumSmoothed; ++slot) {
+    const int32_t param = kSmoothedParams[slot];
+    if (kPInfo[param].role == kRole && param != except) slots[n++] = slot;
+  }
+  return slots;
+}
+
+constexpr int32_t CountSlotsOf(PRole role, PParam except) {
+  return CountParams(
+      [role, except](int param) { return IsSmoothedExtra(param) && kPInfo[param].role == role && param != except; });
+}
+
 // The section cutoffs, smoothed in log2 Hz.
-inline constexpr int32_t kCutoffSlots[] = {kTwinCutoffASlot, SmoothedSlotOf(kTwinCutoffB),
-                                           SmoothedSlotOf(kScreamHpCutoff), kScreamLpCutoffSlot};
-// The section resonances, which the performance layer moves like PEAK.
-inline constexpr int32_t kResonanceSlots[] = {SmoothedSlotOf(kTwinResA), SmoothedSlotOf(kTwinResB),
-                                              SmoothedSlotOf(kScreamHpRes), SmoothedSlotOf(kScreamLpRes)};
+inline constexpr auto kCutoffSlots = SlotsOf<PRole::kCutoff, CountSlotsOf(PRole::kCutoff, kCutoff)>(kCutoff);
+// The section resonances, which the performance layer pulls as it pulls PEAK.
+inline constexpr auto kResonanceSlots = SlotsOf<PRole::kResonance, CountSlotsOf(PRole::kResonance, kPeak)>(kPeak);
 
 // Frequencies glide in log2 Hz, so that a sweep sounds even across octaves.
-constexpr bool IsLog2Smoothed(int slot) {
-  for (int32_t cutoffSlot : kCutoffSlots) {
-    if (slot == cutoffSlot) return true;
+inline constexpr std::array<bool, kNumSmoothed> kLog2Slots = [] {
+  std::array<bool, kNumSmoothed> log2{};
+  for (int32_t slot = 0; slot < kNumSmoothed; ++slot) {
+    log2[slot] = kPInfo[kSmoothedParams[slot]].smoothing == PSmoothing::kLog2;
   }
-  return false;
-}
+  return log2;
+}();
+constexpr bool IsLog2Smoothed(int slot) { return kLog2Slots[slot]; }
 
 // Samples between coefficient updates of the running flavours, and the shorter interval that
 // keeps a fast LFO's sweep smooth.

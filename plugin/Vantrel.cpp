@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr const char* kProcessingTexts[] = {"Med", "High"};
-
 iplug::Config VantrelConfig() {
   iplug::Config config;
   config.nParams = fe::kNumParams;
@@ -63,44 +61,22 @@ Vantrel::~Vantrel() = default;
 
 void Vantrel::RegisterParameter(int paramIdx) {
   const fe::PSpec& spec = fe::kPSpecs[paramIdx];
+  const fe::PInfo& info = fe::kPInfo[paramIdx];
   iplug::IParam* param = GetParam(paramIdx);
-  const int wholeDefault = static_cast<int>(spec.def);
-  switch (paramIdx) {
-    case fe::kFlavor:
-      param->InitEnum(spec.name, wholeDefault, fe::kFlavorTexts);
+  switch (info.kind) {
+    case fe::PKind::kEntries:
+      param->InitEnum(spec.name, static_cast<int>(spec.def), info.entries);
       break;
-    case fe::kSource:
-      param->InitEnum(spec.name, wholeDefault, fe::kSourceTexts);
-      break;
-    case fe::kProcessing:
-      param->InitEnum(spec.name, wholeDefault, kProcessingTexts);
-      break;
-    case fe::kPing:
-    case fe::kTwinDual:
-    case fe::kTwinLink:
-    case fe::kScreamDual:
-    case fe::kPerfXY:
-    case fe::kPerfWah:
-    case fe::kPerfKill:
-    case fe::kPerfRise:
-    case fe::kPerfDry:
+    case fe::PKind::kSwitch:
       param->InitBool(spec.name, spec.def >= 0.5);
       break;
-    case fe::kCutoff:
-    case fe::kTwinCutoffA:
-    case fe::kTwinCutoffB:
-    case fe::kScreamHpCutoff:
-    case fe::kScreamLpCutoff:
-      param->InitDouble(spec.name, spec.def, spec.min, spec.max, 0.01, "Hz", 0, "", iplug::IParam::ShapeExp());
-      break;
-    case fe::kGateTail:
-      param->InitDouble(spec.name, spec.def, spec.min, spec.max, 0.01, "x", 0, "", iplug::IParam::ShapeExp());
-      break;
-    case fe::kOutput:
-      param->InitDouble(spec.name, spec.def, spec.min, spec.max, 0.1, "dB");
-      break;
-    default:
-      param->InitDouble(spec.name, spec.def, spec.min, spec.max, 0.001);
+    case fe::PKind::kValue:
+      if (info.shape == fe::PShape::kExp) {
+        param->InitDouble(spec.name, spec.def, spec.min, spec.max, info.step, info.unit, 0, "",
+                          iplug::IParam::ShapeExp());
+      } else {
+        param->InitDouble(spec.name, spec.def, spec.min, spec.max, info.step, info.unit);
+      }
       break;
   }
 }

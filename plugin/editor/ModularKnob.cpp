@@ -28,15 +28,8 @@ constexpr const char* kMinusSign = "\xE2\x88\x92";  // U+2212
 constexpr float kEndHintHalfWidth = 17.f;
 constexpr float kEndHintClearHalfWidth = 9.f;
 
-bool IsTypeKnob(int p) { return p == fe::kType || p == fe::kTwinTypeA || p == fe::kTwinTypeB; }
-bool IsCutoffKnob(int p) {
-  return p == fe::kCutoff || p == fe::kTwinCutoffA || p == fe::kTwinCutoffB || p == fe::kScreamHpCutoff ||
-         p == fe::kScreamLpCutoff;
-}
-bool IsPercentKnob(int p) {
-  return p == fe::kPeak || p == fe::kTwinResA || p == fe::kTwinResB || p == fe::kScreamHpRes || p == fe::kScreamLpRes ||
-         p == fe::kDrive || p == fe::kMove || p == fe::kMix;
-}
+fe::PDisplay DisplayOf(int p) { return fe::kPInfo[p].display; }
+bool IsTypeKnob(int p) { return DisplayOf(p) == fe::PDisplay::kTypeWords; }
 
 std::string Format(const char* format, ...) {
   char text[kMaxReadoutChars + 1];
@@ -272,15 +265,16 @@ std::string ModularKnob::ReadoutText() const {
   if (!param) return {};
   const int p = Param(), f = vantrel_ui::ThemeFlavor(mPlug);
   const double v = GetValue();
-  if (p == fe::kSpeed) {
+  const fe::PDisplay shows = DisplayOf(p);
+  if (shows == fe::PDisplay::kSpeed) {
     const int source = mPlug ? static_cast<int>(mPlug->GetParam(fe::kSource)->Value()) : 0;
     if (source == 1) return Format("%.2f Hz", 0.05 * std::pow(40000.0, v));
     if (source == 0) return Format("%.0f ms", 20.0 * std::pow(100.0, v));
     return Format("%.0f ms", 20.0 * std::pow(200.0, v));
   }
-  if (IsCutoffKnob(p)) return Format("%.0f Hz", PlainValue());
-  if (IsPercentKnob(p)) return Format("%.0f%%", 100.0 * PlainValue());
-  if (IsTypeKnob(p)) {
+  if (shows == fe::PDisplay::kHz) return Format("%.0f Hz", PlainValue());
+  if (shows == fe::PDisplay::kPercent) return Format("%.0f%%", 100.0 * PlainValue());
+  if (shows == fe::PDisplay::kTypeWords) {
     if (f == fe::kFlavorChaos) {
       if (v <= 0.4) return "LP";
       if (v >= 0.6) return "BP";
