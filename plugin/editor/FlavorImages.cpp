@@ -21,7 +21,7 @@ std::vector<std::string> FlavorImageFiles(int f) {
     }
   if (theme.plate) files.emplace_back(theme.plate);
   files.emplace_back(kArtworkFiles[static_cast<size_t>(kArtIndex[static_cast<size_t>(f)])]);
-  if (f == fe::kFlavorTwin) files.emplace_back(kTwinDualArtworkFile);
+  if (const char* dual = kDualArtworkFiles[static_cast<size_t>(f)]) files.emplace_back(dual);
   return files;
 }
 

@@ -9,7 +9,7 @@ namespace vantrel_ui {
 std::string KnobBaseFile(const std::string& sheet);
 
 // The files flavour f shows in the editor: both knob sheets and their bases, the plate and the
-// printed artwork (TWIN's dual artwork too). The margins' grain is left out: only an editor
+// printed artwork (and its dual one, where the flavour has one). The margins' grain is left out: only an editor
 // larger than the panel shows it.
 std::vector<std::string> FlavorImageFiles(int f);
 
