@@ -30,5 +30,17 @@ echo "ok headless from the moved prefix"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$app" --audio null --midi-in off --quit-after-ms 1500 \
   2>"$work/window.err" || fail "window: exit $?" "$work/window.err"
 if grep -q 'running without a window' "$work/window.err"; then fail "window: none opened" "$work/window.err"; fi
-if grep -q 'not found\|not loaded' "$work/window.err"; then fail "window: resources missing" "$work/window.err"; fi
+if grep -q 'resources missing\|not loaded' "$work/window.err"; then fail "window: resources missing" "$work/window.err"; fi
 echo "ok window from the moved prefix, every font and image found"
+
+# The program copied without its resources: one line naming the folders searched, said before
+# the start line, which stays the last.
+mkdir -p "$work/alone"
+cp "$app" "$work/alone/"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$work/alone/tawny-lark" --audio null --midi-in off --quit-after-ms 1500 \
+  2>"$work/alone.err" || fail "alone: exit $?" "$work/alone.err"
+[ "$(grep -c '^igraphics:' "$work/alone.err")" -eq 1 ] || fail "alone: not one line" "$work/alone.err"
+grep -q "^igraphics: resources missing (first .*), looked in $work/alone/resources, " "$work/alone.err" ||
+  fail "alone: folders not named" "$work/alone.err"
+tail -n 1 "$work/alone.err" | grep -q 'Ctrl+C quits$' || fail "alone: a line after the start line" "$work/alone.err"
+echo "ok program alone: $(head -n 1 "$work/alone.err")"

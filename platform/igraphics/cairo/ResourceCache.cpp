@@ -3,6 +3,7 @@
 #include "platform/igraphics/cairo/ResourcePaths.h"
 #include "platform/igraphics/cairo/SystemFonts.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace iplug::igraphics {
@@ -11,6 +12,17 @@ namespace {
 // The face for text whose font id was never loaded: our own UI face, else the system's.
 constexpr const char* kDefaultFontFile = "Jost-Regular.ttf";
 constexpr const char* kSystemFallbackFamily = "sans-serif";
+
+// A program copied without its resources misses every image and font: one line says so, naming
+// the first file missed and the folders searched; later misses add nothing.
+void ReportMissingResource(const char* kind, const std::string& name) {
+  static std::atomic<bool> reported{false};
+  if (reported.exchange(true)) return;
+  std::string folders;
+  for (const std::string& root : ResourceRoots()) folders += (folders.empty() ? "" : ", ") + root;
+  std::fprintf(stderr, "igraphics: resources missing (first %s \"%s\"), looked in %s\n", kind, name.c_str(),
+               folders.c_str());
+}
 
 }  // namespace
 
@@ -26,12 +38,17 @@ IBitmap ResourceCache::LoadBitmap(const std::string& name, int frames, bool fram
   auto found = mImages.find(name);
   if (found == mImages.end()) {
     std::optional<std::shared_ptr<ImageData>> image = mDecoder.Take(name);
+    bool missing = false;  // a file taken from the decoder was found
     if (!image) {
       const std::string path = FindResource(name);
-      image = path.empty() ? nullptr : ImageData::Load(path);
+      missing = path.empty();
+      image = missing ? nullptr : ImageData::Load(path);
     }
     found = mImages.emplace(name, std::move(*image)).first;
-    if (!found->second) std::fprintf(stderr, "igraphics: image \"%s\" not found or unreadable\n", name.c_str());
+    if (missing)
+      ReportMissingResource("image", name);
+    else if (!found->second)
+      std::fprintf(stderr, "igraphics: image \"%s\" cannot be read\n", name.c_str());
   }
   if (!found->second) return {};
   return IBitmap(found->second, name, frames, framesAreHorizontal);
@@ -69,8 +86,10 @@ std::shared_ptr<FontFace> ResourceCache::LoadFontFile(const std::string& fileNam
     found = mFontFiles.emplace(fileName, path.empty() ? nullptr : FontFace::Load(path)).first;
     if (found->second)
       system_fonts::Register(path);
+    else if (path.empty())
+      ReportMissingResource("font file", fileName);
     else
-      std::fprintf(stderr, "igraphics: font file \"%s\" not found or unreadable\n", fileName.c_str());
+      std::fprintf(stderr, "igraphics: font file \"%s\" cannot be read\n", fileName.c_str());
   }
   return found->second;
 }
