@@ -2,10 +2,19 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
+
 namespace iplug::igraphics::system_fonts {
 namespace {
 
 const FcChar8* AsFc(const char* text) { return reinterpret_cast<const FcChar8*>(text); }
+
+// fontconfig keeps what it loads for the whole process; it is given back at exit, so that what
+// the process really leaks stays visible to leak checkers.
+void FreeAtExit() {
+  static const bool registered = std::atexit(FcFini) == 0;
+  (void)registered;
+}
 
 // Whether a matched font can draw codePoint as an outline (bitmap-only fonts cannot be scaled).
 bool DrawsAsOutline(FcPattern* font, char32_t codePoint) {
@@ -17,9 +26,13 @@ bool DrawsAsOutline(FcPattern* font, char32_t codePoint) {
 
 }  // namespace
 
-void Register(const std::string& path) { FcConfigAppFontAddFile(nullptr, AsFc(path.c_str())); }
+void Register(const std::string& path) {
+  FreeAtExit();
+  FcConfigAppFontAddFile(nullptr, AsFc(path.c_str()));
+}
 
 std::optional<FontFile> FileFor(char32_t codePoint, const std::string& family) {
+  FreeAtExit();
   FcPattern* pattern = FcPatternCreate();
   if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, AsFc(family.c_str()));
   FcPatternAddString(pattern, FC_FAMILY, AsFc("sans-serif"));
