@@ -51,7 +51,8 @@ class ResourceCache {
   std::shared_ptr<FontFace> mDefault;
   std::map<std::string, std::shared_ptr<FontFace>> mSystemFonts;  // by path and index
   std::map<char32_t, FontFace*> mFallbacks;                       // null: no font has it
-  ImageDecoder mDecoder;                                          // last: its worker stops before the rest goes
+  // Last, so that its worker stops before the rest goes.
+  ImageDecoder mDecoder;
 };
 
 }  // namespace iplug::igraphics
