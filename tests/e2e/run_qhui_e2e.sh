@@ -130,7 +130,12 @@ run_script surfaces
 expect_all_passed surfaces
 echo "ok flavour, entered value and surfaces"
 
-# 6. One capture per view mode.
+# 6. Every flavour, side and view switched to without a long stall of the main thread.
+run_script switches
+expect_all_passed switches
+echo "ok switches stay responsive"
+
+# 7. One capture per view mode.
 for mode in compact:460 perform:460 expanded:869; do
   run_script "${mode%%:*}"
   expect_all_passed "${mode%%:*}"
@@ -139,7 +144,7 @@ done
 grep -q '"detail":"begins=3 ends=3 ' "$work/perform.out/results.jsonl" || fail "perform: XY pad gestures"
 echo "ok view modes"
 
-# 7. Nobody answers the save prompt: the menu step fails once the step timeout has passed, the
+# 8. Nobody answers the save prompt: the menu step fails once the step timeout has passed, the
 # run goes on, and no preset file (nor its temporary) is left behind.
 QHUI_STEP_TIMEOUT=2 run_script save-prompt
 results=$work/save-prompt.out/results.jsonl
