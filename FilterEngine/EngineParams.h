@@ -12,7 +12,7 @@ struct EngineParams {
   double type = 0.0;
   double drive = 0.0;
   double mix = 1.0;
-  // 1, 2, 3 or 4 ask for factor 1, 2, 2 or 4; anything else for 2.
+  // 4 asks for x4, anything else for x2; a flavour that needs more runs at its least.
   int32_t oversample = 2;
 };
 

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+#include "FilterEngine/Oversampler.h"
 #include "FilterEngine/Params.h"
 
 namespace fe {
@@ -87,14 +88,27 @@ constexpr bool IsValidFlavor(int flavor) { return flavor >= 0 && flavor < kNumFl
 
 constexpr int MinOversampleFor(int flavor) { return IsValidFlavor(flavor) ? kMinOversample[flavor] : 2; }
 
-// Delay of the oversampling chain in base-rate samples for a running factor.
-constexpr int LatencyOfFactor(int factor) { return factor == 4 ? 46 : factor == 2 ? 31 : 0; }
+// The oversampling factors PROCESSING asks for: x2 on "Med", x4 on "High".
+inline constexpr int32_t kMedFactor = 2;
+inline constexpr int32_t kHighFactor = 4;
+constexpr bool IsHighQuality(double processing) { return processing >= 0.5; }
+constexpr int32_t RequestedFactor(bool highQuality) { return highQuality ? kHighFactor : kMedFactor; }
+// The factor a flavour runs at: the one asked for, raised to the flavour's least.
+constexpr int32_t RunningFactor(int flavor, int32_t requested) {
+  return requested > MinOversampleFor(flavor) ? requested : MinOversampleFor(flavor);
+}
+
+// Delay of the oversampling chain in base-rate samples: every half-band filter delays by its
+// centre tap at its own rate, once on the way up and once on the way down; x4's odd decimation
+// phase lands on the whole sample before the half.
+inline constexpr int kLatencyX2 = 2 * HalfBand::kCentre / 2;
+inline constexpr int kLatencyX4 = kLatencyX2 + 2 * HalfBand::kCentre / 4;
+static_assert(kLatencyX2 == 31 && kLatencyX4 == 46, "the latencies hosts were told");
+constexpr int LatencyOfFactor(int factor) { return factor == kHighFactor ? kLatencyX4 : kLatencyX2; }
 
 // The latency the plug-in reports for a flavour and a PROCESSING setting.
 constexpr int LatencyFor(int flavor, bool highQuality) {
-  const int wanted = highQuality ? 4 : 2;
-  const int minimum = MinOversampleFor(flavor);
-  return LatencyOfFactor(wanted > minimum ? wanted : minimum);
+  return LatencyOfFactor(RunningFactor(flavor, RequestedFactor(highQuality)));
 }
 
 }  // namespace fe

@@ -62,8 +62,7 @@ void FilterEngine::Init(double sampleRate, int newMaxBlock) {
   pingHigh = false;
   interval = kCoeffInterval;
 
-  oversample = p[kProcessing] > 0.5 ? 4 : 2;
-  if (IsValidFlavor(flavor)) oversample = std::max(oversample, kMinOversample[flavor]);
+  oversample = RunningFactor(flavor, RequestedFactor(IsHighQuality(p[kProcessing])));
 
   SetModSource(p[kSource]);
   mod.SetMove(std::clamp(p[kMove], -1.0, 1.0));
@@ -109,8 +108,8 @@ void FilterEngine::Init(double sampleRate, int newMaxBlock) {
 
 void FilterEngine::SetUpOversampler(Oversampler& os) const {
   os.Init(maxBlock);
-  os.factor = oversample == 4 ? 4 : oversample == 2 ? 2 : 1;
-  os.stageA.oddPhase = os.factor == 4;
+  os.factor = oversample;
+  os.stageA.oddPhase = os.factor == kHighFactor;
   os.stageB.oddPhase = 0;
 }
 
@@ -140,11 +139,11 @@ void FilterEngine::ApplyQuality() {
 
   for (auto& inst : instances) PrepareFlavor(*inst, osFs, CoeffIntervalFor(interval));
 
-  const int factor = oversample == 4 ? 4 : oversample == 2 ? 2 : 1;
+  const int factor = oversample;
   for (int c = 0; c < 2; ++c) {
     Oversampler& os = oversamplers[c];
     os.factor = factor;
-    os.stageA.oddPhase = factor == 4;
+    os.stageA.oddPhase = factor == kHighFactor;
     os.stageB.oddPhase = 0;
     os.Clear();
 

@@ -7,17 +7,6 @@ namespace fe {
 
 namespace {
 
-int FactorForRequest(int request) {
-  switch (request) {
-    case 1:
-      return 1;
-    case 4:
-      return 4;
-    default:
-      return 2;
-  }
-}
-
 // A non-finite value would pass any clamp and poison every filter state, so it is refused.
 double FiniteOr(double value, double previous) { return std::isfinite(value) ? value : previous; }
 
@@ -37,7 +26,7 @@ void FilterEngine::SetParam(PParam param, double value) {
   record.type = type;
   record.drive = drive;
   record.mix = mix;
-  record.oversample = p[kProcessing] >= 0.5 ? 4 : 2;
+  record.oversample = RequestedFactor(IsHighQuality(p[kProcessing]));
 
   switch (param) {
     case kFlavor:
@@ -65,7 +54,7 @@ void FilterEngine::SetParam(PParam param, double value) {
       SetParams(record);
       break;
     case kProcessing:
-      record.oversample = v >= 0.5 ? 4 : 2;
+      record.oversample = RequestedFactor(IsHighQuality(v));
       SetParams(record);
       break;
     case kSource:
@@ -118,7 +107,8 @@ void FilterEngine::SetParam(PParam param, double value) {
 
 void FilterEngine::SetParams(const EngineParams& params) {
   const int id = IsValidFlavor(params.flavor) ? params.flavor : kFlavorCream;
-  const int factor = std::max(FactorForRequest(params.oversample), kMinOversample[id]);
+  const bool highQuality = params.oversample == kHighFactor;
+  const int factor = RunningFactor(id, RequestedFactor(highQuality));
   pendingFlavor = id;
   pendingOversample = factor;
 
@@ -129,7 +119,7 @@ void FilterEngine::SetParams(const EngineParams& params) {
   mix = std::clamp(FiniteOr(params.mix, mix), 0.0, 1.0);
 
   // Only an explicit request for 4 reads back as PROCESSING on; any other request runs at 2.
-  p[kProcessing] = params.oversample == 4 ? 1.0 : 0.0;
+  p[kProcessing] = highQuality ? 1.0 : 0.0;
   p[kFlavor] = id;
   p[kCutoff] = cutoff;
   p[kPeak] = peak;

@@ -24,7 +24,7 @@ struct LanePair {
   __m128d v;
 
   LanePair() : v(_mm_setzero_pd()) {}
-  LanePair(double both) : v(_mm_set1_pd(both)) {}  // NOLINT: broadcast constants and coefficients
+  LanePair(double both) : v(_mm_set1_pd(both)) {}  // implicit: broadcasts constants and coefficients
   LanePair(double left, double right) : v(_mm_set_pd(right, left)) {}
   explicit LanePair(__m128d bits) : v(bits) {}
 
@@ -71,7 +71,7 @@ struct LanePair {
   double l = 0.0, r = 0.0;
 
   LanePair() = default;
-  LanePair(double both) : l(both), r(both) {}  // NOLINT: broadcast constants and coefficients
+  LanePair(double both) : l(both), r(both) {}  // implicit: broadcasts constants and coefficients
   LanePair(double left, double right) : l(left), r(right) {}
 
   double Left() const { return l; }

@@ -8,7 +8,7 @@ namespace fe {
 // of 63 samples stored twice, so every dot product reads 63 consecutive samples unwrapped.
 struct HalfBand {
   static constexpr int kTaps = 63;
-  static constexpr int kCentre = 31;
+  static constexpr int kCentre = (kTaps - 1) / 2;
 
   double taps[kTaps] = {};
   double upHist[2 * kTaps] = {};

@@ -22,7 +22,7 @@ struct IPattern {
   float mX1 = 0.f, mY1 = 0.f, mX2 = 0.f, mY2 = 0.f;  // linear: start and end points
   float mCX = 0.f, mCY = 0.f, mRadius = 0.f;         // radial: centre and radius
 
-  IPattern(const IColor& color) : mStops{{color, 0.f}} {}  // NOLINT: a colour is a pattern
+  IPattern(const IColor& color) : mStops{{color, 0.f}} {}  // implicit: a colour is a pattern
 
   static IPattern CreateLinearGradient(float x1, float y1, float x2, float y2,
                                        std::initializer_list<IColorStop> stops) {
