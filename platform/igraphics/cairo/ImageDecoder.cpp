@@ -42,6 +42,13 @@ std::optional<std::shared_ptr<ImageData>> ImageDecoder::Take(const std::string& 
   return image;
 }
 
+void ImageDecoder::Finish() {
+  std::unique_lock lock(mMutex);
+  mChanged.wait(lock, [this] {
+    return std::all_of(mJobs.begin(), mJobs.end(), [](const auto& job) { return job.second.state == State::Done; });
+  });
+}
+
 void ImageDecoder::Work() {
   std::unique_lock lock(mMutex);
   while (true) {

@@ -38,6 +38,8 @@ class ImageDecoder {
   // The image queued as name, now decoded (null when its file is unreadable), and forgotten by
   // the decoder; nullopt when name was never queued or already taken.
   std::optional<std::shared_ptr<ImageData>> Take(const std::string& name);
+  // Waits until every queued file is decoded (benchmarks and tests).
+  void Finish();
 
  private:
   enum class State { Queued, Decoding, Done };

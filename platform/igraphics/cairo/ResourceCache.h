@@ -21,6 +21,8 @@ class ResourceCache {
   // Starts decoding the named images on a worker, in this order, so a later LoadBitmap finds them
   // ready; names loaded or queued before are skipped.
   void Prefetch(const std::vector<std::string>& names);
+  // Waits until every prefetched image is decoded (benchmarks and tests).
+  void FinishPrefetch() { mDecoder.Finish(); }
   // An empty bitmap (width 0) when the image cannot be found or read.
   IBitmap LoadBitmap(const std::string& name, int frames = 1, bool framesAreHorizontal = false);
   // The image under name decoded from bytes in memory, the first time; later loads of name reuse it.
