@@ -23,7 +23,6 @@ void Flavor::SetExtra(PParam, double) {}
 void Flavor::Ping(double) {}
 double Flavor::DriveShape(double x) const { return PadeTanh(x); }
 bool Flavor::CanSelfOscillate() const { return true; }
-int Flavor::MinOversample() const { return 2; }
 void Flavor::OnInit() {}
 void Flavor::OnCoeffInterval() {}
 

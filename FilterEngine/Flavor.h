@@ -155,7 +155,6 @@ class Flavor {
   // Must leave the model untouched: the engine's drive calibration calls it.
   virtual double DriveShape(double x) const;
   virtual bool CanSelfOscillate() const;
-  virtual int MinOversample() const;
   virtual void OnInit();
   virtual void OnCoeffInterval();
 

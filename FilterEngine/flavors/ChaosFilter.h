@@ -55,7 +55,6 @@ class ChaosFilter final : public Flavor, public ChaosVoice<double> {
   // On the left instance, with the right one beside it.
   LanePair DriveShapeOf(const ChaosFilter& right, LanePair x) const;
   bool CanSelfOscillate() const override { return true; }
-  int MinOversample() const override { return 4; }
   void OnCoeffInterval() override;
 
   // One step of CHAOS BITE's smoothing, taken at every coefficient update.

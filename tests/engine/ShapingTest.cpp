@@ -128,7 +128,6 @@ TEST(FlavorBase, NewInstanceDefaultsAndBaseAnswers) {
   EXPECT_EQ(flavor.peak, 0.0);
   EXPECT_EQ(flavor.type, 0.0);
   EXPECT_TRUE(flavor.CanSelfOscillate());
-  EXPECT_EQ(flavor.MinOversample(), 2);
   for (double x : {-7.0, -0.3, 0.0, 0.8, 3.0}) EXPECT_EQ(flavor.DriveShape(x), fe::PadeTanh(x));
 }
 

@@ -132,7 +132,6 @@ TEST(AcidFilter, LowFrequencyGainFallsWithTheFeedback) {
 
 TEST(AcidFilter, FullPeakResonatesButNeverSustains) {
   EXPECT_FALSE(fe::AcidFilter().CanSelfOscillate());
-  EXPECT_EQ(fe::AcidFilter().MinOversample(), 2);
   for (double fc : {200.0, 1000.0, 5000.0}) {
     SCOPED_TRACE(fc);
     fe::AcidFilter filter;

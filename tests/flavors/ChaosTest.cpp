@@ -31,7 +31,6 @@ TEST(Chaos, DescribesItself) {
   fe::ChaosFilter filter;
   EXPECT_STREQ(filter.Name(), "CHAOS");
   EXPECT_TRUE(filter.CanSelfOscillate());
-  EXPECT_EQ(filter.MinOversample(), 4);
   EXPECT_EQ(filter.DriveShape(0.7), fe::PadeTanh(0.7));
 }
 

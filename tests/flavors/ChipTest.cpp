@@ -28,7 +28,6 @@ TEST(Chip, DescribesItself) {
   fe::ChipFilter filter;
   EXPECT_STREQ(filter.Name(), "CHIP");
   EXPECT_FALSE(filter.CanSelfOscillate());
-  EXPECT_EQ(filter.MinOversample(), 2);
   EXPECT_EQ(filter.DriveShape(0.5), fe::PadeTanh(0.5));
   EXPECT_EQ(filter.DriveShape(-1.0), -0.5);
   EXPECT_GT(filter.DriveShape(-1e6), -1.0);

@@ -64,7 +64,6 @@ TEST(Comb, DescribesItself) {
   fe::CombFilter filter;
   EXPECT_STREQ(filter.Name(), "COMB");
   EXPECT_TRUE(filter.CanSelfOscillate());
-  EXPECT_EQ(filter.MinOversample(), 2);
   EXPECT_EQ(filter.DriveShape(0.7), fe::PadeTanh(0.7));
 }
 

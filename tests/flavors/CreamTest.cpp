@@ -31,7 +31,6 @@ TEST(Cream, DescribesItself) {
   fe::CreamFilter filter;
   EXPECT_STREQ(filter.Name(), "CREAM");
   EXPECT_TRUE(filter.CanSelfOscillate());
-  EXPECT_EQ(filter.MinOversample(), 2);
   EXPECT_EQ(filter.DriveShape(0.7), fe::PadeTanh(0.7));
 }
 

@@ -49,7 +49,6 @@ TEST(Gate, DescribesItself) {
   fe::GateFilter filter;
   EXPECT_STREQ(filter.Name(), "GATE");
   EXPECT_FALSE(filter.CanSelfOscillate());
-  EXPECT_EQ(filter.MinOversample(), 2);
   EXPECT_EQ(filter.DriveShape(2.0), fe::PadeTanh(1.2) / 0.6);
 }
 

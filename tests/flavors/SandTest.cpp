@@ -67,7 +67,6 @@ TEST(SandFilter, BandRejectNotchSitsOnTheCutoff) {
 // cutoff for small signals, yet the ring still dies away.
 TEST(SandFilter, FullPeakResonatesButNeverSustains) {
   EXPECT_FALSE(fe::SandFilter().CanSelfOscillate());
-  EXPECT_EQ(fe::SandFilter().MinOversample(), 2);
   for (double fc : {1000.0, 4000.0}) EXPECT_NEAR(GainDb({.cutoff = fc, .peak = 1.0}, fc, 1e-3), 29.1, 0.2) << fc;
   for (double fc : {200.0, 1000.0, 5000.0}) {
     fe::SandFilter filter;

@@ -103,7 +103,6 @@ TEST(ScreamFilter, OpenedLowPassStopsBelowNyquist) {
 
 TEST(ScreamFilter, FullPeakSingsAtTheCutoff) {
   EXPECT_TRUE(fe::ScreamFilter().CanSelfOscillate());
-  EXPECT_EQ(fe::ScreamFilter().MinOversample(), 2);
   for (double fs : {96000.0, 192000.0}) {
     for (double fc : {250.0, 1000.0, 4000.0}) {
       for (double type : {0.0, 0.5}) {

@@ -54,7 +54,6 @@ TEST(Twin, DescribesItself) {
   fe::TwinFilter filter;
   EXPECT_STREQ(filter.Name(), "TWIN");
   EXPECT_TRUE(filter.CanSelfOscillate());
-  EXPECT_EQ(filter.MinOversample(), 2);
   EXPECT_EQ(filter.DriveShape(0.7), fe::PadeTanh(0.7));
 }
 

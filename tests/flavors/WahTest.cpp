@@ -44,7 +44,6 @@ TEST(Wah, DescribesItself) {
   fe::WahFilter filter;
   EXPECT_STREQ(filter.Name(), "WAH");
   EXPECT_FALSE(filter.CanSelfOscillate());
-  EXPECT_EQ(filter.MinOversample(), 2);
 }
 
 TEST(Wah, DriveShapeIsAsymmetricWithUnitSlopeThroughZero) {

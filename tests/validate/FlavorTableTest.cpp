@@ -35,7 +35,6 @@ TEST_P(FlavorModel, DescribesItselfAsTheTablesDo) {
   const std::unique_ptr<fe::Flavor> model = fe::FilterEngine::Make(id);
   EXPECT_STREQ(model->Name(), kRows[id].name);
   EXPECT_STREQ(fe::FlavorName(static_cast<fe::FlavorId>(id)), kRows[id].name);
-  EXPECT_EQ(model->MinOversample(), kRows[id].minOversample);
   EXPECT_EQ(fe::kMinOversample[id], kRows[id].minOversample);
   EXPECT_EQ(model->CanSelfOscillate(), kRows[id].canSelfOscillate);
 }
