@@ -2,9 +2,6 @@
 // knobs on plain paper (no scale ring of the single mode's big dial, no response plot).
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,22 +16,7 @@ namespace {
 
 using iplug::igraphics::IGraphics;
 using iplug::igraphics::IRECT;
-
-std::vector<uint32_t> PixelsIn(IGraphics& g, const IRECT& r) {
-  g.Draw();
-  cairo_surface_t* surface = g.GetSurface();
-  cairo_surface_flush(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  std::vector<uint32_t> pixels;
-  for (int y = static_cast<int>(r.T); y < static_cast<int>(r.B); ++y)
-    for (int x = static_cast<int>(r.L); x < static_cast<int>(r.R); ++x) {
-      uint32_t value;
-      std::memcpy(&value, data + y * stride + x * 4, sizeof value);
-      pixels.push_back(value);
-    }
-  return pixels;
-}
+using plugin_test::PixelsIn;
 
 struct DualCase {
   int flavor;

@@ -1,4 +1,8 @@
 #pragma once
+#include <cairo.h>
+
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +56,23 @@ std::vector<T*> ControlsOf(iplug::igraphics::IGraphics& g) {
   for (int i = 0; i < g.NControls(); ++i)
     if (auto* control = dynamic_cast<T*>(g.GetControl(i))) found.push_back(control);
   return found;
+}
+
+// The editor's pixels in r (whole pixels, row by row), drawn anew.
+inline std::vector<uint32_t> PixelsIn(iplug::igraphics::IGraphics& g, const iplug::igraphics::IRECT& r) {
+  g.Draw();
+  cairo_surface_t* surface = g.GetSurface();
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  std::vector<uint32_t> pixels;
+  for (int y = static_cast<int>(r.T); y < static_cast<int>(r.B); ++y)
+    for (int x = static_cast<int>(r.L); x < static_cast<int>(r.R); ++x) {
+      uint32_t value;
+      std::memcpy(&value, data + y * stride + x * 4, sizeof value);
+      pixels.push_back(value);
+    }
+  return pixels;
 }
 
 }  // namespace plugin_test

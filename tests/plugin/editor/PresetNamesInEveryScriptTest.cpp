@@ -1,8 +1,5 @@
 // Preset names in other scripts are readable in the bar and in its menu: the characters our
 // bundled fonts lack come from the installed fonts instead of drawing nothing.
-#include <cairo.h>
-
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,26 +7,10 @@
 
 namespace {
 
-using plugin_test::IGraphics;
 using plugin_test::IPopupMenu;
 using plugin_test::IRECT;
+using plugin_test::PixelsIn;
 using plugin_test::PresetBarTest;
-
-std::vector<uint32_t> PixelsIn(IGraphics& g, const IRECT& r) {
-  g.Draw();
-  cairo_surface_t* surface = g.GetSurface();
-  cairo_surface_flush(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  std::vector<uint32_t> pixels;
-  for (int y = static_cast<int>(r.T); y < static_cast<int>(r.B); ++y)
-    for (int x = static_cast<int>(r.L); x < static_cast<int>(r.R); ++x) {
-      uint32_t value;
-      std::memcpy(&value, data + y * stride + x * 4, sizeof value);
-      pixels.push_back(value);
-    }
-  return pixels;
-}
 
 // Two names that differ only in which characters our fonts lack they hold, at the same places.
 // Drawn as nothing (or as one missing-glyph mark), the two would look the same.
