@@ -109,34 +109,24 @@ void Oversampler::Clear() {
 const double* Oversampler::Up(const double* in, int n) {
   if (n <= 0) return buf.data();
   assert(static_cast<std::size_t>(n) * 4 <= buf.size());
-  switch (factor) {
-    case 2:
-      stageA.Up(in, n, buf.data());
-      break;
-    case 4:
-      stageA.Up(in, n, buf2x.data());
-      stageB.Up(buf2x.data(), 2 * n, buf.data());
-      break;
-    default:
-      std::copy(in, in + n, buf.begin());
-      break;
+  assert(factor == 2 || factor == 4);
+  if (factor == 4) {
+    stageA.Up(in, n, buf2x.data());
+    stageB.Up(buf2x.data(), 2 * n, buf.data());
+  } else {
+    stageA.Up(in, n, buf.data());
   }
   return buf.data();
 }
 
 void Oversampler::Down(const double* in, int n, double* out) {
   if (n <= 0) return;
-  switch (factor) {
-    case 2:
-      stageA.Down(in, 2 * n, out);
-      break;
-    case 4:
-      stageB.Down(in, 4 * n, buf2x.data());
-      stageA.Down(buf2x.data(), 2 * n, out);
-      break;
-    default:
-      std::copy(in, in + n, out);
-      break;
+  assert(factor == 2 || factor == 4);
+  if (factor == 4) {
+    stageB.Down(in, 4 * n, buf2x.data());
+    stageA.Down(buf2x.data(), 2 * n, out);
+  } else {
+    stageA.Down(in, 2 * n, out);
   }
 }
 

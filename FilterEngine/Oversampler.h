@@ -36,10 +36,10 @@ struct HalfBand {
   double DownAt(int newest) const;
 };
 
-// One channel's rate changer for x1, x2 or x4. Stage A sits between the base rate and twice
+// One channel's rate changer for x2 or x4. Stage A sits between the base rate and twice
 // it, stage B between twice and four times.
 struct Oversampler {
-  std::int32_t factor = 1;
+  std::int32_t factor = 2;
   HalfBand stageA;
   HalfBand stageB;
   std::vector<double> buf2x;

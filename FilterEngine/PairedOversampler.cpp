@@ -11,15 +11,6 @@ namespace {
 
 constexpr int kRing = HalfBand::kTaps;  // also the line's history, PairedOversampler::kHistory
 
-// Factor 1 (never selected by the engine, but handled as the one-channel oversampler does): a
-// plain copy of both channels. Returns whether it copied.
-bool CopiedThrough(int factor, const double* inLeft, const double* inRight, int n, double* outLeft, double* outRight) {
-  if (factor == 2 || factor == 4) return false;
-  std::copy(inLeft, inLeft + n, outLeft);
-  std::copy(inRight, inRight + n, outRight);
-  return true;
-}
-
 // The two rings (each stored twice) as one line of pairs, oldest sample first.
 void LineFromRings(const double* left, int leftPos, const double* right, int rightPos, LanePair* line) {
   for (int k = 0; k < kRing; ++k) line[k] = LanePair(left[leftPos + k], right[rightPos + k]);
@@ -76,11 +67,10 @@ void PairedOversampler::DownAlong(const LanePair* line, int count, bool oddPhase
 
 void PairedOversampler::Up(Oversampler& left, Oversampler& right, const double* inLeft, const double* inRight, int n) {
   if (n <= 0) return;
-  assert(left.factor == right.factor);
+  assert(left.factor == right.factor && (left.factor == 2 || left.factor == 4));
   assert(static_cast<std::size_t>(n) * 2 + kHistory <= lineA.size());
   double* outLeft = left.buf.data();
   double* outRight = right.buf.data();
-  if (CopiedThrough(left.factor, inLeft, inRight, n, outLeft, outRight)) return;
 
   HalfBand& aLeft = left.stageA;
   HalfBand& aRight = right.stageA;
@@ -113,9 +103,8 @@ void PairedOversampler::Up(Oversampler& left, Oversampler& right, const double* 
 void PairedOversampler::Down(Oversampler& left, Oversampler& right, const double* inLeft, const double* inRight, int n,
                              double* outLeft, double* outRight) {
   if (n <= 0) return;
-  assert(left.factor == right.factor);
+  assert(left.factor == right.factor && (left.factor == 2 || left.factor == 4));
   assert(static_cast<std::size_t>(n) * 4 + kHistory <= lineB.size());
-  if (CopiedThrough(left.factor, inLeft, inRight, n, outLeft, outRight)) return;
 
   HalfBand& aLeft = left.stageA;
   HalfBand& aRight = right.stageA;

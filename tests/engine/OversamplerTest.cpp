@@ -111,12 +111,6 @@ TEST(Oversampler, WithoutOddPhaseTheX4PeakSplitsOverTwoSamples) {
   EXPECT_NEAR(out[47], 0.634, 1e-3);
 }
 
-TEST(Oversampler, FactorOneIsAPlainCopy) {
-  fe::Oversampler os = MakeOversampler(1);
-  const std::vector<double> in = test_support::Sine(1000.0, 48000.0, 100);
-  EXPECT_EQ(RoundTrip(os, in), in);
-}
-
 TEST(Oversampler, UpWithNothingToDoReturnsTheBufferUntouched) {
   fe::Oversampler os = MakeOversampler(2);
   os.buf[0] = 42.0;
