@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 #include "FilterEngine/Oversampler.h"
 #include "FilterEngine/Params.h"
@@ -8,7 +9,11 @@
 namespace fe {
 
 // The least oversampling factor each flavour runs at: CHAOS needs four times.
-inline constexpr int32_t kMinOversample[kNumFlavors] = {2, 2, 2, 2, 2, 4, 2, 2, 2, 2, 2};
+inline constexpr int32_t kMinOversample[] = {2, 2, 2, 2, 2, 4, 2, 2, 2, 2, 2};
+static_assert(std::size(kMinOversample) == kNumFlavors, "one factor per flavour");
+
+// DRIVE is calibrated at this many evenly spaced points of its travel, both ends included.
+inline constexpr int kDriveSteps = 33;
 
 // Parameters glided once per base-rate sample in the control rows, in parameter order: every
 // one with a PSmoothing but CUTOFF, which has a glide and a column of its own.

@@ -13,7 +13,6 @@ namespace {
 
 constexpr double kLog2Of10Hz = 3.321928094887362;
 constexpr double kUndrivenSineRms = 0.17677669529663687;  // 0.25 / sqrt(2)
-constexpr int kDriveSteps = 33;
 constexpr int kCalibrationLength = 1024;
 
 int CoeffIntervalFor(int interval) { return interval < 2 ? 1 : interval; }

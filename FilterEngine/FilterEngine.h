@@ -108,7 +108,7 @@ class FilterEngine {
   OnePole<double> twinTypeB;
   OnePole<double> driveState;
   OnePole<double> mixState{1.0, 1.0};
-  double driveGain[kNumFlavors][33] = {};
+  double driveGain[kNumFlavors][kDriveSteps] = {};
   OnePoleBank<kNumSmoothed> smoothed;
   std::array<std::vector<double>, 2> inBuf;
   std::array<std::vector<double>, 2> outBuf;

@@ -50,8 +50,9 @@ void ForEachExtra(const Extras& extras, SetExtraFn&& setExtra) {
 double NextDither(uint32_t& seed) { return NextUniform(seed) * kDitherLevel; }
 
 double Interpolated(const double* gains, double driveState) {
-  const double d = std::clamp(driveState, 0.0, 1.0) * 32.0;
-  const int i = std::min(31, static_cast<int>(d));
+  constexpr int kLastStep = kDriveSteps - 1;
+  const double d = std::clamp(driveState, 0.0, 1.0) * kLastStep;
+  const int i = std::min(kLastStep - 1, static_cast<int>(d));
   return gains[i] + (gains[i + 1] - gains[i]) * (d - i);
 }
 

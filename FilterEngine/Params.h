@@ -53,6 +53,7 @@ enum PParam : int {
 };
 
 constexpr int kNumParams = 42;
+static_assert(kNumParams == kPerfStrike + 1, "one count for every parameter");
 constexpr int kFirstPerfParam = kPerfXY;
 
 // One row of the parameter table, in the parameter's own unit (Hz, dB, entry index, 0..1).
@@ -126,12 +127,15 @@ enum FlavorId : int {
 };
 
 constexpr int kNumFlavors = 11;
+static_assert(kNumFlavors == kFlavorChip + 1, "one count for every flavour");
 constexpr int kNumSources = 3;
 
 // Entries of the enumerated parameters, by value.
-constexpr const char* kFlavorTexts[kNumFlavors] = {"CREAM", "ACID", "SAND", "SCREAM", "LIQUID", "CHAOS",
-                                                   "GATE",  "TWIN", "COMB", "WAH",    "CHIP"};
-constexpr const char* kSourceTexts[kNumSources] = {"FOLLOW", "WAVE", "PLAY"};
+constexpr const char* kFlavorTexts[] = {"CREAM", "ACID", "SAND", "SCREAM", "LIQUID", "CHAOS",
+                                        "GATE",  "TWIN", "COMB", "WAH",    "CHIP"};
+constexpr const char* kSourceTexts[] = {"FOLLOW", "WAVE", "PLAY"};
+static_assert(std::size(kFlavorTexts) == kNumFlavors, "one text per flavour");
+static_assert(std::size(kSourceTexts) == kNumSources, "one text per source");
 constexpr const char* kProcessingTexts[] = {"Med", "High"};
 
 // How the host sees a parameter: a value, one of a list of entries, or a switch.

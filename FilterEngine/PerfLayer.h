@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "FilterEngine/Params.h"
 #include "FilterEngine/Smoothing.h"
@@ -15,7 +16,7 @@ namespace fe {
 class PerfLayer {
  public:
   // The TYPE each flavour moves to while the wah is engaged, by FlavorId.
-  static constexpr double kWah[kNumFlavors] = {0.5, 1.0, 0.0, 0.5, 0.5, 1.0, 0.0, 0.0, 0.0, 0.5, 0.4};
+  static constexpr double kWah[] = {0.5, 1.0, 0.0, 0.5, 0.5, 1.0, 0.0, 0.0, 0.0, 0.5, 0.4};
   // The least resonance while the wah is held, and the resonance the DROP rise pulls toward.
   static constexpr double kWahResonanceFloor = 0.7;
   static constexpr double kRiseResonance = 0.6;
@@ -96,5 +97,6 @@ class PerfLayer {
   void StepStrike();
   double PulledCutoff(double baseCut) const;
 };
+static_assert(std::size(PerfLayer::kWah) == kNumFlavors, "one TYPE per flavour");
 
 }  // namespace fe
