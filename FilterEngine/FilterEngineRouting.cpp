@@ -19,13 +19,8 @@ void FilterEngine::SetParam(PParam param, double value) {
 
   // The record starts from the newest request, so several changes in one block build on
   // each other rather than on the flavour that still runs.
-  EngineParams record;
+  EngineParams record = CoreSettings();
   record.flavor = pendingFlavor;
-  record.cutoff = cutoff;
-  record.peak = peak;
-  record.type = type;
-  record.drive = drive;
-  record.mix = mix;
   record.oversample = RequestedFactor(IsHighQuality(p[kProcessing]));
 
   switch (param) {
