@@ -5,6 +5,8 @@
 // through this table and the art generator draws the artwork through its inverse.
 #include <array>
 
+#include "FilterEngine/Params.h"
+
 namespace vantrel_ui {
 
 inline constexpr float kArtworkWidth = 460.f;
@@ -12,19 +14,22 @@ inline constexpr float kArtworkHeight = 640.f;
 inline constexpr int kNumArtSlots = 11;
 
 // The art slot of each flavour, in fe::FlavorId order.
-inline constexpr std::array<int, 11> kArtIndex{0, 1, 3, 4, 5, 6, 7, 2, 8, 9, 10};
+inline constexpr auto kArtIndex = std::to_array({0, 1, 3, 4, 5, 6, 7, 2, 8, 9, 10});
+static_assert(kArtIndex.size() == fe::kNumFlavors, "one art slot per flavour");
 
 // The artwork file of each art slot.
-inline constexpr std::array<const char*, kNumArtSlots> kArtworkFiles{
-    "cream-printed-v1.png",  "acid-printed-v1.png",   "twin-printed-v1.png",  "sand-printed-v1.png",
-    "scream-printed-v1.png", "liquid-printed-v1.png", "chaos-printed-v1.png", "gate-printed-v1.png",
-    "comb-printed-v1.png",   "wah-printed-v1.png",    "chip-printed-v1.png"};
+inline constexpr auto kArtworkFiles = std::to_array<const char*>(
+    {"cream-printed-v1.png", "acid-printed-v1.png", "twin-printed-v1.png", "sand-printed-v1.png",
+     "scream-printed-v1.png", "liquid-printed-v1.png", "chaos-printed-v1.png", "gate-printed-v1.png",
+     "comb-printed-v1.png", "wah-printed-v1.png", "chip-printed-v1.png"});
+static_assert(kArtworkFiles.size() == kNumArtSlots, "one artwork per art slot");
 // The artwork a flavour shows in dual mode, in fe::FlavorId order; null where the single one
 // serves both. TWIN and SCREAM put their two cutoff knobs where the single print has its big
 // dial's ring and its response plot, so each has a print laid out for its dual knobs.
-inline constexpr std::array<const char*, 11> kDualArtworkFiles{nullptr, nullptr, nullptr, "scream-dual-printed-v1.png",
-                                                               nullptr, nullptr, nullptr, "twin-dual-printed-v1.png",
-                                                               nullptr, nullptr, nullptr};
+inline constexpr auto kDualArtworkFiles =
+    std::to_array<const char*>({nullptr, nullptr, nullptr, "scream-dual-printed-v1.png", nullptr, nullptr, nullptr,
+                                "twin-dual-printed-v1.png", nullptr, nullptr, nullptr});
+static_assert(kDualArtworkFiles.size() == fe::kNumFlavors, "one entry per flavour");
 
 // Four stops per axis: first, two inner, last. Source stops in artwork units, destination stops
 // in panel points.

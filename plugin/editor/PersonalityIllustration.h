@@ -14,7 +14,7 @@ class Vantrel;
 // ignores the mouse. Main thread only.
 class PersonalityIllustration : public iplug::igraphics::IControl, public FlavorArt {
  public:
-  static constexpr const std::array<int, 11>& kArtIndex = vantrel_ui::kArtIndex;
+  static constexpr const auto& kArtIndex = vantrel_ui::kArtIndex;
 
   PersonalityIllustration(Vantrel* plug, const iplug::igraphics::IRECT& bounds);
 
