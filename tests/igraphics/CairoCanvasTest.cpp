@@ -171,6 +171,59 @@ TEST(CairoCanvas, RotatedScaledSpriteCellDoesNotBleedNeighbouringFrame) {
   EXPECT_GT(bluePixels, 900);
 }
 
+// A turned sprite whose edge is transparent lands exactly as it did under a turned clip with
+// its edge padded out (the knobs' frames are drawn so), although it is now composited as one box.
+TEST(CairoCanvas, TurnedSpriteWithClearEdgeMatchesTheTurnedClip) {
+  igraphics_test::ScratchDir dir;
+  constexpr int kSide = 24, kClearEdge = 3;
+  dir.WritePng("sprite.png", kSide, kSide, [](int x, int y, unsigned char* p) {
+    const bool inside = x >= kClearEdge && y >= kClearEdge && x < kSide - kClearEdge && y < kSide - kClearEdge;
+    p[0] = static_cast<unsigned char>(x * 37 + y * 11);
+    p[1] = static_cast<unsigned char>(x * 5 + y * 29);
+    p[2] = static_cast<unsigned char>(200 - x * y);
+    p[3] = inside ? static_cast<unsigned char>(120 + (x + y) * 3) : 0;
+  });
+  igraphics_test::ResourceDirOverride useDir(dir.Path());
+
+  struct Case {
+    float degrees, scale, x, y;
+  };
+  for (const Case& turn : {Case{0.7f, 0.994f, 20.3f, 21.6f}, Case{-1.4f, 1.f, 19.f, 22.f},
+                           Case{30.f, 1.7f, 24.5f, 24.5f}, Case{-97.f, 0.6f, 20.1f, 18.9f}}) {
+    FrameCanvas drawn(48, 48), expected(48, 48);
+    const IBitmap sprite = drawn.LoadBitmap("sprite.png");
+    ASSERT_EQ(sprite.W(), kSide);
+    for (FrameCanvas* c : {&drawn, &expected}) c->FillRect(COLOR_WHITE, IRECT(0, 0, 48, 48));
+    drawn.PathTransformSave();
+    drawn.PathTransformTranslate(turn.x, turn.y);
+    drawn.PathTransformRotate(turn.degrees);
+    drawn.PathTransformScale(turn.scale);
+    drawn.DrawBitmap(sprite, IRECT(-12, -12, 12, 12), 0, 0);
+    drawn.PathTransformRestore();
+    drawn.Finish();
+    expected.Finish();
+
+    cairo_t* cr = cairo_create(expected.GetSurface());
+    cairo_translate(cr, turn.x, turn.y);
+    cairo_rotate(cr, turn.degrees * M_PI / 180.0);
+    cairo_scale(cr, turn.scale, turn.scale);
+    cairo_rectangle(cr, -12, -12, kSide, kSide);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, sprite.GetData()->Surface(), -12, -12);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+
+    int differing = 0;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 48; ++x) {
+        const auto a = drawn.At(x, y), b = expected.At(x, y);
+        differing += a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+      }
+    EXPECT_EQ(differing, 0) << "turned " << turn.degrees << " degrees at scale " << turn.scale;
+  }
+}
+
 TEST(CairoCanvas, DegenerateTransformSkipsDrawAndKeepsLaterDraws) {
   FrameCanvas c(30, 30);
   for (float bad : {0.f, NAN, INFINITY}) {

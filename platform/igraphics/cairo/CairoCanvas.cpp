@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace iplug::igraphics {
@@ -49,6 +50,41 @@ cairo_pattern_t* MakeCairoPattern(const IPattern& p, float weight) {
   }
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
   return pattern;
+}
+
+bool Rotated(cairo_t* ctx) {
+  cairo_matrix_t m;
+  cairo_get_matrix(ctx, &m);
+  return m.xy != 0.0 || m.yx != 0.0;
+}
+
+void ClipTo(cairo_t* ctx, const IRECT& r) {
+  cairo_new_path(ctx);
+  cairo_rectangle(ctx, r.L, r.T, r.W(), r.H());
+  cairo_clip(ctx);
+}
+
+// The whole pixels that r covers once transformed: a clip Cairo applies as one box, where a
+// turned rectangle would make it composite each row apart (each at a fixed cost in pixman).
+void ClipToDeviceBounds(cairo_t* ctx, const IRECT& r) {
+  double left = std::numeric_limits<double>::max(), top = left;
+  double right = std::numeric_limits<double>::lowest(), bottom = right;
+  for (const auto& [x, y] : {std::pair{r.L, r.T}, std::pair{r.R, r.T}, std::pair{r.L, r.B}, std::pair{r.R, r.B}}) {
+    double dx = x, dy = y;
+    cairo_user_to_device(ctx, &dx, &dy);
+    left = std::min(left, dx);
+    right = std::max(right, dx);
+    top = std::min(top, dy);
+    bottom = std::max(bottom, dy);
+  }
+  cairo_matrix_t userSpace;
+  cairo_get_matrix(ctx, &userSpace);
+  cairo_identity_matrix(ctx);
+  cairo_new_path(ctx);
+  cairo_rectangle(ctx, std::floor(left), std::floor(top), std::ceil(right) - std::floor(left),
+                  std::ceil(bottom) - std::floor(top));
+  cairo_clip(ctx);
+  cairo_set_matrix(ctx, &userSpace);
 }
 
 }  // namespace
@@ -380,11 +416,14 @@ void CairoCanvas::DrawBitmap(const IBitmap& bitmap, const IRECT& r, int srcX, in
   cairo_surface_t* cell = bitmap.GetData()->Cell(srcX, srcY, w, h);
   if (!cell) return;
   cairo_save(mCtx);
-  cairo_new_path(mCtx);
-  cairo_rectangle(mCtx, r.L, r.T, r.W(), r.H());
-  cairo_clip(mCtx);
+  const bool rotated = Rotated(mCtx);
+  if (rotated)
+    ClipToDeviceBounds(mCtx, r);
+  else
+    ClipTo(mCtx, r);
   cairo_set_source_surface(mCtx, cell, r.L + std::max(0, -srcX), r.T + std::max(0, -srcY));
-  cairo_pattern_set_extend(cairo_get_source(mCtx), CAIRO_EXTEND_PAD);
+  // Turned, the picture's own edge bounds it: a turned clip would be composited row by row.
+  cairo_pattern_set_extend(cairo_get_source(mCtx), rotated ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_PAD);
   cairo_paint_with_alpha(mCtx, BlendWeight(blend));
   cairo_restore(mCtx);
 }
