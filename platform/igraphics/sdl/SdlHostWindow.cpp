@@ -165,13 +165,12 @@ void SdlHostWindow::OnWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_SHOWN:
       OnShown();
       break;
-    // Without a compositor an expose has lost the window's content.
+    // Without a compositor an expose has lost the window's content; SDL drops the window's
+    // surface on a resize and makes a new one at the next present. Either way the editor's own
+    // picture is whole, so showing it again is enough: drawing it anew cost a frame each time.
     case SDL_WINDOWEVENT_EXPOSED:
-      RedrawAll();
-      break;
-    // SDL drops the window's surface on a resize and makes a new one at the next present.
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      RedrawAll();
+      ShowAgain();
       break;
     case SDL_WINDOWEVENT_CLOSE:
       mLoop->RequestQuit();
@@ -210,11 +209,11 @@ void SdlHostWindow::OnShown() {
   mFrameTimer->Tick();
 }
 
-void SdlHostWindow::RedrawAll() {
+void SdlHostWindow::ShowAgain() {
   if (!Graphics() || !mFrameTimer) return;
-  Graphics()->SetAllControlsDirty();
   mFrameTimer->Start();
-  mFrameTimer->Tick();
+  // A frame with nothing to draw presents nothing, so the picture is presented here.
+  if (!Render() && !Graphics()->IsUIOpenDeferred()) Present();
 }
 
 bool SdlHostWindow::Shown() const {

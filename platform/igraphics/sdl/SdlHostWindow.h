@@ -45,8 +45,9 @@ class SdlHostWindow : public HostWindow, public igraphics::PlatformView {
   void OnKey(const SDL_KeyboardEvent& event);
   void OnText(const SDL_TextInputEvent& event);
   void OnShown();
-  // Everything dirty, drawn and presented at once (the timer is started if it is not running).
-  void RedrawAll();
+  // The editor's picture presented again, with whatever is dirty drawn first (the timer is
+  // started if it is not running).
+  void ShowAgain();
   bool Render();
   // Gives the window the editor's size when the editor asked for a new one.
   void FollowEditorSize();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The app with its window on a private X server: it opens and renders the editor, the window
-# shows more than one colour, and the app exits 0 both when the window closes and on SIGTERM.
+# shows more than one colour and shows it again once uncovered, and the app exits 0 both when
+# the window closes and on SIGTERM.
 # Runs inside xvfb-run (see CMakeLists.txt). Keeps the capture when SCREENSHOT is set.
 set -euo pipefail
 app=$1 probe=$2
@@ -38,6 +39,11 @@ wait_for_line close "ulvane/editor: first successful render after timer start, t
 sleep 0.3
 "$probe" capture "Tawny Lark" "$work/window.ppm" || { echo "FAIL: the window shows a single colour"; exit 1; }
 [ -n "${SCREENSHOT:-}" ] && cp "$work/window.ppm" "$SCREENSHOT"
+# Covered and uncovered, the window shows the same picture again: an expose presents it anew.
+"$probe" cover "Tawny Lark"
+sleep 0.3
+"$probe" capture "Tawny Lark" "$work/exposed.ppm" >/dev/null || { echo "FAIL: a single colour after an expose"; exit 1; }
+cmp -s "$work/window.ppm" "$work/exposed.ppm" || { echo "FAIL: the picture differs after an expose"; exit 1; }
 "$probe" close "Tawny Lark"
 expect_exit_0 close
 grep -q "ulvane/editor: viewDidMoveToWindow window=0, stopping timer" "$work/close.err" &&

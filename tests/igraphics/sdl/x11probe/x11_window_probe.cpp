@@ -1,12 +1,15 @@
 // Test helper for the window end-to-end run: finds the app's window on the X server, captures
-// it to a PPM file and says whether it shows more than one colour, or asks it to close the way
-// a window manager does.
+// it to a PPM file and says whether it shows more than one colour, covers it with another window
+// for a moment (so its content is lost and it is sent an expose), or asks it to close the way a
+// window manager does.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -58,6 +61,28 @@ int Capture(Display* display, Window window, const char* path) {
   return differing > 0 ? 0 : 2;
 }
 
+// A plain red window over the whole of window, shown then taken away: with no compositor and no
+// backing store, what it covered is the app's to draw again.
+int Cover(Display* display, Window window) {
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, window, &attributes);
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child);
+  XSetWindowAttributes cover{};
+  cover.override_redirect = True;
+  cover.background_pixel = 0xff0000;
+  const Window red = XCreateWindow(display, attributes.root, x, y, static_cast<unsigned>(attributes.width),
+                                   static_cast<unsigned>(attributes.height), 0, CopyFromParent, InputOutput,
+                                   CopyFromParent, CWOverrideRedirect | CWBackPixel, &cover);
+  XMapRaised(display, red);
+  XSync(display, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  XDestroyWindow(display, red);
+  XSync(display, False);
+  return 0;
+}
+
 int Close(Display* display, Window window) {
   XEvent event{};
   event.xclient.type = ClientMessage;
@@ -75,7 +100,7 @@ int Close(Display* display, Window window) {
 
 int main(int argc, char** argv) {
   if (argc < 3 || (std::strcmp(argv[1], "capture") == 0 && argc < 4)) {
-    std::fprintf(stderr, "usage: x11_window_probe find|capture|close NAME [OUT.ppm]\n");
+    std::fprintf(stderr, "usage: x11_window_probe find|capture|cover|close NAME [OUT.ppm]\n");
     return 1;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -86,6 +111,7 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "find") result = 0;
     if (command == "capture") result = Capture(display, window, argv[3]);
+    if (command == "cover") result = Cover(display, window);
     if (command == "close") result = Close(display, window);
   }
   XCloseDisplay(display);
