@@ -1,9 +1,11 @@
-// The worst frame of each kind of editor switch: the switch itself and the whole frame drawn
-// after it, as the window draws it. A flavour's first visit is timed in a fresh editor whose
-// background decodes have finished, as a player meets it a moment after the window shows;
-// a later visit comes back to a flavour shown before. Manual time: only that frame counts.
+// Each kind of editor switch: the switch itself and the whole frame drawn after it, as the window
+// draws it; the time is their mean and "worst_ms" the longest of them. A flavour's first visit is
+// timed in a fresh editor whose background decodes have finished, as a player meets it a moment
+// after the window shows; a later visit comes back to a flavour shown before. Manual time: only
+// that frame counts.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -38,6 +40,21 @@ std::string FlavorSurface(int f) {
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return "flavor-" + name;
 }
+
+// Hands each timed frame to the benchmark and keeps the longest.
+class FrameTimes {
+ public:
+  explicit FrameTimes(benchmark::State& state) : mState(state) {}
+  ~FrameTimes() { mState.counters["worst_ms"] = mWorst * 1e3; }
+  void Add(double seconds) {
+    mState.SetIterationTime(seconds);
+    mWorst = std::max(mWorst, seconds);
+  }
+
+ private:
+  benchmark::State& mState;
+  double mWorst = 0.0;
+};
 
 class Editor {
  public:
@@ -77,9 +94,10 @@ class Editor {
 
 void BM_FlavorFirstVisit(benchmark::State& state) {
   const std::string surface = FlavorSurface(static_cast<int>(state.range(0)));
+  FrameTimes frames(state);
   for (auto _ : state) {
     Editor editor;
-    state.SetIterationTime(editor.TimeFrame([&] { editor.Open(surface); }));
+    frames.Add(editor.TimeFrame([&] { editor.Open(surface); }));
   }
 }
 BENCHMARK(BM_FlavorFirstVisit)->DenseRange(1, fe::kNumFlavors - 1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -87,10 +105,11 @@ BENCHMARK(BM_FlavorFirstVisit)->DenseRange(1, fe::kNumFlavors - 1)->UseManualTim
 void BM_FlavorLaterVisit(benchmark::State& state) {
   const std::string surface = FlavorSurface(static_cast<int>(state.range(0)));
   Editor editor;
+  FrameTimes frames(state);
   for (auto _ : state) {
     editor.TimeFrame([&] { editor.Open(surface); });
     editor.TimeFrame([&] { editor.Open(FlavorSurface(fe::kFlavorCream)); });
-    state.SetIterationTime(editor.TimeFrame([&] { editor.Open(surface); }));
+    frames.Add(editor.TimeFrame([&] { editor.Open(surface); }));
     editor.Open(FlavorSurface(fe::kFlavorCream));
   }
 }
@@ -98,8 +117,9 @@ BENCHMARK(BM_FlavorLaterVisit)->DenseRange(1, fe::kNumFlavors - 1)->UseManualTim
 
 void BM_Compact(benchmark::State& state) {
   Editor editor;  // expanded
+  FrameTimes frames(state);
   for (auto _ : state) {
-    state.SetIterationTime(editor.TimeFrame([&] { editor.Press("tl-compact"); }));
+    frames.Add(editor.TimeFrame([&] { editor.Press("tl-compact"); }));
     editor.Press("tl-perform");  // the compact editor offers EXPAND in perform mode
     editor.TimeFrame([&] { editor.Press("tl-expand"); });
   }
@@ -109,10 +129,11 @@ BENCHMARK(BM_Compact)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_Expand(benchmark::State& state) {
   Editor editor;
   editor.Press("tl-compact");
+  FrameTimes frames(state);
   for (auto _ : state) {
     editor.Press("tl-perform");
     editor.Graphics().Draw();
-    state.SetIterationTime(editor.TimeFrame([&] { editor.Press("tl-expand"); }));
+    frames.Add(editor.TimeFrame([&] { editor.Press("tl-expand"); }));
     editor.TimeFrame([&] { editor.Press("tl-compact"); });
   }
 }
@@ -122,8 +143,9 @@ void BM_Perform(benchmark::State& state) {
   Editor editor;
   editor.Press("tl-compact");
   editor.Graphics().Draw();
+  FrameTimes frames(state);
   for (auto _ : state) {
-    state.SetIterationTime(editor.TimeFrame([&] { editor.Press("tl-perform"); }));
+    frames.Add(editor.TimeFrame([&] { editor.Press("tl-perform"); }));
     editor.TimeFrame([&] { editor.Press("tl-perform"); });
   }
 }
@@ -131,8 +153,9 @@ BENCHMARK(BM_Perform)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_BackSide(benchmark::State& state) {
   Editor editor;
+  FrameTimes frames(state);
   for (auto _ : state) {
-    state.SetIterationTime(editor.TimeFrame([&] { editor.Open("back"); }));
+    frames.Add(editor.TimeFrame([&] { editor.Open("back"); }));
     editor.TimeFrame([&] { editor.Open("back", false); });
   }
 }
