@@ -5,6 +5,7 @@
 
 #include "platform/igraphics/core/IGraphics.h"
 #include "plugin/Vantrel.h"
+#include "plugin/editor/FlavorImages.h"
 #include "plugin/editor/GrainTiles.h"
 #include "plugin/editor/MarginProfiles.h"
 #include "plugin/editor/VantrelUI.h"
@@ -73,7 +74,7 @@ void FlavorPanel::Draw(IGraphics& g) {
   const EditorGeometry geometry{g.Width(), g.Height()};
   const float ox = geometry.OffsetX(), oy = geometry.OffsetY();
   g.FillRect(vantrel_ui::themes[static_cast<size_t>(f)].paper, mRECT);
-  if (g.Width() > kPanelW || g.Height() > kPanelH) DrawMargins(g, f, ox, oy);
+  if (geometry.HasMargins()) DrawMargins(g, f, ox, oy);
   if (mPlates[static_cast<size_t>(f)].IsValid())
     g.DrawFittedBitmap(mPlates[static_cast<size_t>(f)], IRECT(ox, oy, ox + kPanelW, oy + kPanelH));
   DrawTitle(g, f, ox, oy, BackShown());
@@ -141,8 +142,7 @@ void FlavorPanel::DrawDarkening(IGraphics& g, float ox, float oy) {
 
 void FlavorPanel::DrawGrain(IGraphics& g, int f, float ox, float oy, bool back) {
   IBitmap& grain = mGrains[static_cast<size_t>(f)];
-  if (!grain.IsValid())
-    grain = g.LoadBitmap(std::string(vantrel_ui::kPalettes[static_cast<size_t>(f)].slug) + "-grain.png", 1, false, 1.f);
+  if (!grain.IsValid()) grain = g.LoadBitmap(vantrel_ui::GrainFile(f), 1, false, 1.f);
   if (!grain.IsValid()) return;
   const float tile = vantrel_ui::kGrainTileSize;
   const IBlend blend(EBlend::Default, back ? kBackGrainWeight : kFrontGrainWeight);

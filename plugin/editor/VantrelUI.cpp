@@ -287,5 +287,6 @@ void MakeVantrelLayout(IGraphics* graphics, Vantrel* plug) {
   RefreshVantrelTheme(&g, plug);
   // The shown flavour's images are loaded by now; with a window to show the editor in, every
   // other flavour's decode in the background, so no later switch waits for a file.
-  if (g.GetPlatformView()) g.GetResources().Prefetch(vantrel_ui::ImageFilesInVisitOrder(vantrel_ui::ThemeFlavor(plug)));
+  if (g.GetPlatformView())
+    g.GetResources().Prefetch(vantrel_ui::ImageFilesInVisitOrder(vantrel_ui::ThemeFlavor(plug), geometry.HasMargins()));
 }

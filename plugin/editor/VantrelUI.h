@@ -22,6 +22,8 @@ struct EditorGeometry {
   int height = kPanelHeight;
 
   bool IsWide() const { return width > kWideAbove; }
+  // Room around the panel, where its margins are drawn.
+  bool HasMargins() const { return width > kPanelWidth || height > kPanelHeight; }
   // Centring offsets of the panel: horizontal only in a compact editor.
   float OffsetX() const;
   float OffsetY() const;

@@ -108,7 +108,8 @@ CairoCanvas::CairoCanvas(int width, int height, float scale) { ResizeSurface(wid
 
 CairoCanvas::~CairoCanvas() {
   if (mCtx) cairo_destroy(mCtx);
-  if (mShadowMask) cairo_surface_destroy(mShadowMask);
+  for (Shadow& shadow : mShadows)
+    if (shadow.mask) cairo_surface_destroy(shadow.mask);
   cairo_surface_destroy(mSurface);
 }
 
@@ -467,9 +468,21 @@ void CairoCanvas::DrawFastDropShadow(const IRECT& inner, const IRECT& outer, flo
 }
 
 cairo_surface_t* CairoCanvas::ShadowMask(const ShadowKey& key) {
-  if (mShadowMask && key == mShadowKey) return mShadowMask;
-  if (mShadowMask) cairo_surface_destroy(mShadowMask);
-  mShadowMask = nullptr;
+  const auto kept =
+      std::find_if(mShadows.begin(), mShadows.end(), [&](const Shadow& s) { return s.mask && s.key == key; });
+  if (kept != mShadows.end()) {
+    std::rotate(mShadows.begin(), kept, kept + 1);
+    return mShadows.front().mask;
+  }
+  cairo_surface_t* mask = BuildShadowMask(key);
+  if (!mask) return nullptr;
+  if (mShadows.back().mask) cairo_surface_destroy(mShadows.back().mask);
+  std::rotate(mShadows.begin(), mShadows.end() - 1, mShadows.end());
+  mShadows.front() = {key, mask};
+  return mask;
+}
+
+cairo_surface_t* CairoCanvas::BuildShadowMask(const ShadowKey& key) {
   // Coverage along one axis at a pixel centre: 1 inside [lo, hi], linear to 0 over fade outside.
   const auto along = [fade = key.fade](float v, float lo, float hi) {
     const float outside = v < lo ? lo - v : (v > hi ? v - hi : 0.f);
@@ -492,8 +505,6 @@ cairo_surface_t* CairoCanvas::ShadowMask(const ShadowKey& key) {
       data[y * stride + x] =
           static_cast<unsigned char>(key.peak * fx[static_cast<size_t>(x)] * fy[static_cast<size_t>(y)] + 0.5f);
   cairo_surface_mark_dirty(mask);
-  mShadowMask = mask;
-  mShadowKey = key;
   return mask;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,16 +130,21 @@ class CairoCanvas {
   std::vector<bool> mTransformStack;
   bool mTransformValid = true;
 
-  // The last drop shadow's mask, kept while the next one asks for the same: the editor draws the
-  // same shadow under its panel every frame, and building the mask is most of its cost.
+  // The last two drop shadows' masks, newest first: the editor draws the same shadow under its
+  // panel every frame, blurred one of two ways (light or dark paper), and building a mask is most
+  // of a shadow's cost.
   struct ShadowKey {
     int width = 0, height = 0;
     float left = 0.f, top = 0.f, right = 0.f, bottom = 0.f, fade = 0.f, peak = 0.f;
     bool operator==(const ShadowKey&) const = default;
   };
+  struct Shadow {
+    ShadowKey key;
+    cairo_surface_t* mask = nullptr;
+  };
   cairo_surface_t* ShadowMask(const ShadowKey& key);
-  ShadowKey mShadowKey;
-  cairo_surface_t* mShadowMask = nullptr;
+  static cairo_surface_t* BuildShadowMask(const ShadowKey& key);
+  std::array<Shadow, 2> mShadows;
 };
 
 }  // namespace iplug::igraphics
