@@ -297,6 +297,43 @@ TEST(CairoCanvas, TextInkStaysInsideItsMeasuredBoxInEveryFont) {
   }
 }
 
+// Text drawn once is kept as its coverage: drawn again, in another colour, whole pixels away or
+// a fraction of a pixel away, it must land exactly as a first drawing there does.
+TEST(CairoCanvas, TextDrawnAgainLandsAsAFirstDrawing) {
+  struct Case {
+    float moveX, moveY, size, angle;
+    IColor colour;
+  };
+  const IColor translucentRed(140, 220, 30, 40);
+  for (const Case& again :
+       {Case{200.f, 0.f, 24.f, 0.f, COLOR_BLACK}, Case{200.f, 7.f, 13.f, 0.f, translucentRed},
+        Case{200.5f, 0.f, 24.f, 0.f, COLOR_BLACK}, Case{200.25f, 0.75f, 13.f, 0.f, translucentRed},
+        Case{200.f, 0.f, 24.f, 30.f, translucentRed}, Case{199.6f, 0.3f, 24.f, -12.f, COLOR_BLACK}}) {
+    FrameCanvas twice(400, 140), once(400, 140);
+    for (FrameCanvas* c : {&twice, &once}) {
+      ASSERT_TRUE(c->LoadFont("face", "Jost-Regular.ttf"));
+      c->FillRect(COLOR_WHITE, IRECT(0, 0, 400, 140));
+    }
+    const IText first(again.size, COLOR_BLACK, "face", EAlign::Near, EVAlign::Middle, again.angle);
+    const IText second = first.WithFGColor(again.colour);
+    const IRECT there = IRECT(10.3f, 50.6f, 190.3f, 90.6f).GetTranslated(again.moveX, again.moveY);
+    twice.DrawText(first, "Kalibrating 42", IRECT(10.3f, 50.6f, 190.3f, 90.6f));
+    twice.DrawText(second, "Kalibrating 42", there);
+    once.DrawText(second, "Kalibrating 42", there);
+    twice.Finish();
+    once.Finish();
+    int differing = 0, inked = 0;
+    for (int y = 0; y < 140; ++y)
+      for (int x = 200; x < 400; ++x) {
+        const auto a = twice.At(x, y), b = once.At(x, y);
+        differing += a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+        inked += b.g != 255;
+      }
+    EXPECT_EQ(differing, 0) << "moved " << again.moveX << "," << again.moveY << " turned " << again.angle;
+    EXPECT_GT(inked, 100);
+  }
+}
+
 TEST(CairoCanvas, InvalidUtf8IsDrawnAsReplacementCharacter) {
   for (const char* file : {"Jost-Regular.ttf", "Rancho-Regular.ttf"}) {
     FrameCanvas c(100, 40);

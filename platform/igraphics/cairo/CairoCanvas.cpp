@@ -11,6 +11,8 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -571,6 +573,11 @@ float CairoCanvas::PlaceReplacements(TextRun& run, size_t count, size_t first, f
 
 float CairoCanvas::MeasureText(const IText& text, const char* str, IRECT& bounds) {
   const TextRun run = Layout(text, str);
+  bounds = Place(text, run, bounds);
+  return run.width;
+}
+
+IRECT CairoCanvas::Place(const IText& text, const TextRun& run, const IRECT& bounds) {
   const float h = text.mSize;
   float x = bounds.L;
   if (text.mAlign == EAlign::Center)
@@ -582,8 +589,7 @@ float CairoCanvas::MeasureText(const IText& text, const char* str, IRECT& bounds
     y = bounds.MH() - 0.5f * h;
   else if (text.mVAlign == EVAlign::Bottom)
     y = bounds.B - h;
-  bounds = IRECT(x, y, x + run.width, y + h);
-  return run.width;
+  return IRECT(x, y, x + run.width, y + h);
 }
 
 std::vector<float> CairoCanvas::CaretStops(const IText& text, const char* str) {
@@ -596,17 +602,44 @@ void CairoCanvas::DrawText(const IText& text, const char* str, const IRECT& boun
   if (!CanDraw() || !str || !*str) return;
   const TextRun run = Layout(text, str);
   if (!run.face || run.glyphs.empty()) return;
-  IRECT box = bounds;
-  MeasureText(text, str, box);
+  const IRECT box = Place(text, run, bounds);
   const float baseline = box.T + run.face->Ascent() * run.scale;
 
   cairo_save(mCtx);
-  cairo_new_path(mCtx);
   if (text.mAngle != 0.f && Finite(text.mAngle)) {
     cairo_translate(mCtx, bounds.MW(), bounds.MH());
     cairo_rotate(mCtx, Radians(text.mAngle));
     cairo_translate(mCtx, -bounds.MW(), -bounds.MH());
   }
+  // The text's coverage depends only on the transform's linear part and where its origin falls
+  // within a pixel, so a mask made once serves wherever the same text lands the same way.
+  cairo_matrix_t toDevice;
+  cairo_get_matrix(mCtx, &toDevice);
+  double originX = box.L, originY = baseline;
+  cairo_user_to_device(mCtx, &originX, &originY);
+  const double pixelX = std::floor(originX), pixelY = std::floor(originY);
+  std::string key = text.mFont;
+  key += '\0';
+  key += str;
+  for (const double part : {static_cast<double>(text.mSize), toDevice.xx, toDevice.yx, toDevice.xy, toDevice.yy,
+                            originX - pixelX, originY - pixelY})
+    key.append(reinterpret_cast<const char*>(&part), sizeof part);
+  const TextMasks::Mask* mask = mTextMasks.Find(key);
+  if (!mask) {
+    AppendTextPath(text, run, box, baseline);
+    if (const std::optional<TextMasks::Mask> made = MakeTextMask(pixelX, pixelY)) mask = &mTextMasks.Add(key, *made);
+    cairo_new_path(mCtx);
+  }
+  if (mask) {
+    cairo_identity_matrix(mCtx);
+    SetSourceColor(text.mFGColor, blend);
+    cairo_mask_surface(mCtx, mask->surface, pixelX + mask->left, pixelY + mask->top);
+  }
+  cairo_restore(mCtx);
+}
+
+void CairoCanvas::AppendTextPath(const IText& text, const TextRun& run, const IRECT& box, float baseline) {
+  cairo_new_path(mCtx);
   for (const TextRun::Glyph& g : run.glyphs) {
     if (!g.face) {
       const float half = kReplacementHalf * text.mSize;
@@ -626,9 +659,37 @@ void CairoCanvas::DrawText(const IText& text, const char* str, const IRECT& boun
     cairo_append_path(mCtx, path);
     cairo_restore(mCtx);
   }
-  SetSourceColor(text.mFGColor, blend);
-  cairo_fill(mCtx);
-  cairo_restore(mCtx);
+}
+
+// The current path filled into an A8 surface just large enough for it, moved by whole device
+// pixels only, so its coverage is exactly what filling it in place gives.
+std::optional<TextMasks::Mask> CairoCanvas::MakeTextMask(double pixelX, double pixelY) {
+  cairo_matrix_t userSpace;
+  cairo_get_matrix(mCtx, &userSpace);
+  cairo_identity_matrix(mCtx);
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  cairo_path_extents(mCtx, &x0, &y0, &x1, &y1);
+  cairo_path_t* path = cairo_copy_path(mCtx);  // in device pixels
+  cairo_set_matrix(mCtx, &userSpace);
+  std::optional<TextMasks::Mask> mask;
+  if (x1 > x0 && y1 > y0) {
+    const int left = static_cast<int>(std::floor(x0 - pixelX)) - 1, top = static_cast<int>(std::floor(y0 - pixelY)) - 1;
+    const int width = static_cast<int>(std::ceil(x1 - pixelX)) + 1 - left;
+    const int height = static_cast<int>(std::ceil(y1 - pixelY)) + 1 - top;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_translate(cr, -(pixelX + left), -(pixelY + top));
+    cairo_append_path(cr, path);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
+      mask = TextMasks::Mask{surface, left, top};
+    else
+      cairo_surface_destroy(surface);
+  }
+  cairo_path_destroy(path);
+  return mask;
 }
 
 }  // namespace iplug::igraphics

@@ -2,6 +2,7 @@
 
 #include "platform/igraphics/cairo/IBitmap.h"
 #include "platform/igraphics/cairo/ResourceCache.h"
+#include "platform/igraphics/cairo/TextMasks.h"
 #include "platform/igraphics/core/IColor.h"
 #include "platform/igraphics/core/IPattern.h"
 #include "platform/igraphics/core/IRECT.h"
@@ -10,6 +11,7 @@
 #include <cairo.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,6 +112,10 @@ class CairoCanvas {
  private:
   struct TextRun;
   TextRun Layout(const IText& text, const char* str);
+  // Where run, set in text, lies in bounds by the text's alignment: its box, as tall as the size.
+  static IRECT Place(const IText& text, const TextRun& run, const IRECT& bounds);
+  void AppendTextPath(const IText& text, const TextRun& run, const IRECT& box, float baseline);
+  std::optional<TextMasks::Mask> MakeTextMask(double pixelX, double pixelY);
   // The face that draws cp in text set in face.
   FontFace* FaceFor(FontFace& face, char32_t cp);
   // Appends a piece of text drawn by one face (its first character at index first of the text)
@@ -145,6 +151,7 @@ class CairoCanvas {
   cairo_surface_t* ShadowMask(const ShadowKey& key);
   static cairo_surface_t* BuildShadowMask(const ShadowKey& key);
   std::array<Shadow, 2> mShadows;
+  TextMasks mTextMasks;
 };
 
 }  // namespace iplug::igraphics
