@@ -334,6 +334,15 @@ TEST(CairoCanvas, TextDrawnAgainLandsAsAFirstDrawing) {
   }
 }
 
+// Text far larger than the editor sets gets no mask, and is still drawn.
+TEST(CairoCanvas, TextTooLargeForAMaskIsStillDrawn) {
+  FrameCanvas c(200, 200);
+  ASSERT_TRUE(c.LoadFont("face", "Jost-Regular.ttf"));
+  c.DrawText(IText(3000.f, COLOR_BLACK, "face"), "W", IRECT(0, 0, 200, 200));
+  c.Finish();
+  EXPECT_FALSE(FindInk(c.GetSurface()).Empty());
+}
+
 TEST(CairoCanvas, InvalidUtf8IsDrawnAsReplacementCharacter) {
   for (const char* file : {"Jost-Regular.ttf", "Rancho-Regular.ttf"}) {
     FrameCanvas c(100, 40);

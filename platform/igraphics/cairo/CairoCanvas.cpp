@@ -618,16 +618,20 @@ void CairoCanvas::DrawText(const IText& text, const char* str, const IRECT& boun
   double originX = box.L, originY = baseline;
   cairo_user_to_device(mCtx, &originX, &originY);
   const double pixelX = std::floor(originX), pixelY = std::floor(originY);
+  const bool placed = std::isfinite(pixelX) && std::isfinite(pixelY);
   std::string key = text.mFont;
   key += '\0';
   key += str;
   for (const double part : {static_cast<double>(text.mSize), toDevice.xx, toDevice.yx, toDevice.xy, toDevice.yy,
                             originX - pixelX, originY - pixelY})
     key.append(reinterpret_cast<const char*>(&part), sizeof part);
-  const TextMasks::Mask* mask = mTextMasks.Find(key);
+  const TextMasks::Mask* mask = placed ? mTextMasks.Find(key) : nullptr;
   if (!mask) {
     AppendTextPath(text, run, box, baseline);
-    if (const std::optional<TextMasks::Mask> made = MakeTextMask(pixelX, pixelY)) mask = &mTextMasks.Add(key, *made);
+    if (const std::optional<TextMasks::Mask> made = placed ? MakeTextMask(pixelX, pixelY) : std::nullopt)
+      mask = &mTextMasks.Add(key, *made);
+    else
+      FillCurrent(text.mFGColor, blend);  // no mask for it: filled in place
     cairo_new_path(mCtx);
   }
   if (mask) {
@@ -662,7 +666,8 @@ void CairoCanvas::AppendTextPath(const IText& text, const TextRun& run, const IR
 }
 
 // The current path filled into an A8 surface just large enough for it, moved by whole device
-// pixels only, so its coverage is exactly what filling it in place gives.
+// pixels only, so its coverage is exactly what filling it in place gives. None for an empty path
+// or one larger than any text the editor sets, which would cost more to keep than to fill.
 std::optional<TextMasks::Mask> CairoCanvas::MakeTextMask(double pixelX, double pixelY) {
   cairo_matrix_t userSpace;
   cairo_get_matrix(mCtx, &userSpace);
@@ -672,7 +677,8 @@ std::optional<TextMasks::Mask> CairoCanvas::MakeTextMask(double pixelX, double p
   cairo_path_t* path = cairo_copy_path(mCtx);  // in device pixels
   cairo_set_matrix(mCtx, &userSpace);
   std::optional<TextMasks::Mask> mask;
-  if (x1 > x0 && y1 > y0) {
+  constexpr double kLargestMask = 1 << 22;  // pixels
+  if (x1 > x0 && y1 > y0 && (x1 - x0 + 3) * (y1 - y0 + 3) <= kLargestMask) {
     const int left = static_cast<int>(std::floor(x0 - pixelX)) - 1, top = static_cast<int>(std::floor(y0 - pixelY)) - 1;
     const int width = static_cast<int>(std::ceil(x1 - pixelX)) + 1 - left;
     const int height = static_cast<int>(std::ceil(y1 - pixelY)) + 1 - top;
