@@ -3,6 +3,7 @@
 # it, and jack_probe playing into it and listening to what comes out; last, the server stops
 # under the running app.
 set -euo pipefail
+. "$(dirname "$0")/server_stops.sh"
 
 # Where the system allows it, the run gets a /dev/shm of its own: jackd's table of servers there
 # keeps a slot for every server that ever ran under another name, and once its few slots are
@@ -81,19 +82,7 @@ app_pid=$!
 for _ in $(seq 100); do grep -q 'Ctrl+C quits' "$work/server-stops.err" && break; sleep 0.1; done
 grep -q '^playing through JACK' "$work/server-stops.err" || { echo "FAIL server-stops: not on JACK"; cat "$work/server-stops.err"; exit 1; }
 kill "$jackd_pid"; wait "$jackd_pid" || true; jackd_pid=
-lost='audio lost: JACK server stopped; continuing on the silent null device'
-for _ in $(seq 150); do grep -qxF "$lost" "$work/server-stops.err" && break; sleep 0.1; done
-grep -qxF "$lost" "$work/server-stops.err" || { echo "FAIL server-stops: loss not said"; cat "$work/server-stops.err"; exit 1; }
-kill -0 "$app_pid" || { echo "FAIL server-stops: the app ended"; cat "$work/server-stops.err"; exit 1; }
-kill -TERM "$app_pid"
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then
-  kill -KILL "$app_pid"; echo "FAIL server-stops: still running 5 s after SIGTERM"; cat "$work/server-stops.err"; exit 1
-fi
-rc=0; wait "$app_pid" || rc=$?
-[ "$rc" -eq 0 ] || { echo "FAIL server-stops: exit $rc"; cat "$work/server-stops.err"; exit 1; }
-[ "$(grep -c '^audio lost' "$work/server-stops.err")" -eq 1 ] || { echo "FAIL server-stops: said more than once"; cat "$work/server-stops.err"; exit 1; }
-echo "ok server-stops (said once, ran on, exit 0 on SIGTERM)"
+expect_loss_then_quit 'audio lost: JACK server stopped; continuing on the silent null device' 150
 
 # A server that stops answering (SIGSTOP): the app never waits on it. Ctrl+C ends a run within a
 # second, while playing, at start and while listing devices, with exit 0.

@@ -8,6 +8,7 @@
 # of the machine's own sound is touched: the server lives in a private runtime folder, every
 # client is pointed at it, and it is stopped by its process id on every way out.
 set -euo pipefail
+. "$(dirname "$0")/server_stops.sh"
 
 app=$1 probe=$2 server=${3:-pulseaudio}
 if [[ $server == pipewire && -z ${TL_E2E_DBUS:-} ]]; then
@@ -107,17 +108,4 @@ pids+=("$app_pid")
 for _ in $(seq 100); do grep -q 'Ctrl+C quits' "$work/server-stops.err" && break; sleep 0.1; done
 sleep 3
 kill "$server_pid"
-lost='audio lost: PulseAudio "AppOut" failed; continuing on the silent null device'
-for _ in $(seq 50); do grep -qxF "$lost" "$work/server-stops.err" && break; sleep 0.1; done
-grep -qxF "$lost" "$work/server-stops.err" || { echo "FAIL server-stops: loss not said"; cat "$work/server-stops.err"; exit 1; }
-kill -0 "$app_pid" || { echo "FAIL server-stops: the app ended"; cat "$work/server-stops.err"; exit 1; }
-kill -TERM "$app_pid"
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then
-  echo "FAIL server-stops: still running 5 s after SIGTERM"; cat "$work/server-stops.err"; exit 1
-fi
-rc=0; wait "$app_pid" || rc=$?
-[ "$rc" -eq 0 ] || { echo "FAIL server-stops: exit $rc"; cat "$work/server-stops.err"; exit 1; }
-[ "$(grep -c '^audio lost' "$work/server-stops.err")" -eq 1 ] ||
-  { echo "FAIL server-stops: said more than once"; cat "$work/server-stops.err"; exit 1; }
-echo "ok server-stops (said within 5 s, once, ran on, exit 0 on SIGTERM)"
+expect_loss_then_quit 'audio lost: PulseAudio "AppOut" failed; continuing on the silent null device' 50

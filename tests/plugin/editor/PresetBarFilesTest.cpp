@@ -345,19 +345,7 @@ TEST_F(PresetBarTest, ABrokenFileChosenFromTheMenuShowsThatItWasNotLoaded) {
 
 // The bar's pixels in the rows of its text, from column x0 up to x1, as drawn now.
 std::vector<uint32_t> BarPixels(IGraphics& g, const IRECT& bar, float x0, float x1) {
-  g.Draw();
-  cairo_surface_t* surface = g.GetSurface();
-  cairo_surface_flush(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  std::vector<uint32_t> pixels;
-  for (int y = static_cast<int>(bar.T) + 4; y < static_cast<int>(bar.B) - 4; ++y)
-    for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x) {
-      uint32_t value;
-      std::memcpy(&value, data + y * stride + x * 4, sizeof value);
-      pixels.push_back(value);
-    }
-  return pixels;
+  return plugin_test::PixelsIn(g, IRECT(x0, bar.T + 4.f, x1, bar.B - 4.f));
 }
 
 // A name too long for the bar is cut to fit between the arrows: the strips between the text box
