@@ -1,5 +1,3 @@
-#include <malloc.h>
-
 #include <memory>
 
 #include "app/VantrelDriverStart.h"
@@ -18,17 +16,10 @@ iplug::IPlugAPP* MakeVantrelWithDriver(const iplug::InstanceInfo& info) {
   return plug;
 }
 
-// Image decodes borrow tens of megabytes for a moment, on worker threads too. Left to itself
-// the allocator raises its threshold for mapping blocks of their own after the first such block
-// is freed, and then keeps the later ones in its arenas for good; a fixed threshold hands every
-// large buffer back to the system as soon as it is freed.
-constexpr int kOwnMappingFromBytes = 1 << 20;
-
 }  // namespace
 
 int main(int argc, char** argv) {
   iplug::PrepareStandardStreams();
-  mallopt(M_MMAP_THRESHOLD, kOwnMappingFromBytes);
   return iplug::RunStandalone(
       argc, argv, MakeVantrelWithDriver, [] { return std::make_unique<iplug::SdlHostWindow>(); }, GoOnWithoutEditor,
       [](const std::string& path, iplug::IByteChunk& chunk, std::string& refusal) {

@@ -1,8 +1,8 @@
 // Each kind of editor switch: the switch itself and the whole frame drawn after it, as the window
 // draws it; the time is their mean and "worst_ms" the longest of them. A flavour's first visit is
-// timed in a fresh editor whose background decodes have finished, as a player meets it a moment
-// after the window shows; a later visit comes back to a flavour shown before. Manual time: only
-// that frame counts.
+// timed in a fresh editor right after its first frame, with nothing of that flavour loaded, as a
+// player meets it who switches the moment the window shows; a later visit comes back to a flavour
+// shown before. Manual time: only that frame counts.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,7 +26,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A window that is always shown, so the editor decodes every flavour ahead as in the app.
+// A window that is always shown, as in the app.
 class ShownView : public PlatformView {
  public:
   bool Shown() const override { return true; }
@@ -61,7 +61,6 @@ class Editor {
   Editor() {
     setenv(kResourceDirEnv, VANTREL_BENCH_RESOURCES, 1);
     plug.OpenWindow(&view);
-    Graphics().GetResources().FinishPrefetch();
     Graphics().Draw();
   }
   ~Editor() { plug.CloseWindow(); }

@@ -1,7 +1,6 @@
 #pragma once
-// The image files each flavour's editor shows, for decoding them ahead of need.
+// The names of the image files a flavour's editor shows beside its themed ones.
 #include <string>
-#include <vector>
 
 namespace vantrel_ui {
 
@@ -10,13 +9,5 @@ std::string KnobBaseFile(const std::string& sheet);
 
 // The grain of flavour f's margins.
 std::string GrainFile(int f);
-
-// The files flavour f shows in the editor: both knob sheets and their bases, the plate and the
-// printed artwork (and its dual one, where the flavour has one), and with margins their grain.
-std::vector<std::string> FlavorImageFiles(int f, bool margins);
-
-// Every flavour's files, flavour current first, then the others nearest to it first: a player
-// stepping through the flavours finds the next ones ready soonest.
-std::vector<std::string> ImageFilesInVisitOrder(int current, bool margins);
 
 }  // namespace vantrel_ui

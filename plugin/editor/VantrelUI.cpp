@@ -285,8 +285,4 @@ void MakeVantrelLayout(IGraphics* graphics, Vantrel* plug) {
   // A rebuild at idle gets no push from the plug-in, so the new controls start from its values.
   for (int i = 0; i < plug->NParams(); ++i) g.UpdateControlsFromDelegate(i, plug->GetParam(i)->GetNormalized());
   RefreshVantrelTheme(&g, plug);
-  // The shown flavour's images are loaded by now; with a window to show the editor in, every
-  // other flavour's decode in the background, so no later switch waits for a file.
-  if (g.GetPlatformView())
-    g.GetResources().Prefetch(vantrel_ui::ImageFilesInVisitOrder(vantrel_ui::ThemeFlavor(plug), geometry.HasMargins()));
 }

@@ -34,7 +34,8 @@ inline uint32_t Hash(uint32_t x) {
   return x;
 }
 
-// Writes the surface as a PNG and releases it; false (reported) when the file cannot be written.
+// Writes the surface as a PNG, and beside it in the form the app keeps it in (KeptImage), and
+// releases it; false (reported) when a file cannot be written.
 bool Save(cairo_surface_t* surface, const std::filesystem::path& path);
 
 }  // namespace art

@@ -11,11 +11,11 @@
 
 namespace iplug::igraphics {
 
-std::shared_ptr<ImageData> ImageData::Load(const std::string& path, Packing packing) {
+std::shared_ptr<ImageData> ImageData::Load(const std::string& path) {
   int w = 0, h = 0, channels = 0;
   unsigned char* rgba = stbi_load(path.c_str(), &w, &h, &channels, 4);
   if (!rgba) return nullptr;
-  auto image = FromRGBA(rgba, w, h, packing);
+  auto image = FromRGBA(rgba, w, h);
   stbi_image_free(rgba);
   return image;
 }
@@ -31,10 +31,8 @@ std::shared_ptr<ImageData> ImageData::Decode(const void* bytes, size_t size) {
   return image;
 }
 
-std::shared_ptr<ImageData> ImageData::FromRGBA(const unsigned char* rgba, int width, int height, Packing packing) {
+std::shared_ptr<ImageData> ImageData::FromRGBA(const unsigned char* rgba, int width, int height) {
   if (!rgba || width <= 0 || height <= 0) return nullptr;
-  if (packing == Packing::IfLarge && static_cast<size_t>(width) * height * 4 > kPackAboveBytes)
-    return std::shared_ptr<ImageData>(new ImageData(PackedPixels::FromRGBA(rgba, width, height)));
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
@@ -50,6 +48,22 @@ std::shared_ptr<ImageData> ImageData::FromRGBA(const unsigned char* rgba, int wi
   }
   cairo_surface_mark_dirty(surface);
   return std::shared_ptr<ImageData>(new ImageData(surface, width, height));
+}
+
+std::shared_ptr<ImageData> ImageData::FromSurface(cairo_surface_t* surface) {
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  return std::shared_ptr<ImageData>(
+      new ImageData(surface, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)));
+}
+
+std::shared_ptr<ImageData> ImageData::FromPacked(std::unique_ptr<PackedPixels> packed) {
+  if (!packed) return nullptr;
+  return std::shared_ptr<ImageData>(new ImageData(std::move(packed)));
 }
 
 ImageData::ImageData(cairo_surface_t* surface, int width, int height)

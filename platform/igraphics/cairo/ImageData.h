@@ -17,23 +17,22 @@ namespace iplug::igraphics {
 // sprite cells drawn from it. A cell is drawn from its own copy so that filtering at its edges
 // can never pick up the neighbouring frame. Only the most recently made copies are kept, so a
 // sprite sheet swept through all its frames costs a few cells, not a second sheet. A large image
-// is kept packed (PackedPixels) and its cells are unpacked from there.
+// may be kept packed (PackedPixels, as the build writes the knob sheets) and its cells are
+// unpacked from there.
 //
-// Threads: made on any thread (the image decoder's worker included); once handed over, Cell and
-// Surface are called on the main thread only, as they keep what they make.
+// Threads: main thread only, as Cell and Surface keep what they make.
 class ImageData {
  public:
-  // Whether an image larger than kPackAboveBytes is kept packed. Packing costs about as much as
-  // decoding again, so it is done for images decoded ahead of need, not for one needed now.
-  enum class Packing { Never, IfLarge };
-
   // Reads a PNG (or any format stb_image knows); null when the file is missing or unreadable.
-  static std::shared_ptr<ImageData> Load(const std::string& path, Packing packing = Packing::Never);
+  static std::shared_ptr<ImageData> Load(const std::string& path);
   // Decodes an encoded image held in memory; null when the bytes are not one.
   static std::shared_ptr<ImageData> Decode(const void* bytes, size_t size);
   // Wraps raw straight-alpha RGBA bytes (width × height × 4).
-  static std::shared_ptr<ImageData> FromRGBA(const unsigned char* rgba, int width, int height,
-                                             Packing packing = Packing::Never);
+  static std::shared_ptr<ImageData> FromRGBA(const unsigned char* rgba, int width, int height);
+  // Takes over a premultiplied ARGB32 image surface; null when it is not one.
+  static std::shared_ptr<ImageData> FromSurface(cairo_surface_t* surface);
+  // Takes over packed pixels; null when there are none.
+  static std::shared_ptr<ImageData> FromPacked(std::unique_ptr<PackedPixels> packed);
 
   ~ImageData();
   ImageData(const ImageData&) = delete;
@@ -50,9 +49,6 @@ class ImageData {
 
   // More copies than the frames of every knob one flavour shows at once.
   static constexpr size_t kMaxCells = 32;
-  // Images whose pixels take more than this are kept packed: the knobs' sprite sheets, of which
-  // each knob draws one cell at a time. The plates and artworks drawn whole stay decoded.
-  static constexpr size_t kPackAboveBytes = size_t{4} << 20;
 
  private:
   ImageData(cairo_surface_t* surface, int width, int height);

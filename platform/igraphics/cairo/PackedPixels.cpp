@@ -10,25 +10,50 @@
 namespace iplug::igraphics {
 namespace {
 
-// Packing runs ahead of need on a worker; its speed matters more than the last few percent of size.
+// Packing runs once, at build time; a tighter level would save disk, not drawing time.
 constexpr int kDeflateLevel = Z_BEST_SPEED;
 
 }  // namespace
 
+size_t PackedPixels::TileCount(int width, int height) {
+  if (width <= 0 || height <= 0) return 0;
+  return static_cast<size_t>((width + kTileSize - 1) / kTileSize) *
+         static_cast<size_t>((height + kTileSize - 1) / kTileSize);
+}
+
 std::unique_ptr<PackedPixels> PackedPixels::FromRGBA(const unsigned char* rgba, int width, int height) {
   if (!rgba || width <= 0 || height <= 0) return nullptr;
   std::unique_ptr<PackedPixels> packed(new PackedPixels(width, height));
+  auto bytes = std::make_shared<std::vector<unsigned char>>();
   std::vector<uint32_t> scratch;
-  for (int row = 0; row < packed->TilesDown(); ++row)
-    for (int column = 0; column < packed->TilesAcross(); ++column) packed->PackTile(rgba, column, row, scratch);
-  packed->mTileStart.push_back(packed->mBytes.size());
-  packed->mBytes.shrink_to_fit();
+  const int tilesDown = (height + kTileSize - 1) / kTileSize;
+  for (int row = 0; row < tilesDown; ++row)
+    for (int column = 0; column < packed->TilesAcross(); ++column) packed->PackTile(rgba, column, row, *bytes, scratch);
+  packed->mTileStart.push_back(bytes->size());
+  bytes->shrink_to_fit();
+  packed->mBytes = bytes->data();
+  packed->mSize = bytes->size();
+  packed->mOwner = std::move(bytes);
   return packed;
 }
 
-PackedPixels::PackedPixels(int width, int height) : mWidth(width), mHeight(height) {}
+std::unique_ptr<PackedPixels> PackedPixels::FromTiles(int width, int height, const unsigned char* bytes, size_t size,
+                                                      std::vector<size_t> tileStarts,
+                                                      std::shared_ptr<const void> owner) {
+  const size_t tiles = TileCount(width, height);
+  if (tiles == 0 || tileStarts.size() != tiles + 1 || tileStarts.front() != 0 || tileStarts.back() != size ||
+      !std::is_sorted(tileStarts.begin(), tileStarts.end()))
+    return nullptr;
+  std::unique_ptr<PackedPixels> packed(new PackedPixels(width, height));
+  packed->mOwner = std::move(owner);
+  packed->mBytes = bytes;
+  packed->mSize = size;
+  packed->mTileStart = std::move(tileStarts);
+  return packed;
+}
 
-void PackedPixels::PackTile(const unsigned char* rgba, int column, int row, std::vector<uint32_t>& scratch) {
+void PackedPixels::PackTile(const unsigned char* rgba, int column, int row, std::vector<unsigned char>& packed,
+                            std::vector<uint32_t>& scratch) {
   const int x0 = column * kTileSize, y0 = row * kTileSize;
   const int w = std::min(kTileSize, mWidth - x0), h = std::min(kTileSize, mHeight - y0);
   scratch.resize(static_cast<size_t>(w) * h);
@@ -36,23 +61,22 @@ void PackedPixels::PackTile(const unsigned char* rgba, int column, int row, std:
     const unsigned char* src = rgba + (static_cast<size_t>(y0 + y) * mWidth + x0) * 4;
     for (int x = 0; x < w; ++x, src += 4) scratch[static_cast<size_t>(y) * w + x] = PremultipliedPixel(src);
   }
-  const size_t start = mBytes.size();
+  const size_t start = packed.size();
   const uLong rawBytes = static_cast<uLong>(scratch.size() * sizeof(uint32_t));
   uLongf packedBytes = compressBound(rawBytes);
-  mBytes.resize(start + packedBytes);
-  compress2(mBytes.data() + start, &packedBytes, reinterpret_cast<const Bytef*>(scratch.data()), rawBytes,
+  packed.resize(start + packedBytes);
+  compress2(packed.data() + start, &packedBytes, reinterpret_cast<const Bytef*>(scratch.data()), rawBytes,
             kDeflateLevel);
-  mBytes.resize(start + packedBytes);
+  packed.resize(start + packedBytes);
   mTileStart.push_back(start);
 }
-
 bool PackedPixels::UnpackTile(int column, int row, std::vector<uint32_t>& pixels) const {
   const size_t index = static_cast<size_t>(row) * TilesAcross() + column;
   const int w = std::min(kTileSize, mWidth - column * kTileSize), h = std::min(kTileSize, mHeight - row * kTileSize);
   pixels.resize(static_cast<size_t>(w) * h);
   uLongf rawBytes = static_cast<uLongf>(pixels.size() * sizeof(uint32_t));
   const size_t start = mTileStart[index];
-  return uncompress(reinterpret_cast<Bytef*>(pixels.data()), &rawBytes, mBytes.data() + start,
+  return uncompress(reinterpret_cast<Bytef*>(pixels.data()), &rawBytes, mBytes + start,
                     static_cast<uLong>(mTileStart[index + 1] - start)) == Z_OK &&
          rawBytes == pixels.size() * sizeof(uint32_t);
 }

@@ -1,5 +1,6 @@
 #include "platform/igraphics/cairo/ResourceCache.h"
 
+#include "platform/igraphics/cairo/KeptImage.h"
 #include "platform/igraphics/cairo/ResourcePaths.h"
 #include "platform/igraphics/cairo/SystemFonts.h"
 
@@ -26,25 +27,21 @@ void ReportMissingResource(const char* kind, const std::string& name) {
 
 }  // namespace
 
-void ResourceCache::Prefetch(const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
-    if (mImages.count(name)) continue;
-    // A missing file is left for LoadBitmap to report.
-    if (const std::string path = FindResource(name); !path.empty()) mDecoder.Queue(name, path);
+std::shared_ptr<ImageData> ResourceCache::ReadImage(const std::string& name, bool& missing) {
+  if (const std::string kept = FindResource(name + kKeptImageSuffix); !kept.empty()) {
+    if (auto image = LoadKeptImage(kept)) return image;
+    std::fprintf(stderr, "igraphics: kept image \"%s\" is damaged; decoding \"%s\"\n", kept.c_str(), name.c_str());
   }
+  const std::string path = FindResource(name);
+  missing = path.empty();
+  return missing ? nullptr : ImageData::Load(path);
 }
 
 IBitmap ResourceCache::LoadBitmap(const std::string& name, int frames, bool framesAreHorizontal) {
   auto found = mImages.find(name);
   if (found == mImages.end()) {
-    std::optional<std::shared_ptr<ImageData>> image = mDecoder.Take(name);
-    bool missing = false;  // a file taken from the decoder was found
-    if (!image) {
-      const std::string path = FindResource(name);
-      missing = path.empty();
-      image = missing ? nullptr : ImageData::Load(path);
-    }
-    found = mImages.emplace(name, std::move(*image)).first;
+    bool missing = false;
+    found = mImages.emplace(name, ReadImage(name, missing)).first;
     if (missing)
       ReportMissingResource("image", name);
     else if (!found->second)

@@ -2,7 +2,7 @@
 
 #include "platform/igraphics/cairo/FontFace.h"
 #include "platform/igraphics/cairo/IBitmap.h"
-#include "platform/igraphics/cairo/ImageDecoder.h"
+#include "platform/igraphics/cairo/ImageData.h"
 
 #include <cstddef>
 #include <map>
@@ -15,14 +15,10 @@ namespace iplug::igraphics {
 
 // The bitmaps and fonts of one graphics context, kept for its whole life (relayouts included).
 // A file that could not be loaded is remembered as missing, so asking again costs no file access.
-// Images may be decoded ahead of need on the decoder's worker; the cache itself is main-thread only.
+// An image is taken in the form the build kept it in (KeptImage) where there is one, so loading
+// it costs a file mapping, not a decode. Main thread only.
 class ResourceCache {
  public:
-  // Starts decoding the named images on a worker, in this order, so a later LoadBitmap finds them
-  // ready; names loaded or queued before are skipped.
-  void Prefetch(const std::vector<std::string>& names);
-  // Waits until every prefetched image is decoded (benchmarks and tests).
-  void FinishPrefetch() { mDecoder.Finish(); }
   // An empty bitmap (width 0) when the image cannot be found or read.
   IBitmap LoadBitmap(const std::string& name, int frames = 1, bool framesAreHorizontal = false);
   // The image under name decoded from bytes in memory, the first time; later loads of name reuse it.
@@ -42,6 +38,9 @@ class ResourceCache {
   FontFace* GetFallbackFace(char32_t codePoint, const FontFace& lacking);
 
  private:
+  // The image file name, from its kept form where the build left one; sets missing when neither
+  // is found.
+  static std::shared_ptr<ImageData> ReadImage(const std::string& name, bool& missing);
   std::shared_ptr<FontFace> LoadFontFile(const std::string& fileName);
   FontFace* LoadSystemFont(const std::string& path, int index);
 
@@ -53,8 +52,6 @@ class ResourceCache {
   std::shared_ptr<FontFace> mDefault;
   std::map<std::string, std::shared_ptr<FontFace>> mSystemFonts;  // by path and index
   std::map<char32_t, FontFace*> mFallbacks;                       // null: no font has it
-  // Last, so that its worker stops before the rest goes.
-  ImageDecoder mDecoder;
 };
 
 }  // namespace iplug::igraphics

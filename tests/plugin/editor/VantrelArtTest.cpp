@@ -1,12 +1,16 @@
 // The generated editor images, read back from the build: the sizes the editor's loaders rely on,
 // knob cells that never bleed into each other, mostly transparent grain, and margin profiles
-// that meet at the corners the panel fixes.
+// that meet at the corners the panel fixes; and every image kept beside its PNG in the form the
+// app loads, with the PNG's own pixels.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/igraphics/cairo/ImageData.h"
+#include "platform/igraphics/cairo/KeptImage.h"
 #include "platform/igraphics/cairo/ResourcePaths.h"
 #include "plugin/editor/FlavorPalette.h"
 #include "plugin/editor/IllustrationSlices.h"
@@ -33,6 +37,31 @@ struct KnobSheet {
   const char* suffix;
   int cell;  // the size of the dial it serves, in points at draw scale 1
 };
+
+TEST(VantrelArt, EveryImageIsKeptWithThePixelsItsPngDecodesTo) {
+  const std::filesystem::path folder = std::filesystem::path(iplug::igraphics::FindResource("cream.png")).parent_path();
+  ASSERT_FALSE(folder.empty());
+  int images = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".png") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ++images;
+    auto decoded = ImageData::Load(entry.path().string());
+    auto kept = iplug::igraphics::LoadKeptImage(entry.path().string() + iplug::igraphics::kKeptImageSuffix);
+    ASSERT_TRUE(decoded && kept);
+    ASSERT_EQ(kept->Width(), decoded->Width());
+    ASSERT_EQ(kept->Height(), decoded->Height());
+    cairo_surface_t* a = kept->Surface();
+    cairo_surface_t* b = decoded->Surface();
+    for (int y = 0; y < decoded->Height(); ++y)
+      ASSERT_EQ(std::memcmp(cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a),
+                            cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b),
+                            static_cast<size_t>(decoded->Width()) * 4),
+                0)
+          << "row " << y;
+  }
+  EXPECT_GT(images, 0);
+}
 
 TEST(VantrelArt, KnobSheetsHold129FramesInTwelveColumnsAtTheDialSize) {
   for (const auto& palette : vantrel_ui::kPalettes)
