@@ -185,20 +185,23 @@ TEST_F(TextEntryTest, ClickInsidePlacesTheCaretAndDragSelects) {
   EXPECT_TRUE(events.empty());
 }
 
-TEST_F(TextEntryTest, EntryIsDrawnWithItsColours) {
+TEST_F(TextEntryTest, EntryIsDrawnWithItsColoursAndTheSelectionInReverse) {
   Open("0.500");
   const IRECT r = Entry().GetRECT();
-  const auto countSelectionPixels = [&] {
+  // Pixels wholly of the entry's ink: its text alone, or the text's box when selected.
+  const auto countInkPixels = [&] {
     g.Draw();
     int n = 0;
-    for (int y = static_cast<int>(r.T); y < static_cast<int>(r.B); ++y)
-      for (int x = static_cast<int>(r.L); x < static_cast<int>(r.R); ++x)
-        n += Near(PixelAt(g.GetSurface(), x, y), 255, 150, 185, 235, 2);
+    for (int y = static_cast<int>(r.T) + 2; y < static_cast<int>(r.B) - 2; ++y)
+      for (int x = static_cast<int>(r.L) + 2; x < static_cast<int>(r.R) - 2; ++x)
+        n += Near(PixelAt(g.GetSurface(), x, y), 255, 0, 0, 0, 0);
     return n;
   };
-  EXPECT_GT(countSelectionPixels(), 100) << "the selected initial text is highlighted";
+  const int selected = countInkPixels();
   Press(kVK_END);
-  EXPECT_EQ(countSelectionPixels(), 0);
+  const int unselected = countInkPixels();
+  EXPECT_GT(selected, 100) << "the selected initial text is highlighted in the entry's ink";
+  EXPECT_GT(selected, 3 * unselected);
   EXPECT_TRUE(Near(PixelAt(g.GetSurface(), static_cast<int>(r.R) - 3, static_cast<int>(r.MH())), 255, 255, 255, 255, 0))
       << "the entry background";
 }

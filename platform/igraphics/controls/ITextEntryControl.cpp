@@ -11,7 +11,6 @@ namespace iplug::igraphics {
 namespace {
 
 constexpr float kInnerPad = 3.f;
-constexpr IColor kSelection(255, 150, 185, 235);
 // Undo steps kept per edit; the oldest go first.
 constexpr size_t kUndoLimit = 100;
 
@@ -309,13 +308,19 @@ void ITextEntryControl::Draw(IGraphics& g) {
   const IRECT inner = mRECT.GetInset(kInnerPad);
   IRECT box = inner;
   g.MeasureText(mText, utf8.c_str(), box);
+  const IText style = mText.WithFGColor(mText.mTextEntryFGColor).WithAlign(EAlign::Near);
+  const IRECT textBounds(origin, inner.T, origin + stops.back() + 1.f, inner.B);
+  g.DrawText(style, utf8.c_str(), textBounds);
   if (mCaret != mAnchor) {
-    const float l = origin + stops[static_cast<size_t>(GetSelectionStart())];
-    const float r = origin + stops[static_cast<size_t>(GetSelectionEnd())];
-    g.FillRect(kSelection, IRECT(l, box.T, r, box.B));
+    // The selection in reverse, the entry's paper on its ink: it reads as well as the entry
+    // itself, whatever colours the entry was given.
+    const IRECT selection(origin + stops[static_cast<size_t>(GetSelectionStart())], box.T,
+                          origin + stops[static_cast<size_t>(GetSelectionEnd())], box.B);
+    g.FillRect(mText.mTextEntryFGColor, selection);
+    g.BeginClip(selection);
+    g.DrawText(style.WithFGColor(mText.mTextEntryBGColor), utf8.c_str(), textBounds);
+    g.EndClip();
   }
-  IText style = mText.WithFGColor(mText.mTextEntryFGColor).WithAlign(EAlign::Near);
-  g.DrawText(style, utf8.c_str(), IRECT(origin, inner.T, origin + stops.back() + 1.f, inner.B));
   const float caretX = std::round(origin + stops[static_cast<size_t>(mCaret)]) + 0.5f;
   g.DrawLine(mText.mTextEntryFGColor, caretX, box.T, caretX, box.B, nullptr, 1.f);
 }

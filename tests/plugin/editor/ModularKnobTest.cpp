@@ -4,9 +4,12 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -253,6 +256,63 @@ TEST_F(KnobTest, ValueEntryIsDrawnInTheThemesPaperAndInk) {
     const vantrel_ui::FlavorTheme& theme = vantrel_ui::themes[static_cast<size_t>(flavor)];
     EXPECT_EQ(pixel(entry.L + 3.f, entry.T + 3.f), theme.paper) << "paper inside the entry, flavour " << flavor;
     g.GetTextEntryControl()->Cancel();
+  }
+}
+
+// WCAG relative luminance of an opaque ARGB32 pixel.
+double Luminance(uint32_t pixel) {
+  double sum = 0.0;
+  for (const auto& [shift, weight] : {std::pair{16, 0.2126}, std::pair{8, 0.7152}, std::pair{0, 0.0722}}) {
+    const double c = ((pixel >> shift) & 0xFF) / 255.0;
+    sum += weight * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+  }
+  return sum;
+}
+
+// The value a player is about to type over is selected when the entry opens: its text must read
+// against the selection's highlight on every flavour. Measured from the drawn pixels: the
+// highlight is the commonest colour other than the entry's paper, and the text the pixel inside
+// the highlight's bounds that differs most from it.
+TEST_F(KnobTest, TheSelectedValueReadsAgainstItsHighlightOnEveryFlavour) {
+  constexpr double kLeastContrast = 4.5;
+  const auto contrast = [](uint32_t a, uint32_t b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+  };
+  for (int flavor = 0; flavor < fe::kNumFlavors; ++flavor) {
+    SCOPED_TRACE(flavor);
+    Set(fe::kFlavor, flavor);
+    for (ModularKnob* knob : plugin_test::ControlsOf<ModularKnob>(g))
+      if (!knob->IsHidden()) {
+        knob->OnContextSelection(0);
+        break;
+      }
+    auto* entry = g.GetTextEntryControl();
+    ASSERT_TRUE(g.IsInTextEntry());
+    ASSERT_GT(entry->GetSelectionEnd(), entry->GetSelectionStart()) << "the value opens selected";
+    const IRECT inside = entry->GetRECT().GetPadded(-2.f);  // clear of the entry's frame
+    const int width = static_cast<int>(inside.R) - static_cast<int>(inside.L);
+    const std::vector<uint32_t> pixels = plugin_test::PixelsIn(g, inside);
+    const uint32_t paper = pixels.front();
+    std::map<uint32_t, int> counts;
+    for (uint32_t p : pixels)
+      if (p != paper) ++counts[p];
+    ASSERT_FALSE(counts.empty());
+    const uint32_t highlight =
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    int left = width, right = -1, top = static_cast<int>(pixels.size()) / width, bottom = -1;
+    for (size_t i = 0; i < pixels.size(); ++i)
+      if (pixels[i] == highlight) {
+        const int x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    double best = 1.0;
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x)
+        best = std::max(best, contrast(pixels[static_cast<size_t>(y) * width + x], highlight));
+    EXPECT_GE(best, kLeastContrast);
+    entry->Cancel();
   }
 }
 
