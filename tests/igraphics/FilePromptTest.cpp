@@ -1,4 +1,5 @@
 // The drawn file prompt run in a nested loop: its answers, its modality, and what it draws.
+#include "FakeClock.h"
 #include "UiFixture.h"
 #include "platform/igraphics/controls/ITextEntryControl.h"
 #include "platform/igraphics/overlays/FilePromptOverlay.h"
@@ -168,29 +169,39 @@ TEST_F(FilePromptTest, SavingOverAnExistingFileAsksToReplaceIt) {
   test_support::TempFolder folder;
   const std::string existing = folder / "Bright.tlpreset";
   test_support::WriteBytes(existing, {1, 2, 3});
+  FakeClock clock(g);
   std::string title;
   const Step enter = [](FilePromptTest& t) { t.Press(kVK_RETURN); };
   const Step asked = [&](FilePromptTest& t) {
     EXPECT_TRUE(t.Prompt().IsAskingToReplace());
     title = t.Prompt().GetTitle();
     t.Type("x");  // the path is settled: typing changes nothing
+    clock.Advance(FilePromptOverlay::kReplaceKeyGuard);
+  };
+  // Back at the name, kept as typed; the script's end then closes the prompt unanswered.
+  const Step backAtTheName = [](FilePromptTest& t) {
+    EXPECT_FALSE(t.Prompt().IsAskingToReplace());
+    EXPECT_EQ(t.Prompt().GetTitle(), "Save file");
+    EXPECT_TRUE(t.Field().ends_with("/Bright.tlpreset"));
   };
   const struct {
     const char* what;
-    Step answer;
+    std::vector<Step> answer;
     std::string result;
   } cases[] = {
-      {"the Replace button", [](FilePromptTest& t) { t.ClickAt(t.Prompt().GetOKRect()); }, existing},
-      {"Enter", enter, existing},
-      {"the Cancel button", [](FilePromptTest& t) { t.ClickAt(t.Prompt().GetCancelRect()); }, ""},
-      {"Escape", [](FilePromptTest& t) { t.Press(kVK_ESCAPE); }, ""},
-      {"the UI script's step timeout", [](FilePromptTest& t) { t.Prompt().Cancel(); }, ""},
-      {"a click outside the panel", [](FilePromptTest& t) { t.Click(3, 3); }, ""},
+      {"the Replace button", {[](FilePromptTest& t) { t.ClickAt(t.Prompt().GetOKRect()); }}, existing},
+      {"Enter", {enter}, existing},
+      {"the Cancel button", {[](FilePromptTest& t) { t.ClickAt(t.Prompt().GetCancelRect()); }, backAtTheName}, ""},
+      {"Escape", {[](FilePromptTest& t) { t.Press(kVK_ESCAPE); }, backAtTheName}, ""},
+      {"the UI script's step timeout", {[](FilePromptTest& t) { t.Prompt().Cancel(); }}, ""},
+      {"a click outside the panel", {[](FilePromptTest& t) { t.Click(3, 3); }}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     title.clear();
-    Script({enter, asked, c.answer});
+    std::vector<Step> steps{enter, asked};
+    steps.insert(steps.end(), c.answer.begin(), c.answer.end());
+    Script(steps);
     EXPECT_EQ(AskIn(folder.path().string(), EFileAction::Save, "Bright.tlpreset"), c.result);
     EXPECT_EQ(title, "Replace \"Bright.tlpreset\"?");
     EXPECT_FALSE(g.IsFilePromptOpen());
@@ -203,6 +214,43 @@ TEST_F(FilePromptTest, SavingOverAnExistingFileAsksToReplaceIt) {
   Script({[](FilePromptTest& t) { t.Type("Bright.tlpreset"); }, enter});
   EXPECT_EQ(AskIn(folder.path().string(), EFileAction::Open, ""), existing);
   EXPECT_EQ(test_support::ReadBytes(existing), (std::vector<uint8_t>{1, 2, 3})) << "the prompt itself writes nothing";
+}
+
+// The Return that asked the question, pressed again at once or held down, must not replace a
+// file before the question can be read; a Return after that moment answers it.
+TEST_F(FilePromptTest, TheReplaceQuestionIgnoresKeysInItsFirstMomentAndRepeats) {
+  test_support::TempFolder folder;
+  const std::string existing = folder / "Bright.tlpreset";
+  test_support::WriteBytes(existing, {1, 2, 3});
+  FakeClock clock(g);
+  const auto press = [](int vk, bool isRepeat = false) {
+    return [vk, isRepeat](FilePromptTest& t) {
+      IKeyPress key(vk);
+      key.isRepeat = isRepeat;
+      t.g.OnKeyDown(0, 0, key);
+    };
+  };
+  const auto wait = [&](std::chrono::milliseconds span) {
+    return [&clock, span](FilePromptTest&) { clock.Advance(span); };
+  };
+  const auto asking = [](FilePromptTest& t) { EXPECT_TRUE(t.Prompt().IsAskingToReplace()); };
+  const std::chrono::milliseconds guard = FilePromptOverlay::kReplaceKeyGuard, moment{1};
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+    std::string result;
+  } cases[] = {
+      {"Return twice at once", {press(kVK_RETURN), press(kVK_RETURN), asking}, ""},
+      {"Return just inside the first moment", {press(kVK_RETURN), wait(guard - moment), press(kVK_RETURN), asking}, ""},
+      {"Return held down", {press(kVK_RETURN), wait(guard), press(kVK_RETURN, true), asking}, ""},
+      {"Escape at once", {press(kVK_RETURN), press(kVK_ESCAPE), asking}, ""},
+      {"Return after the first moment", {press(kVK_RETURN), wait(guard), press(kVK_RETURN)}, existing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Script(c.steps);
+    EXPECT_EQ(AskIn(folder.path().string(), EFileAction::Save, "Bright.tlpreset"), c.result);
+  }
 }
 
 TEST_F(FilePromptTest, ANameTooLongForTheFileSystemIsCutBeforeTheExtensionAndAskedAbout) {
@@ -219,12 +267,14 @@ TEST_F(FilePromptTest, ANameTooLongForTheFileSystemIsCutBeforeTheExtensionAndAsk
 
   // The cut name is the one asked about, its title cut to the panel.
   test_support::WriteBytes(target, {1});
+  FakeClock clock(g);
   std::string title;
   float titleWidth = 0.f;
   Script({typeLong, enter, [&](FilePromptTest& t) {
             title = t.Prompt().GetTitle();
             IRECT bounds = t.Prompt().GetPanelRect();
             titleWidth = t.g.MeasureText(IText(15.f, COLOR_BLACK, "Jost-Medium"), title.c_str(), bounds);
+            clock.Advance(FilePromptOverlay::kReplaceKeyGuard);
             t.Press(kVK_RETURN);
           }});
   EXPECT_EQ(AskIn(folder.path().string(), EFileAction::Save, "Bright.tlpreset"), target);

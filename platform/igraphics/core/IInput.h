@@ -44,6 +44,8 @@ struct IKeyPress {
   int VK = kVK_NONE;
   std::string utf8;
   bool S = false, C = false, A = false;
+  // Sent again by the system's auto-repeat while the key is held.
+  bool isRepeat = false;
 
   IKeyPress() = default;
   IKeyPress(int vk, std::string text = {}, bool s = false, bool c = false, bool a = false)

@@ -14,6 +14,8 @@
 namespace iplug::igraphics {
 namespace {
 
+constexpr const char* kSaveTitle = "Save file";
+constexpr const char* kOpenTitle = "Open file";
 constexpr float kPanelWidth = 520.f;
 constexpr float kPanelHeight = 124.f;
 constexpr float kWindowMargin = 12.f;
@@ -63,7 +65,7 @@ void FilePromptOverlay::Open(IGraphics& g, EFileAction action, const std::string
   mAction = action;
   mFolder = folder;
   mExt = ext;
-  mTitle = action == EFileAction::Save ? "Save file" : "Open file";
+  mTitle = action == EFileAction::Save ? kSaveTitle : kOpenTitle;
   mResult.clear();
   mAskingToReplace = false;
   mReplacePath.clear();
@@ -133,6 +135,7 @@ std::string FilePromptOverlay::ChosenPath(const ITextEntryControl& field) const 
 void FilePromptOverlay::AskToReplace(const std::string& path) {
   mAskingToReplace = true;
   mReplacePath = path;
+  mAskedAt = mGraphics->Now();
   mSelectingInField = false;
   const std::string before = "Replace \"", after = "\"?";
   const float room = GetTitleRect().W() - MeasureTitle(before + after);
@@ -140,6 +143,17 @@ void FilePromptOverlay::AskToReplace(const std::string& path) {
       FitWithEllipsis(FileNameOf(path), room, [this](const std::string& text) { return MeasureTitle(text); });
   mTitle = before + name + after;
   mDirty = true;
+}
+
+void FilePromptOverlay::BackToName() {
+  mAskingToReplace = false;
+  mReplacePath.clear();
+  mTitle = kSaveTitle;
+  mDirty = true;
+}
+
+bool FilePromptOverlay::MayAnswer(const IKeyPress& key) const {
+  return !key.isRepeat && mGraphics->Now() - mAskedAt >= kReplaceKeyGuard;
 }
 
 void FilePromptOverlay::Cancel() {
@@ -228,6 +242,8 @@ void FilePromptOverlay::OnMouseUp(float x, float y, const IMouseMod&) {
   if (ButtonAt(x, y) != pressed) return;
   if (pressed == Button::OK)
     Accept();
+  else if (mAskingToReplace)
+    BackToName();
   else
     Cancel();
 }
@@ -238,12 +254,16 @@ void FilePromptOverlay::OnKeyDown(const IKeyPress& key) {
     Cancel();
     return;
   }
+  if (mAskingToReplace && !MayAnswer(key)) return;
   switch (key.VK) {
     case kVK_RETURN:
       Accept();
       break;
     case kVK_ESCAPE:
-      Cancel();
+      if (mAskingToReplace)
+        BackToName();
+      else
+        Cancel();
       break;
     case kVK_TAB:
       break;

@@ -5,6 +5,7 @@
 #include "platform/igraphics/core/IOverlays.h"
 #include "platform/igraphics/core/IRECT.h"
 
+#include <chrono>
 #include <string>
 
 namespace iplug::igraphics {
@@ -14,8 +15,10 @@ class ITextEntryControl;
 
 // The file prompt drawn over the editor: a panel titled with its action, one editable path field
 // (the context's text entry) and OK / Cancel. Saving over a file that exists asks first, in the
-// same panel: "Replace "NAME"?" with Replace and Cancel, where Cancel ends the prompt as it
-// would anywhere else. It takes every pointer and key event while open. It
+// same panel: "Replace "NAME"?" with Replace and Cancel, where Cancel (or Escape) goes back to
+// the name, kept as typed. A key cannot answer the question in its first moment or by its
+// auto-repeat, so the Return that asked it, pressed twice or held, never replaces a file
+// unread. It takes every pointer and key event while open. It
 // runs no loop of its own: the context keeps main-loop passes going until it closes, then takes
 // the result, so nothing of the prompt outlives the call that asked for a file.
 class FilePromptOverlay : public IFilePrompt {
@@ -29,6 +32,8 @@ class FilePromptOverlay : public IFilePrompt {
   // extension when the name lacks it and cuts a name too long for the file system). A path that
   // names no file, or a relative one with no start folder to put it in, keeps the prompt open.
   // Saving over an existing file first asks to replace it; OK then closes with that path.
+  // Keys that arrive within this long of the question showing are not taken as its answer.
+  static constexpr std::chrono::milliseconds kReplaceKeyGuard{300};
   void Accept();
   void Cancel() override;
   std::string TakeResult() override;
@@ -68,6 +73,9 @@ class FilePromptOverlay : public IFilePrompt {
   // The field's text as the path to answer; empty when it names no file.
   std::string ChosenPath(const ITextEntryControl& field) const;
   void AskToReplace(const std::string& path);
+  void BackToName();
+  // Whether a key press may answer the replace question: not a repeat, nor in its first moment.
+  bool MayAnswer(const IKeyPress& key) const;
   void Close(std::string result);
   Button ButtonAt(float x, float y) const;
   IRECT GetTitleRect() const;
@@ -83,6 +91,7 @@ class FilePromptOverlay : public IFilePrompt {
   std::string mResult;
   bool mAskingToReplace = false;
   std::string mReplacePath;
+  std::chrono::steady_clock::time_point mAskedAt;
   IRECT mWindow;
   IRECT mPanel;
   Button mPressed = Button::None;

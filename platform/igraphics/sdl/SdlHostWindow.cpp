@@ -187,8 +187,10 @@ SDL_Point SdlHostWindow::WindowSize() const {
 }
 
 void SdlHostWindow::OnKey(const SDL_KeyboardEvent& event) {
-  const std::optional<IKeyPress> press = mKeys.OnKeyDown(event.keysym);
-  if (press && Graphics()) Graphics()->OnKeyDown(mPointer.LastX(), mPointer.LastY(), *press);
+  std::optional<IKeyPress> press = mKeys.OnKeyDown(event.keysym);
+  if (!press || !Graphics()) return;
+  press->isRepeat = event.repeat != 0;
+  Graphics()->OnKeyDown(mPointer.LastX(), mPointer.LastY(), *press);
 }
 
 void SdlHostWindow::OnText(const SDL_TextInputEvent& event) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/igraphics/overlays/FilePromptOverlay.h"
+#include "tests/igraphics/FakeClock.h"
 #include "tests/plugin/editor/PresetBarFixture.h"
 
 namespace {
@@ -265,14 +266,16 @@ TEST_F(PresetBarTest, SavingUnderAnExistingNameAsksToReplaceIt) {
   const std::string path = UserPresetDir() + "/Init.tlpreset";
   const std::vector<uint8_t> old = SavedState(500.0, 1.0);
   g.SetFilePromptHandler(nullptr);
+  igraphics_test::FakeClock clock(g);
   std::string title;
-  // The editor's nested loop: each pass presses one key in the prompt.
+  // The editor's nested loop: each pass presses one key in the prompt, a player's moment apart.
   const auto answerWith = [&](std::vector<int> keys) {
     g.SetModalLoop([&, keys](const std::function<bool()>& finished) {
       for (int key : keys) {
         if (finished()) return;
         g.OnKeyDown(0, 0, iplug::igraphics::IKeyPress(key));
         if (g.GetFilePrompt().IsAskingToReplace()) title = g.GetFilePrompt().GetTitle();
+        clock.Advance(iplug::igraphics::FilePromptOverlay::kReplaceKeyGuard);
       }
     });
   };
