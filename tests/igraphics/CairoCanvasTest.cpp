@@ -378,6 +378,7 @@ TEST(CairoCanvas, CharactersOurFontsLackAreDrawnFromInstalledFonts) {
       {"CJK", {"音", "色", "低", "高", "한"}},
       {"symbols", {"✓", "★", "→", "♪"}},
       {"Greek", {"Ω", "λ", "β"}},
+      {"emoji", {"🎛", "😀", "🎹", "🔥"}},
   };
   for (const auto& c : cases) {
     std::vector<std::vector<uint32_t>> inks;
@@ -398,6 +399,23 @@ TEST(CairoCanvas, CharactersOurFontsLackAreDrawnFromInstalledFonts) {
         EXPECT_NE(inks[i], inks[j]) << c.script << ": " << c.characters[i] << " and " << c.characters[j]
                                     << " look the same";
   }
+}
+
+// A lowercase letter from a fallback face stands as tall as our own face's beside it: the
+// Cyrillic "х" must ink the same height as the Latin "x" of the same text.
+TEST(CairoCanvas, FallbackLowercaseMatchesOurLowercaseHeight) {
+  const auto inkHeight = [](const char* character) {
+    FrameCanvas canvas(120, 120);
+    EXPECT_TRUE(canvas.LoadFont("face", "Jost-Regular.ttf"));
+    canvas.DrawText(IText(96.f, COLOR_BLACK, "face", EAlign::Center, EVAlign::Middle), character,
+                    IRECT(0, 0, 120, 120));
+    canvas.Finish();
+    const InkBox ink = FindInk(canvas.GetSurface());
+    return ink.Empty() ? 0 : ink.b - ink.t + 1;
+  };
+  const int latin = inkHeight("x"), cyrillic = inkHeight("х");
+  ASSERT_GT(latin, 20);
+  EXPECT_NEAR(cyrillic, latin, 1);
 }
 
 // Our own fonts come first: a character Jost has is drawn by Jost even where installed fonts

@@ -545,11 +545,7 @@ CairoCanvas::TextRun CairoCanvas::Layout(const IText& text, const char* str) {
 }
 
 float CairoCanvas::PlaceShaped(TextRun& run, FontFace& face, std::u32string_view piece, size_t first, float pen) {
-  // Another face's characters are set at the same em size as the text's own face, as a text
-  // stack sets its fallbacks, so they neither tower over nor shrink beside it.
-  const float scale = &face == run.face ? run.scale
-                                        : run.scale * static_cast<float>(run.face->UnitsPerEm()) /
-                                              static_cast<float>(face.UnitsPerEm());
+  const float scale = &face == run.face ? run.scale : FallbackScale(*run.face, run.scale, face);
   int kerning = 0;  // owed to the glyph after the one placed last
   for (const FontFace::ShapedGlyph& shaped : face.Shape(piece)) {
     pen += kerning * scale;
@@ -560,6 +556,16 @@ float CairoCanvas::PlaceShaped(TextRun& run, FontFace& face, std::u32string_view
     kerning = shaped.kerning;
   }
   return pen + kerning * scale;
+}
+
+float CairoCanvas::FallbackScale(const FontFace& own, float ownScale, const FontFace& fallback) {
+  // Another face's characters are set so that its lowercase stands as tall as the text's own
+  // face's: faces differ far more in how much of the em their letters fill than in their x,
+  // so matching the em would make a fallback word tower over or shrink beside its neighbours.
+  // A face without an x (a symbol font) is matched by its em instead.
+  if (own.XHeight() > 0 && fallback.XHeight() > 0)
+    return ownScale * static_cast<float>(own.XHeight()) / static_cast<float>(fallback.XHeight());
+  return ownScale * static_cast<float>(own.UnitsPerEm()) / static_cast<float>(fallback.UnitsPerEm());
 }
 
 float CairoCanvas::PlaceReplacements(TextRun& run, size_t count, size_t first, float size, float pen) {

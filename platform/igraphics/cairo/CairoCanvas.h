@@ -121,6 +121,8 @@ class CairoCanvas {
   // Appends a piece of text drawn by one face (its first character at index first of the text)
   // at pen; returns the pen after it.
   float PlaceShaped(TextRun& run, FontFace& face, std::u32string_view piece, size_t first, float pen);
+  // Points per font unit for fallback's characters set in text of face own at ownScale.
+  static float FallbackScale(const FontFace& own, float ownScale, const FontFace& fallback);
   float PlaceReplacements(TextRun& run, size_t count, size_t first, float size, float pen);
   bool CanDraw() const;
   void SetSourceColor(const IColor& color, const IBlend* blend);

@@ -74,6 +74,16 @@ int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vecto
   return 0;
 }
 
+// The top of the lowercase x's outline, in font units; 0 when the face has no x.
+int MeasuredXHeight(FT_Face face) {
+  const FT_UInt glyph = FT_Get_Char_Index(face, 'x');
+  if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE) != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+    return 0;
+  FT_BBox box;
+  FT_Outline_Get_CBox(&face->glyph->outline, &box);
+  return box.yMax > 0 ? static_cast<int>(box.yMax) : 0;
+}
+
 }  // namespace
 
 std::shared_ptr<FontFace> FontFace::Load(const std::string& path, int index) {
@@ -92,6 +102,7 @@ std::shared_ptr<FontFace> FontFace::Load(const std::string& path, int index) {
 FontFace::FontFace(FT_FaceRec_* face, hb_font_t* font) : mFace(face), mFont(font) {
   mAscent = face->ascender;
   mDescent = face->descender;
+  mXHeight = MeasuredXHeight(face);
   if (face->family_name) mFamily = face->family_name;
   // Positions in font units, as the outlines are.
   if (font) hb_font_set_scale(font, face->units_per_EM, face->units_per_EM);

@@ -29,6 +29,8 @@ class FontFace {
   int Ascent() const { return mAscent; }    // font units, above the baseline (> 0)
   int Descent() const { return mDescent; }  // font units, below the baseline (< 0)
   int UnitsPerEm() const;
+  // The height of the lowercase x in font units (the top of its outline); 0 when the face has none.
+  int XHeight() const { return mXHeight; }
   const std::string& Family() const { return mFamily; }
 
   // Glyph index of a code point; 0 when the face has none.
@@ -58,6 +60,7 @@ class FontFace {
   hb_font_t* mFont;
   int mAscent = 0;
   int mDescent = 0;
+  int mXHeight = 0;
   std::string mFamily;
   std::map<int, cairo_path_t*> mPaths;
 };
