@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <iterator>
 
-#include "FilterEngine/Oversampler.h"
 #include "FilterEngine/Params.h"
+#include "FilterEngine/oversampling/Oversampler.h"
 
 namespace fe {
 

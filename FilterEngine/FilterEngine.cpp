@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "FilterEngine/FlavorDispatch.h"
-#include "FilterEngine/Smoothing.h"
+#include "FilterEngine/flavors/FlavorDispatch.h"
+#include "FilterEngine/smoothing/Smoothing.h"
 
 namespace fe {
 

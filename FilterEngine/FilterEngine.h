@@ -4,18 +4,18 @@
 #include <memory>
 #include <vector>
 
-#include "FilterEngine/DcBlocker.h"
-#include "FilterEngine/DryDelay.h"
 #include "FilterEngine/EngineParams.h"
 #include "FilterEngine/EngineTables.h"
-#include "FilterEngine/Flavor.h"
-#include "FilterEngine/Modulator.h"
-#include "FilterEngine/Oversampler.h"
-#include "FilterEngine/PairStepper.h"
-#include "FilterEngine/PairedOversampler.h"
 #include "FilterEngine/Params.h"
-#include "FilterEngine/PerfLayer.h"
-#include "FilterEngine/Smoothing.h"
+#include "FilterEngine/dsp/DcBlocker.h"
+#include "FilterEngine/dsp/DryDelay.h"
+#include "FilterEngine/flavors/Flavor.h"
+#include "FilterEngine/modulation/Modulator.h"
+#include "FilterEngine/modulation/PerfLayer.h"
+#include "FilterEngine/oversampling/Oversampler.h"
+#include "FilterEngine/oversampling/PairedOversampler.h"
+#include "FilterEngine/pairing/PairStepper.h"
+#include "FilterEngine/smoothing/Smoothing.h"
 
 namespace fe {
 

@@ -3,10 +3,10 @@
 #include <type_traits>
 
 #include "FilterEngine/FilterEngine.h"
-#include "FilterEngine/FlavorDispatch.h"
-#include "FilterEngine/Noise.h"
-#include "FilterEngine/PairStepper.h"
-#include "FilterEngine/PairedVoice.h"
+#include "FilterEngine/dsp/Noise.h"
+#include "FilterEngine/flavors/FlavorDispatch.h"
+#include "FilterEngine/pairing/PairStepper.h"
+#include "FilterEngine/pairing/PairedVoice.h"
 
 namespace fe {
 

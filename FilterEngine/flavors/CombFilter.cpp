@@ -5,7 +5,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "FilterEngine/Noise.h"
+#include "FilterEngine/dsp/FilterSteps.h"
+#include "FilterEngine/dsp/Noise.h"
+#include "FilterEngine/dsp/Shapers.h"
 namespace fe {
 namespace {
 

@@ -5,8 +5,9 @@
 #include <tuple>
 #include <type_traits>
 
-#include "FilterEngine/Flavor.h"
-#include "FilterEngine/Ramp.h"
+#include "FilterEngine/dsp/LanePair.h"
+#include "FilterEngine/flavors/Flavor.h"
+#include "FilterEngine/smoothing/Ramp.h"
 
 namespace fe {
 

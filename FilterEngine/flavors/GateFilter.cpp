@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "FilterEngine/Smoothing.h"
+#include "FilterEngine/dsp/FilterSteps.h"
+#include "FilterEngine/dsp/Shapers.h"
+#include "FilterEngine/smoothing/Smoothing.h"
 
 namespace fe {
 namespace {

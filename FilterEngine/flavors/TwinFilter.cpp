@@ -1,4 +1,5 @@
 #include "FilterEngine/flavors/TwinFilter.h"
+#include "FilterEngine/dsp/FilterSteps.h"
 
 #include <algorithm>
 #include <cmath>

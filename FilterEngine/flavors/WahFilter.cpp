@@ -1,4 +1,6 @@
 #include "FilterEngine/flavors/WahFilter.h"
+#include "FilterEngine/dsp/FilterSteps.h"
+#include "FilterEngine/dsp/Shapers.h"
 
 #include <algorithm>
 #include <cmath>

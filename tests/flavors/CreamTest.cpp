@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "FilterEngine/dsp/FilterSteps.h"
+#include "FilterEngine/dsp/Shapers.h"
 #include "tests/support/AllocationTrap.h"
 #include "tests/support/AudioProbe.h"
 #include "tests/support/FlavorHarness.h"

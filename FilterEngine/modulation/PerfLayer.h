@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "FilterEngine/Params.h"
-#include "FilterEngine/Smoothing.h"
+#include "FilterEngine/smoothing/Smoothing.h"
 
 namespace fe {
 

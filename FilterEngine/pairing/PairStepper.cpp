@@ -1,7 +1,7 @@
-#include "FilterEngine/PairStepper.h"
+#include "FilterEngine/pairing/PairStepper.h"
 
-#include "FilterEngine/FlavorDispatch.h"
-#include "FilterEngine/PairedVoice.h"
+#include "FilterEngine/flavors/FlavorDispatch.h"
+#include "FilterEngine/pairing/PairedVoice.h"
 
 namespace fe {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "FilterEngine/LanePair.h"
+#include "FilterEngine/dsp/LanePair.h"
 
 namespace fe {
 

@@ -1,9 +1,9 @@
-#include "FilterEngine/PerfLayer.h"
+#include "FilterEngine/modulation/PerfLayer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "FilterEngine/Smoothing.h"
+#include "FilterEngine/smoothing/Smoothing.h"
 
 namespace fe {
 namespace {

@@ -1,10 +1,10 @@
-#include "FilterEngine/Modulator.h"
+#include "FilterEngine/modulation/Modulator.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "FilterEngine/Smoothing.h"
+#include "FilterEngine/smoothing/Smoothing.h"
 
 namespace fe {
 namespace {
