@@ -12,12 +12,8 @@ namespace fe {
 inline constexpr int32_t kMinOversample[] = {2, 2, 2, 2, 2, 4, 2, 2, 2, 2, 2};
 static_assert(std::size(kMinOversample) == kNumFlavors, "one factor per flavour");
 
-// DRIVE is calibrated at this many evenly spaced points of its travel, both ends included.
-inline constexpr int kDriveSteps = 33;
-
-// Parameters glided once per base-rate sample in the control rows, in parameter order: every
-// one with a PSmoothing but CUTOFF, which has a glide and a column of its own.
-constexpr bool IsSmoothedExtra(int param) { return kPInfo[param].smoothing != PSmoothing::kNone && param != kCutoff; }
+// Parameters glided once per base-rate sample in the control rows, in parameter order.
+constexpr bool IsSmoothedExtra(int param) { return kPSpecs[param].smoothing == PSmoothing::kExtra; }
 
 template <class Pick>
 constexpr int32_t CountParams(Pick pick) {
@@ -45,12 +41,28 @@ constexpr int32_t SmoothedSlotOf(PParam param) {
   throw "not a smoothed parameter";
 }
 
+// The smoothing slot of every parameter, -1 for one outside the control rows.
+inline constexpr std::array<int32_t, kNumParams> kSlotOfParam = [] {
+  std::array<int32_t, kNumParams> slots{};
+  slots.fill(-1);
+  for (int32_t slot = 0; slot < kNumSmoothed; ++slot) slots[kSmoothedParams[slot]] = slot;
+  return slots;
+}();
+
 inline constexpr int32_t kPeakSlot = SmoothedSlotOf(kPeak);
 // PEAK leads the table; the slots after it reach the flavours as extras.
 static_assert(kPeakSlot == 0);
 inline constexpr int32_t kFirstExtraSlot = kPeakSlot + 1;
-inline constexpr int32_t kTwinCutoffASlot = SmoothedSlotOf(kTwinCutoffA);
-inline constexpr int32_t kScreamLpCutoffSlot = SmoothedSlotOf(kScreamLpCutoff);
+
+// The control rows glide with one coefficient, so every row of the table states the same time.
+inline constexpr double kControlRowGlideSeconds = kPSpecs[kPeak].glideSeconds;
+constexpr bool ControlRowsShareOneGlide() {
+  for (int32_t param : kSmoothedParams) {
+    if (kPSpecs[param].glideSeconds != kControlRowGlideSeconds) return false;
+  }
+  return true;
+}
+static_assert(ControlRowsShareOneGlide(), "one glide time for the control rows");
 
 // The slots of one role, in slot order.
 template <PRole kRole, int32_t kCount>
@@ -59,14 +71,14 @@ constexpr std::array<int32_t, kCount> SlotsOf(PParam except) {
   int32_t n = 0;
   for (int32_t slot = 0; slot < kNumSmoothed; ++slot) {
     const int32_t param = kSmoothedParams[slot];
-    if (kPInfo[param].role == kRole && param != except) slots[n++] = slot;
+    if (kPSpecs[param].role == kRole && param != except) slots[n++] = slot;
   }
   return slots;
 }
 
 constexpr int32_t CountSlotsOf(PRole role, PParam except) {
   return CountParams(
-      [role, except](int param) { return IsSmoothedExtra(param) && kPInfo[param].role == role && param != except; });
+      [role, except](int param) { return IsSmoothedExtra(param) && kPSpecs[param].role == role && param != except; });
 }
 
 // The section cutoffs, smoothed in log2 Hz.
@@ -78,7 +90,7 @@ inline constexpr auto kResonanceSlots = SlotsOf<PRole::kResonance, CountSlotsOf(
 inline constexpr std::array<bool, kNumSmoothed> kLog2Slots = [] {
   std::array<bool, kNumSmoothed> log2{};
   for (int32_t slot = 0; slot < kNumSmoothed; ++slot) {
-    log2[slot] = kPInfo[kSmoothedParams[slot]].smoothing == PSmoothing::kLog2;
+    log2[slot] = kPSpecs[kSmoothedParams[slot]].role == PRole::kCutoff;
   }
   return log2;
 }();

@@ -1,8 +1,9 @@
 #include "FilterEngine/flavors/CreamFilter.h"
-#include "FilterEngine/dsp/FilterSteps.h"
-#include "FilterEngine/dsp/Shapers.h"
 
 #include <algorithm>
+
+#include "FilterEngine/dsp/FilterSteps.h"
+#include "FilterEngine/dsp/Shapers.h"
 
 namespace fe {
 

@@ -1,9 +1,10 @@
 #include "FilterEngine/flavors/ScreamFilter.h"
-#include "FilterEngine/dsp/FilterSteps.h"
-#include "FilterEngine/dsp/Shapers.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "FilterEngine/dsp/FilterSteps.h"
+#include "FilterEngine/dsp/Shapers.h"
 
 namespace fe {
 namespace {

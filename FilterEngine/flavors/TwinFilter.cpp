@@ -1,8 +1,9 @@
 #include "FilterEngine/flavors/TwinFilter.h"
-#include "FilterEngine/dsp/FilterSteps.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "FilterEngine/dsp/FilterSteps.h"
 
 namespace fe {
 namespace {
