@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <iterator>
 
+#include "FilterEngine/EngineParams.h"
 #include "FilterEngine/Params.h"
 #include "FilterEngine/oversampling/Oversampler.h"
 
 namespace fe {
 
 // The least oversampling factor each flavour runs at: CHAOS needs four times.
-inline constexpr int32_t kMinOversample[] = {2, 2, 2, 2, 2, 4, 2, 2, 2, 2, 2};
+inline constexpr int32_t kMinOversample[] = {kMedFactor, kMedFactor, kMedFactor, kMedFactor, kMedFactor, kHighFactor,
+                                             kMedFactor, kMedFactor, kMedFactor, kMedFactor, kMedFactor};
 static_assert(std::size(kMinOversample) == kNumFlavors, "one factor per flavour");
 
 // Parameters glided once per base-rate sample in the control rows, in parameter order.
@@ -103,11 +105,8 @@ inline constexpr int32_t kFastLfoCoeffInterval = 2;
 
 constexpr bool IsValidFlavor(int flavor) { return flavor >= 0 && flavor < kNumFlavors; }
 
-constexpr int MinOversampleFor(int flavor) { return IsValidFlavor(flavor) ? kMinOversample[flavor] : 2; }
+constexpr int MinOversampleFor(int flavor) { return IsValidFlavor(flavor) ? kMinOversample[flavor] : kMedFactor; }
 
-// The oversampling factors PROCESSING asks for: x2 on "Med", x4 on "High".
-inline constexpr int32_t kMedFactor = 2;
-inline constexpr int32_t kHighFactor = 4;
 constexpr bool IsHighQuality(double processing) { return processing >= 0.5; }
 constexpr int32_t RequestedFactor(bool highQuality) { return highQuality ? kHighFactor : kMedFactor; }
 // The factor a flavour runs at: the one asked for, raised to the flavour's least.
@@ -118,8 +117,9 @@ constexpr int32_t RunningFactor(int flavor, int32_t requested) {
 // Delay of the oversampling chain in base-rate samples: every half-band filter delays by its
 // centre tap at its own rate, once on the way up and once on the way down; x4's odd decimation
 // phase lands on the whole sample before the half.
-inline constexpr int kLatencyX2 = 2 * HalfBand::kCentre / 2;
-inline constexpr int kLatencyX4 = kLatencyX2 + 2 * HalfBand::kCentre / 4;
+inline constexpr int kPassesPerStage = 2;  // up and down
+inline constexpr int kLatencyX2 = kPassesPerStage * HalfBand::kCentre / kMedFactor;
+inline constexpr int kLatencyX4 = kLatencyX2 + kPassesPerStage * HalfBand::kCentre / kHighFactor;
 static_assert(kLatencyX2 == 31 && kLatencyX4 == 46, "the latencies hosts were told");
 constexpr int LatencyOfFactor(int factor) { return factor == kHighFactor ? kLatencyX4 : kLatencyX2; }
 

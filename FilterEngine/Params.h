@@ -126,6 +126,19 @@ struct PSpec {
     row.glideSeconds = seconds;
     return row;
   }
+  constexpr PSpec Plays(PRole family) const {
+    PSpec row = *this;
+    row.role = family;
+    return row;
+  }
+  // Host kinds that step by whole values.
+  constexpr PSpec Whole(PKind wholeKind, std::span<const char* const> entryTexts = {}) const {
+    PSpec row = *this;
+    row.kind = wholeKind;
+    row.step = 1.0;
+    row.entries = entryTexts;
+    return row;
+  }
   constexpr PSpec Measured(const char* unitText, double stepSize, PShape travel = PShape::kLinear) const {
     PSpec row = *this;
     row.unit = unitText;
@@ -147,74 +160,39 @@ constexpr double kGlideSeconds = 0.01;
 
 constexpr PSpec Value(PParam p, const char* name, double min, double max, double def,
                       PDisplay display = PDisplay::kHostText) {
-  return {p,   name,          min,     max, def, PKind::kValue, "", kFineStep, PShape::kLinear, PSmoothing::kNone,
-          0.0, PRole::kOther, display, {}};
+  return {.param = p,
+          .name = name,
+          .min = min,
+          .max = max,
+          .def = def,
+          .kind = PKind::kValue,
+          .unit = "",
+          .step = kFineStep,
+          .shape = PShape::kLinear,
+          .smoothing = PSmoothing::kNone,
+          .glideSeconds = 0.0,
+          .role = PRole::kOther,
+          .display = display,
+          .entries = {}};
 }
 // 20 Hz..20 kHz, turned per ratio, gliding in the control rows.
 constexpr PSpec Cutoff(PParam p, const char* name, double def) {
-  return {p,
-          name,
-          kMinHz,
-          kMaxHz,
-          def,
-          PKind::kValue,
-          "Hz",
-          kHzStep,
-          PShape::kExp,
-          PSmoothing::kExtra,
-          kGlideSeconds,
-          PRole::kCutoff,
-          PDisplay::kHz,
-          {}};
+  return Value(p, name, kMinHz, kMaxHz, def, PDisplay::kHz)
+      .Measured("Hz", kHzStep, PShape::kExp)
+      .Glides(PSmoothing::kExtra, kGlideSeconds)
+      .Plays(PRole::kCutoff);
 }
 constexpr PSpec Resonance(PParam p, const char* name, double def) {
-  return {p,
-          name,
-          0.0,
-          1.0,
-          def,
-          PKind::kValue,
-          "",
-          kFineStep,
-          PShape::kLinear,
-          PSmoothing::kExtra,
-          kGlideSeconds,
-          PRole::kResonance,
-          PDisplay::kPercent,
-          {}};
+  return Value(p, name, 0, 1, def, PDisplay::kPercent)
+      .Glides(PSmoothing::kExtra, kGlideSeconds)
+      .Plays(PRole::kResonance);
 }
 // Whole values 0..n-1, one per entry.
 constexpr PSpec Entries(PParam p, const char* name, std::span<const char* const> entries, double def) {
-  return {p,
-          name,
-          0.0,
-          static_cast<double>(entries.size()) - 1.0,
-          def,
-          PKind::kEntries,
-          "",
-          1.0,
-          PShape::kLinear,
-          PSmoothing::kNone,
-          0.0,
-          PRole::kOther,
-          PDisplay::kHostText,
-          entries};
+  return Value(p, name, 0, static_cast<double>(entries.size()) - 1.0, def).Whole(PKind::kEntries, entries);
 }
 constexpr PSpec Switch(PParam p, const char* name, double def) {
-  return {p,
-          name,
-          0.0,
-          1.0,
-          def,
-          PKind::kSwitch,
-          "",
-          1.0,
-          PShape::kLinear,
-          PSmoothing::kNone,
-          0.0,
-          PRole::kOther,
-          PDisplay::kHostText,
-          {}};
+  return Value(p, name, 0, 1, def).Whole(PKind::kSwitch);
 }
 
 }  // namespace prow

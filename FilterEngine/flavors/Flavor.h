@@ -8,6 +8,9 @@ namespace fe {
 // A filter model. The engine owns one instance per channel, sets the public fields and drives
 // it one sample at a time at the oversampled rate, asking for coefficient updates every
 // coeffInterval samples.
+//
+// The engine creates and prepares its instances in Init on the main thread, while no audio runs;
+// from then on only the audio thread touches them.
 class Flavor {
  public:
   Flavor() = default;

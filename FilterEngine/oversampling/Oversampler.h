@@ -37,7 +37,8 @@ struct HalfBand {
 };
 
 // One channel's rate changer for x2 or x4. Stage A sits between the base rate and twice
-// it, stage B between twice and four times.
+// it, stage B between twice and four times. Init sizes the buffers on the main thread while no
+// audio runs; everything else runs on the audio thread.
 struct Oversampler {
   std::int32_t factor = 2;
   HalfBand stageA;

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <tuple>
 
 namespace fe {
 
@@ -21,5 +22,31 @@ struct Ramp {
   // The next sample's value.
   T Step() { return value += increment; }
 };
+
+// A ramp beside the coefficient it moves to. A voice lists its ramps this way once, and snapping,
+// retargeting and zipping two channels all walk that one list.
+template <class T>
+struct RampTarget {
+  Ramp<T>& ramp;
+  double target;
+};
+
+// Every ramp of `list` (a tuple of RampTargets) straight onto its target.
+template <class List>
+void SnapAll(const List& list) {
+  std::apply([](const auto&... r) { (r.ramp.Snap(r.target), ...); }, list);
+}
+
+// Every ramp of `list` toward its target over `interval` samples.
+template <class List>
+void RampAll(const List& list, int interval) {
+  std::apply([interval](const auto&... r) { (r.ramp.RampTo(r.target, interval), ...); }, list);
+}
+
+// The value and increment of every ramp of `list`, as a voice's Fields() name them.
+template <class List>
+auto RampFields(const List& list) {
+  return std::apply([](const auto&... r) { return std::tuple_cat(std::tie(r.ramp.value, r.ramp.increment)...); }, list);
+}
 
 }  // namespace fe
