@@ -228,7 +228,7 @@ void CombFilter::Reset() {
   burstAmp = 0;
   phaserOut = damp1 = damp2 = dcBlock1 = 0;
   ap1 = ap2 = ap3 = ap4 = ap5 = ap6 = 0;
-  rng = 49329;
+  rng = kPluckSeed;
   Snap(Coeffs());
 }
 

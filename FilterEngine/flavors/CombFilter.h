@@ -29,6 +29,8 @@ struct CombCoeffs {
 struct CombLines {
   static constexpr int32_t kRingSize = 32768;
   static constexpr int32_t kRingMask = kRingSize - 1;
+  // Where the pluck's noise starts after every reset, so a pluck repeats to the bit.
+  static constexpr uint32_t kPluckSeed = 49329;
 
   // The rings are allocated here, when the engine creates its instances, never later.
   CombLines();
@@ -41,7 +43,7 @@ struct CombLines {
   int32_t fadeCount = 0;
   int32_t fadeLength = 1;  // samples of the input fade-in after a reset
   double burstAmp = 0;
-  uint32_t rng = 0x1234567;
+  uint32_t rng = kPluckSeed;
 };
 
 // COMB's filter state and ramped coefficients for one channel (T = double) or both side by side
