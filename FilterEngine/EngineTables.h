@@ -3,21 +3,19 @@
 #include <cstdint>
 #include <iterator>
 
-#include "FilterEngine/Oversampler.h"
+#include "FilterEngine/EngineParams.h"
 #include "FilterEngine/Params.h"
+#include "FilterEngine/oversampling/Oversampler.h"
 
 namespace fe {
 
 // The least oversampling factor each flavour runs at: CHAOS needs four times.
-inline constexpr int32_t kMinOversample[] = {2, 2, 2, 2, 2, 4, 2, 2, 2, 2, 2};
+inline constexpr int32_t kMinOversample[] = {kMedFactor, kMedFactor, kMedFactor, kMedFactor, kMedFactor, kHighFactor,
+                                             kMedFactor, kMedFactor, kMedFactor, kMedFactor, kMedFactor};
 static_assert(std::size(kMinOversample) == kNumFlavors, "one factor per flavour");
 
-// DRIVE is calibrated at this many evenly spaced points of its travel, both ends included.
-inline constexpr int kDriveSteps = 33;
-
-// Parameters glided once per base-rate sample in the control rows, in parameter order: every
-// one with a PSmoothing but CUTOFF, which has a glide and a column of its own.
-constexpr bool IsSmoothedExtra(int param) { return kPInfo[param].smoothing != PSmoothing::kNone && param != kCutoff; }
+// Parameters glided once per base-rate sample in the control rows, in parameter order.
+constexpr bool IsSmoothedExtra(int param) { return kPSpecs[param].smoothing == PSmoothing::kExtra; }
 
 template <class Pick>
 constexpr int32_t CountParams(Pick pick) {
@@ -45,12 +43,28 @@ constexpr int32_t SmoothedSlotOf(PParam param) {
   throw "not a smoothed parameter";
 }
 
+// The smoothing slot of every parameter, -1 for one outside the control rows.
+inline constexpr std::array<int32_t, kNumParams> kSlotOfParam = [] {
+  std::array<int32_t, kNumParams> slots{};
+  slots.fill(-1);
+  for (int32_t slot = 0; slot < kNumSmoothed; ++slot) slots[kSmoothedParams[slot]] = slot;
+  return slots;
+}();
+
 inline constexpr int32_t kPeakSlot = SmoothedSlotOf(kPeak);
 // PEAK leads the table; the slots after it reach the flavours as extras.
 static_assert(kPeakSlot == 0);
 inline constexpr int32_t kFirstExtraSlot = kPeakSlot + 1;
-inline constexpr int32_t kTwinCutoffASlot = SmoothedSlotOf(kTwinCutoffA);
-inline constexpr int32_t kScreamLpCutoffSlot = SmoothedSlotOf(kScreamLpCutoff);
+
+// The control rows glide with one coefficient, so every row of the table states the same time.
+inline constexpr double kControlRowGlideSeconds = kPSpecs[kPeak].glideSeconds;
+constexpr bool ControlRowsShareOneGlide() {
+  for (int32_t param : kSmoothedParams) {
+    if (kPSpecs[param].glideSeconds != kControlRowGlideSeconds) return false;
+  }
+  return true;
+}
+static_assert(ControlRowsShareOneGlide(), "one glide time for the control rows");
 
 // The slots of one role, in slot order.
 template <PRole kRole, int32_t kCount>
@@ -59,14 +73,14 @@ constexpr std::array<int32_t, kCount> SlotsOf(PParam except) {
   int32_t n = 0;
   for (int32_t slot = 0; slot < kNumSmoothed; ++slot) {
     const int32_t param = kSmoothedParams[slot];
-    if (kPInfo[param].role == kRole && param != except) slots[n++] = slot;
+    if (kPSpecs[param].role == kRole && param != except) slots[n++] = slot;
   }
   return slots;
 }
 
 constexpr int32_t CountSlotsOf(PRole role, PParam except) {
   return CountParams(
-      [role, except](int param) { return IsSmoothedExtra(param) && kPInfo[param].role == role && param != except; });
+      [role, except](int param) { return IsSmoothedExtra(param) && kPSpecs[param].role == role && param != except; });
 }
 
 // The section cutoffs, smoothed in log2 Hz.
@@ -78,7 +92,7 @@ inline constexpr auto kResonanceSlots = SlotsOf<PRole::kResonance, CountSlotsOf(
 inline constexpr std::array<bool, kNumSmoothed> kLog2Slots = [] {
   std::array<bool, kNumSmoothed> log2{};
   for (int32_t slot = 0; slot < kNumSmoothed; ++slot) {
-    log2[slot] = kPInfo[kSmoothedParams[slot]].smoothing == PSmoothing::kLog2;
+    log2[slot] = kPSpecs[kSmoothedParams[slot]].role == PRole::kCutoff;
   }
   return log2;
 }();
@@ -91,11 +105,8 @@ inline constexpr int32_t kFastLfoCoeffInterval = 2;
 
 constexpr bool IsValidFlavor(int flavor) { return flavor >= 0 && flavor < kNumFlavors; }
 
-constexpr int MinOversampleFor(int flavor) { return IsValidFlavor(flavor) ? kMinOversample[flavor] : 2; }
+constexpr int MinOversampleFor(int flavor) { return IsValidFlavor(flavor) ? kMinOversample[flavor] : kMedFactor; }
 
-// The oversampling factors PROCESSING asks for: x2 on "Med", x4 on "High".
-inline constexpr int32_t kMedFactor = 2;
-inline constexpr int32_t kHighFactor = 4;
 constexpr bool IsHighQuality(double processing) { return processing >= 0.5; }
 constexpr int32_t RequestedFactor(bool highQuality) { return highQuality ? kHighFactor : kMedFactor; }
 // The factor a flavour runs at: the one asked for, raised to the flavour's least.
@@ -106,8 +117,9 @@ constexpr int32_t RunningFactor(int flavor, int32_t requested) {
 // Delay of the oversampling chain in base-rate samples: every half-band filter delays by its
 // centre tap at its own rate, once on the way up and once on the way down; x4's odd decimation
 // phase lands on the whole sample before the half.
-inline constexpr int kLatencyX2 = 2 * HalfBand::kCentre / 2;
-inline constexpr int kLatencyX4 = kLatencyX2 + 2 * HalfBand::kCentre / 4;
+inline constexpr int kPassesPerStage = 2;  // up and down
+inline constexpr int kLatencyX2 = kPassesPerStage * HalfBand::kCentre / kMedFactor;
+inline constexpr int kLatencyX4 = kLatencyX2 + kPassesPerStage * HalfBand::kCentre / kHighFactor;
 static_assert(kLatencyX2 == 31 && kLatencyX4 == 46, "the latencies hosts were told");
 constexpr int LatencyOfFactor(int factor) { return factor == kHighFactor ? kLatencyX4 : kLatencyX2; }
 

@@ -2,27 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
-#include "FilterEngine/FlavorDispatch.h"
-#include "FilterEngine/Smoothing.h"
+#include "FilterEngine/dsp/Gain.h"
+#include "FilterEngine/flavors/FlavorDispatch.h"
+#include "FilterEngine/smoothing/Smoothing.h"
 
 namespace fe {
 
 namespace {
 
-constexpr double kLog2Of10Hz = 3.321928094887362;
-constexpr double kUndrivenSineRms = 0.17677669529663687;  // 0.25 / sqrt(2)
-constexpr int kCalibrationLength = 1024;
-
 int CoeffIntervalFor(int interval) { return interval < 2 ? 1 : interval; }
+
+// The coefficient of a parameter's glide, stepping at `rate`.
+double GlideCoef(PParam param, double rate) { return OnePoleCoef(kPSpecs[param].glideSeconds, rate); }
 
 }  // namespace
 
-FilterEngine::FilterEngine() {
-  for (int c = 0; c < 2; ++c) oversamplers[c].factor = oldOversamplers[c].factor = 2;
-  perf.Init(48000.0);
-}
+FilterEngine::FilterEngine() { perf.Init(fs); }
 
 std::unique_ptr<Flavor> FilterEngine::Make(int id) {
   std::unique_ptr<Flavor> inst =
@@ -39,16 +35,18 @@ void FilterEngine::Init(double sampleRate, int newMaxBlock) {
   fs = (std::isfinite(sampleRate) && sampleRate > 0.0) ? sampleRate : 48000.0;
   maxBlock = newMaxBlock >= 1 ? newMaxBlock : 64;
 
-  for (int c = 0; c < 2; ++c) {
+  for (int c = 0; c < kNumChannels; ++c) {
     inBuf[c].assign(maxBlock, 0.0);
     outBuf[c].assign(maxBlock, 0.0);
   }
   cutoffHz.assign(maxBlock, 0.0);
   controls.assign(static_cast<size_t>(kNumControls) * maxBlock, 0.0);
 
-  cutoffLog2.coef = OnePoleCoef(0.005, fs);
-  const double controlCoef = OnePoleCoef(0.01, fs);
-  smoothed.coef = driveState.coef = mixState.coef = outGain.coef = controlCoef;
+  cutoffLog2.coef = GlideCoef(kCutoff, fs);
+  smoothed.coef = OnePoleCoef(kControlRowGlideSeconds, fs);
+  driveState.coef = GlideCoef(kDrive, fs);
+  mixState.coef = GlideCoef(kMix, fs);
+  outGain.coef = GlideCoef(kOutput, fs);
 
   mod.SetRate(fs);
   mod.Reset();
@@ -64,17 +62,17 @@ void FilterEngine::Init(double sampleRate, int newMaxBlock) {
   oversample = RunningFactor(flavor, RequestedFactor(IsHighQuality(p[kProcessing])));
 
   SetModSource(p[kSource]);
-  mod.SetMove(std::clamp(p[kMove], -1.0, 1.0));
-  mod.SetSpeed(std::clamp(p[kSpeed], 0.0, 1.0));
-  mod.SetKeyTrack(std::clamp(p[kKeyTrack], 0.0, 1.0));
-  mod.SetPingSense(std::clamp(p[kPingSense], 0.0, 1.0));
+  mod.SetMove(p[kMove]);
+  mod.SetSpeed(p[kSpeed]);
+  mod.SetKeyTrack(p[kKeyTrack]);
+  mod.SetPingSense(p[kPingSense]);
 
   active = {};
   oldActive = {};
   for (int i = 0; i < kNumFlavors; ++i) {
-    for (int c = 0; c < 2; ++c) {
-      instances[2 * i + c] = Make(i);
-      Flavor& inst = *instances[2 * i + c];
+    for (int c = 0; c < kNumChannels; ++c) {
+      instances[kNumChannels * i + c] = Make(i);
+      Flavor& inst = *instances[kNumChannels * i + c];
       inst.SetChannel(c);
       inst.cutoff = cutoff;
       inst.peak = std::clamp(peak, 0.0, 1.0);
@@ -87,13 +85,13 @@ void FilterEngine::Init(double sampleRate, int newMaxBlock) {
   CalibrateDrive();
   cutoffLog2.Snap(CutoffTargetLog2());
 
-  for (int c = 0; c < 2; ++c) {
+  for (int c = 0; c < kNumChannels; ++c) {
     SetUpOversampler(oversamplers[c]);
     SetUpOversampler(oldOversamplers[c]);
-    active[c] = instances[2 * flavor + c].get();
+    active[c] = instances[kNumChannels * flavor + c].get();
   }
-  oldWet.assign(static_cast<size_t>(8) * maxBlock, 0.0);  // four sub-samples per frame, per channel
-  oldOut.assign(static_cast<size_t>(2) * maxBlock, 0.0);
+  oldWet.assign(static_cast<size_t>(kNumChannels * kHighFactor) * maxBlock, 0.0);
+  oldOut.assign(static_cast<size_t>(kNumChannels) * maxBlock, 0.0);
   pairedOversampler.Init(maxBlock);
 
   xfadeLen = static_cast<int32_t>(std::max(1L, std::lround(0.01 * fs)));
@@ -107,49 +105,31 @@ void FilterEngine::Init(double sampleRate, int newMaxBlock) {
 
 void FilterEngine::SetUpOversampler(Oversampler& os) const {
   os.Init(maxBlock);
-  os.factor = oversample;
-  os.stageA.oddPhase = os.factor == kHighFactor;
-  os.stageB.oddPhase = 0;
+  os.SetFactor(oversample);
 }
 
-// Measures how much each flavour's drive shaper changes the level of a sine at every drive
-// step, so that turning DRIVE adds grit without a jump in loudness.
 void FilterEngine::CalibrateDrive() {
-  for (int i = 0; i < kNumFlavors; ++i) {
-    const Flavor& shaper = *instances[2 * i];
-    for (int j = 0; j < kDriveSteps; ++j) {
-      const double amplitude = 0.25 * (1.0 + (j / 32.0) * 31.0) * 0.5;
-      double sum = 0.0;
-      for (int n = 0; n < kCalibrationLength; ++n) {
-        const double s = shaper.DriveShape(amplitude * std::sin(2.0 * std::numbers::pi * n / kCalibrationLength));
-        sum += (2.0 * s) * (2.0 * s);
-      }
-      const double rms = std::sqrt(sum / kCalibrationLength);
-      driveGain[i][j] = rms > 1e-9 ? kUndrivenSineRms / rms : 1.0;
-    }
-  }
+  for (int i = 0; i < kNumFlavors; ++i) drive::Calibrate(*instances[kNumChannels * i], driveGain[i]);
 }
 
 void FilterEngine::ApplyQuality() {
   if (!HasInstances()) return;
   const double osFs = oversample * fs;
-  typeState.coef = twinTypeA.coef = twinTypeB.coef = OnePoleCoef(0.01, osFs);
+  typeState.coef = GlideCoef(kType, osFs);
+  twinTypeA.coef = GlideCoef(kTwinTypeA, osFs);
+  twinTypeB.coef = GlideCoef(kTwinTypeB, osFs);
   active[0]->cutoff = active[1]->cutoff = std::exp2(cutoffLog2.value);
 
   for (auto& inst : instances) PrepareFlavor(*inst, osFs, CoeffIntervalFor(interval));
 
-  const int factor = oversample;
-  for (int c = 0; c < 2; ++c) {
-    Oversampler& os = oversamplers[c];
-    os.factor = factor;
-    os.stageA.oddPhase = factor == kHighFactor;
-    os.stageB.oddPhase = 0;
-    os.Clear();
+  for (int c = 0; c < kNumChannels; ++c) {
+    oversamplers[c].SetFactor(oversample);
+    oversamplers[c].Clear();
 
     dcBlockers[c].Clear();
-    dcBlockers[c].r = std::clamp(1.0 - 16.0 * std::numbers::pi / osFs, 0.0, 0.999999);
+    dcBlockers[c].r = DcBlocker::PoleAt(osFs);
 
-    dryDelays[c].delay = LatencyOfFactor(factor);
+    dryDelays[c].delay = LatencyOfFactor(oversample);
     dryDelays[c].Clear();
   }
 }
@@ -176,7 +156,7 @@ void FilterEngine::Reset() {
   }
 
   if (HasInstances()) {
-    for (int c = 0; c < 2; ++c) {
+    for (int c = 0; c < kNumChannels; ++c) {
       Flavor& inst = *active[c];
       inst.peak = std::clamp(smoothed.value[kPeakSlot], 0.0, 1.0);
       PushSmoothedControls(inst);
@@ -192,10 +172,10 @@ void FilterEngine::Reset() {
     }
   }
 
-  ditherSeed = 0x6A3F1D27u;
+  ditherSeed = kDitherSeed;
   driveState.Snap(drive);
   mixState.Snap(mix);
-  outGain.Snap(std::pow(10.0, p[kOutput] / 20.0));
+  outGain.Snap(DbToGain(p[kOutput]));
   coefCounter = 0;
   wasMono = false;
   mod.Reset();
@@ -205,8 +185,8 @@ void FilterEngine::Reset() {
 void FilterEngine::SelectFlavor(int id) {
   flavor = id;
   perf.SetFlavor(std::clamp(id, 0, kNumFlavors - 1));
-  for (int c = 0; c < 2; ++c) {
-    Flavor& inst = *instances[2 * id + c];
+  for (int c = 0; c < kNumChannels; ++c) {
+    Flavor& inst = *instances[kNumChannels * id + c];
     active[c] = &inst;
     inst.cutoff = std::exp2(cutoffLog2.value);
     inst.type = std::clamp(typeState.value, 0.0, 1.0);
@@ -234,8 +214,7 @@ void FilterEngine::PushSmoothedControls(Flavor& inst) const {
   inst.SetExtra(kCutoff, std::exp2(cutoffLog2.value));
 }
 
-double FilterEngine::CutoffTargetLog2() const {
-  return cutoff < 10.0 ? kLog2Of10Hz : std::log2(std::min(20000.0, cutoff));
-}
+// SetParams holds the cutoff within its row's range.
+double FilterEngine::CutoffTargetLog2() const { return std::log2(cutoff); }
 
 }  // namespace fe

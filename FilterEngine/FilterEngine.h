@@ -4,18 +4,19 @@
 #include <memory>
 #include <vector>
 
-#include "FilterEngine/DcBlocker.h"
-#include "FilterEngine/DryDelay.h"
+#include "FilterEngine/DriveStage.h"
 #include "FilterEngine/EngineParams.h"
 #include "FilterEngine/EngineTables.h"
-#include "FilterEngine/Flavor.h"
-#include "FilterEngine/Modulator.h"
-#include "FilterEngine/Oversampler.h"
-#include "FilterEngine/PairStepper.h"
-#include "FilterEngine/PairedOversampler.h"
 #include "FilterEngine/Params.h"
-#include "FilterEngine/PerfLayer.h"
-#include "FilterEngine/Smoothing.h"
+#include "FilterEngine/dsp/DcBlocker.h"
+#include "FilterEngine/dsp/DryDelay.h"
+#include "FilterEngine/flavors/Flavor.h"
+#include "FilterEngine/modulation/Modulator.h"
+#include "FilterEngine/modulation/PerfLayer.h"
+#include "FilterEngine/oversampling/Oversampler.h"
+#include "FilterEngine/oversampling/PairedOversampler.h"
+#include "FilterEngine/pairing/PairStepper.h"
+#include "FilterEngine/smoothing/Smoothing.h"
 
 namespace fe {
 
@@ -27,7 +28,8 @@ namespace fe {
 // everything else runs on the audio thread, allocates nothing and takes no lock.
 class FilterEngine {
  public:
-  static constexpr int kNumInstances = 2 * kNumFlavors;
+  static constexpr int kNumChannels = 2;
+  static constexpr int kNumInstances = kNumChannels * kNumFlavors;
   static constexpr int kNumControls = kNumSmoothed + 1;  // the smoothed set plus the knob cutoff
 
   FilterEngine();
@@ -79,6 +81,9 @@ class FilterEngine {
   void Process(float* left, float* right, int frames, const float* cutoffOctaves);
 
  private:
+  // Where the dither sequence starts after every Reset, so a render repeats to the bit.
+  static constexpr uint32_t kDitherSeed = 0x6A3F1D27u;
+
   // What the controls pass leaves for the later passes: glide targets read after the
   // performance layer has stepped through the block.
   struct BlockTargets {
@@ -93,14 +98,14 @@ class FilterEngine {
   double type = 0.0;
   double drive = 0.0;
   double mix = 1.0;
-  int32_t oversample = 2;
+  int32_t oversample = kMedFactor;
   std::array<std::unique_ptr<Flavor>, kNumInstances> instances;  // flavour i, channel c at 2i + c
-  std::array<Flavor*, 2> active = {};
-  std::array<Oversampler, 2> oversamplers;
+  std::array<Flavor*, kNumChannels> active = {};
+  std::array<Oversampler, kNumChannels> oversamplers;
   PairedOversampler pairedOversampler;  // scratch for stepping both channels' rate changes at once
-  std::array<DcBlocker, 2> dcBlockers;
-  std::array<DryDelay, 2> dryDelays;
-  uint32_t ditherSeed = 0x1234567u;
+  std::array<DcBlocker, kNumChannels> dcBlockers;
+  std::array<DryDelay, kNumChannels> dryDelays;
+  uint32_t ditherSeed = kDitherSeed;
   OnePole<double> cutoffLog2;  // the knob cutoff in log2 Hz
   OnePole<double> outGain{1.0, 1.0};
   OnePole<double> typeState;  // the TYPE glides step per sub-sample
@@ -108,10 +113,10 @@ class FilterEngine {
   OnePole<double> twinTypeB;
   OnePole<double> driveState;
   OnePole<double> mixState{1.0, 1.0};
-  double driveGain[kNumFlavors][kDriveSteps] = {};
+  drive::Calibration driveGain[kNumFlavors] = {};
   OnePoleBank<kNumSmoothed> smoothed;
-  std::array<std::vector<double>, 2> inBuf;
-  std::array<std::vector<double>, 2> outBuf;
+  std::array<std::vector<double>, kNumChannels> inBuf;
+  std::array<std::vector<double>, kNumChannels> outBuf;
   std::vector<double> cutoffHz;
   std::vector<double> controls;  // kNumControls per base-rate sample
   int32_t coefCounter = 0;
@@ -123,14 +128,14 @@ class FilterEngine {
   PerfLayer perf;
   double lastStrike = 0.0;
   int32_t pendingFlavor = kFlavorCream;
-  int32_t pendingOversample = 2;
+  int32_t pendingOversample = kMedFactor;
   bool processingStarted = false;
-  std::array<Flavor*, 2> oldActive = {};
+  std::array<Flavor*, kNumChannels> oldActive = {};
   int32_t oldFlavor = kFlavorCream;
-  std::array<Oversampler, 2> oldOversamplers;
-  std::array<DcBlocker, 2> oldDcBlockers;
+  std::array<Oversampler, kNumChannels> oldOversamplers;
+  std::array<DcBlocker, kNumChannels> oldDcBlockers;
   std::array<std::unique_ptr<PairStepper>, kNumFlavors> pairSteppers;
-  std::vector<double> oldWet;  // both channels, 4 * maxBlock each
+  std::vector<double> oldWet;  // both channels, kHighFactor * maxBlock each
   std::vector<double> oldOut;  // both channels, maxBlock each
   int32_t xfadeLen = 480;
   int32_t xfadeLeft = 0;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "FilterEngine/FilterEngine.h"
 
@@ -10,11 +11,17 @@ namespace {
 // A non-finite value would pass any clamp and poison every filter state, so it is refused.
 double FiniteOr(double value, double previous) { return std::isfinite(value) ? value : previous; }
 
+// The core settings that are plain values, and the field of the record each one sets.
+constexpr std::pair<PParam, double EngineParams::*> kCoreValues[] = {
+    {kCutoff, &EngineParams::cutoff}, {kPeak, &EngineParams::peak}, {kType, &EngineParams::type},
+    {kDrive, &EngineParams::drive},   {kMix, &EngineParams::mix},
+};
+
 }  // namespace
 
 void FilterEngine::SetParam(PParam param, double value) {
   if (param < 0 || param >= kNumParams || !std::isfinite(value)) return;
-  const double v = std::clamp(value, kPSpecs[param].min, kPSpecs[param].max);
+  const double v = ClampToRange(param, value);
   p[param] = v;
 
   // The record starts from the newest request, so several changes in one block build on
@@ -22,30 +29,17 @@ void FilterEngine::SetParam(PParam param, double value) {
   EngineParams record = CoreSettings();
   record.flavor = pendingFlavor;
   record.oversample = RequestedFactor(IsHighQuality(p[kProcessing]));
+  for (const auto& [core, field] : kCoreValues) {
+    if (param == core) {
+      record.*field = v;
+      SetParams(record);
+      return;
+    }
+  }
 
   switch (param) {
     case kFlavor:
       record.flavor = static_cast<int32_t>(std::lround(v));
-      SetParams(record);
-      break;
-    case kCutoff:
-      record.cutoff = v;
-      SetParams(record);
-      break;
-    case kPeak:
-      record.peak = v;
-      SetParams(record);
-      break;
-    case kType:
-      record.type = v;
-      SetParams(record);
-      break;
-    case kDrive:
-      record.drive = v;
-      SetParams(record);
-      break;
-    case kMix:
-      record.mix = v;
       SetParams(record);
       break;
     case kProcessing:
@@ -56,16 +50,16 @@ void FilterEngine::SetParam(PParam param, double value) {
       SetModSource(v);
       break;
     case kMove:
-      mod.SetMove(std::clamp(v, -1.0, 1.0));
+      mod.SetMove(v);
       break;
     case kSpeed:
-      mod.SetSpeed(std::clamp(v, 0.0, 1.0));
+      mod.SetSpeed(v);
       break;
     case kKeyTrack:
-      mod.SetKeyTrack(std::clamp(v, 0.0, 1.0));
+      mod.SetKeyTrack(v);
       break;
     case kPingSense:
-      mod.SetPingSense(std::clamp(v, 0.0, 1.0));
+      mod.SetPingSense(v);
       break;
     case kPing:
       if (v >= 0.5 && !pingHigh) Ping(1.0);
@@ -107,11 +101,11 @@ void FilterEngine::SetParams(const EngineParams& params) {
   pendingFlavor = id;
   pendingOversample = factor;
 
-  cutoff = std::clamp(FiniteOr(params.cutoff, cutoff), 20.0, 20000.0);
-  peak = std::clamp(FiniteOr(params.peak, peak), 0.0, 1.0);
-  type = std::clamp(FiniteOr(params.type, type), 0.0, 1.0);
-  drive = std::clamp(FiniteOr(params.drive, drive), 0.0, 1.0);
-  mix = std::clamp(FiniteOr(params.mix, mix), 0.0, 1.0);
+  cutoff = ClampToRange(kCutoff, FiniteOr(params.cutoff, cutoff));
+  peak = ClampToRange(kPeak, FiniteOr(params.peak, peak));
+  type = ClampToRange(kType, FiniteOr(params.type, type));
+  drive = ClampToRange(kDrive, FiniteOr(params.drive, drive));
+  mix = ClampToRange(kMix, FiniteOr(params.mix, mix));
 
   // Only an explicit request for 4 reads back as PROCESSING on; any other request runs at 2.
   p[kProcessing] = highQuality ? 1.0 : 0.0;
@@ -161,7 +155,9 @@ void FilterEngine::NoteOn(int note, double velocity) { mod.NoteOn(note, velocity
 
 void FilterEngine::NoteOff(int note) { mod.NoteOff(note); }
 
-void FilterEngine::SetModSource(double v) { mod.SetMode(static_cast<int32_t>(std::clamp(std::lround(v), 0L, 2L))); }
+void FilterEngine::SetModSource(double v) {
+  mod.SetMode(static_cast<int32_t>(std::clamp(std::lround(v), 0L, long{kNumSources - 1})));
+}
 
 void FilterEngine::SetExtraOnActive(PParam param, double v) {
   for (Flavor* inst : active) {

@@ -3,10 +3,12 @@
 #include <type_traits>
 
 #include "FilterEngine/FilterEngine.h"
-#include "FilterEngine/FlavorDispatch.h"
-#include "FilterEngine/Noise.h"
-#include "FilterEngine/PairStepper.h"
-#include "FilterEngine/PairedVoice.h"
+#include "FilterEngine/XYTarget.h"
+#include "FilterEngine/dsp/Gain.h"
+#include "FilterEngine/dsp/Noise.h"
+#include "FilterEngine/flavors/FlavorDispatch.h"
+#include "FilterEngine/pairing/PairStepper.h"
+#include "FilterEngine/pairing/PairedVoice.h"
 
 namespace fe {
 
@@ -48,13 +50,6 @@ void ForEachExtra(const Extras& extras, SetExtraFn&& setExtra) {
 }
 
 double NextDither(uint32_t& seed) { return NextUniform(seed) * kDitherLevel; }
-
-double Interpolated(const double* gains, double driveState) {
-  constexpr int kLastStep = kDriveSteps - 1;
-  const double d = std::clamp(driveState, 0.0, 1.0) * kLastStep;
-  const int i = std::min(kLastStep - 1, static_cast<int>(d));
-  return gains[i] + (gains[i + 1] - gains[i]) * (d - i);
-}
 
 }  // namespace
 
@@ -115,6 +110,9 @@ FilterEngine::BlockTargets FilterEngine::ComputeControls(const float* left, cons
   const double gateStrike = p[kGateStrike];
   const bool pingsOnTrigger = !(flavor == kFlavorComb && mod.Mode() == Modulator::kWave);
   const double maxCutoffHz = kMaxCutoffShare * fs;
+  // The XY layer sweeps from the cutoff the pad moves: a dual section's, or the knob's.
+  const XYTarget xy = XYTargetOf(flavor, [this](PParam param) { return p[param]; });
+  const double* xyBase = xy.dual ? &smoothed.value[kSlotOfParam[xy.cutoff]] : &cutoffLog2.value;
 
   // The performance layer moves PEAK and the resonances away from these frame by frame.
   std::copy(std::begin(blockTargets), std::end(blockTargets), smoothed.target);
@@ -125,11 +123,8 @@ FilterEngine::BlockTargets FilterEngine::ComputeControls(const float* left, cons
     double modScale = 1.0;
     double perfOctaves = 0.0;
     if (!perfIdle) {
-      double base = cutoffLog2.value;
-      if (flavor == kFlavorScream && p[kScreamDual] > 0.5) base = smoothed.value[kScreamLpCutoffSlot];
-      if (flavor == kFlavorTwin && p[kTwinDual] > 0.5) base = smoothed.value[kTwinCutoffASlot];
       double peakOut = p[kPeak];
-      perfOctaves = perf.Next(base, p[kPeak], peakOut, modScale);
+      perfOctaves = perf.Next(*xyBase, p[kPeak], peakOut, modScale);
       smoothed.target[kPeakSlot] = peakOut;
       for (int slot : kResonanceSlots) smoothed.target[slot] = perf.PulledResonance(blockTargets[slot]);
     }
@@ -155,7 +150,7 @@ FilterEngine::BlockTargets FilterEngine::ComputeControls(const float* left, cons
   t.twinA = perfIdle ? p[kTwinTypeA] : perf.TypeTarget(p[kTwinTypeA]);
   t.twinB = perfIdle ? p[kTwinTypeB] : perf.TypeTarget(p[kTwinTypeB]);
   t.mix = perfIdle ? mix : mix * (1.0 - perf.DryAmount());
-  t.gain = std::pow(10.0, p[kOutput] / 20.0);
+  t.gain = DbToGain(p[kOutput]);
   return t;
 }
 
@@ -173,8 +168,8 @@ struct FilterEngine::ModelBlock {
   const bool crossfading;
   const bool paired;
   const BlockTargets targets;
-  const double* gains;
-  const double* oldGains;
+  const drive::Calibration* gains;
+  const drive::Calibration* oldGains;
   F* inst[2];
   Flavor* old[2];
   double* up[2];
@@ -197,8 +192,8 @@ struct FilterEngine::ModelBlock {
         crossfading(isCrossfading),
         paired(stereo && e.pairChannels),
         targets(blockTargets),
-        gains(e.driveGain[e.flavor]),
-        oldGains(e.driveGain[e.oldFlavor]),
+        gains(&e.driveGain[e.flavor]),
+        oldGains(&e.driveGain[e.oldFlavor]),
         inst{static_cast<F*>(e.active[0]), static_cast<F*>(e.active[1])},
         old{isCrossfading ? e.oldActive[0] : nullptr, isCrossfading ? e.oldActive[1] : nullptr},
         up{e.oversamplers[0].buf.data(), e.oversamplers[1].buf.data()},
@@ -264,9 +259,9 @@ struct FilterEngine::ModelBlock {
   [[gnu::always_inline]] void StepFrames() {
     for (int k = 0; k < frames; ++k) {
       drv.Step();
-      const double g = Interpolated(gains, drv.value);
-      const double gOld = crossfading ? Interpolated(oldGains, drv.value) : 0.0;
-      const double preGain = 1.0 + 31.0 * drv.value;
+      const double g = drive::GainAt(*gains, drv.value);
+      const double gOld = crossfading ? drive::GainAt(*oldGains, drv.value) : 0.0;
+      const double preGain = drive::PreGain(drv.value);
       const double* row = &engine.controls[static_cast<size_t>(k) * kNumControls];
 
       for (int j = 0; j < factor; ++j) {
@@ -276,7 +271,7 @@ struct FilterEngine::ModelBlock {
         if (++counter >= engine.interval) counter = 0;
 
         if constexpr (kPaired) {
-          StepPair(s, LanePair(up[0][s], up[1][s]) * preGain * 0.5, g, gOld, instType);
+          StepPair(s, drive::ShaperInput(LanePair(up[0][s], up[1][s]), preGain), g, gOld, instType);
         } else {
           StepChannels(s, preGain, g, gOld);
         }
@@ -337,7 +332,8 @@ struct FilterEngine::ModelBlock {
   [[gnu::always_inline]] void StepPair(int s, LanePair x, double g, double gOld, double instType) {
     const double ditherLeft = NextDither(seed[0]);
     const double ditherRight = NextDither(seed[1]);
-    const LanePair in = 2.0 * PairDriveShape(*inst[0], *inst[1], x) * g + LanePair(ditherLeft, ditherRight);
+    const LanePair in =
+        drive::ShaperOutput(PairDriveShape(*inst[0], *inst[1], x), g) + LanePair(ditherLeft, ditherRight);
     LanePair y;
     if constexpr (requires { pair.Step(in, instType); }) {
       y = pair.Step(in, instType);
@@ -362,15 +358,16 @@ struct FilterEngine::ModelBlock {
   [[gnu::always_inline]] void StepChannels(int s, double preGain, double g, double gOld) {
     for (int c = 0; c < channels; ++c) {
       F& model = *inst[c];
-      const double x = up[c][s] * preGain * 0.5;
+      const double x = drive::ShaperInput(up[c][s], preGain);
       const double dither = NextDither(seed[c]);
-      up[c][s] = engine.dcBlockers[c].Process(model.F::Process(2.0 * model.F::DriveShape(x) * g + dither));
+      up[c][s] =
+          engine.dcBlockers[c].Process(model.F::Process(drive::ShaperOutput(model.F::DriveShape(x), g) + dither));
       if (old[c]) oldWetOf[c][s] = StepOld(c, x, gOld, dither);
     }
   }
 
   [[gnu::always_inline]] double StepOld(int c, double x, double gOld, double dither) {
-    return engine.oldDcBlockers[c].Process(old[c]->Process(2.0 * old[c]->DriveShape(x) * gOld + dither));
+    return engine.oldDcBlockers[c].Process(old[c]->Process(drive::ShaperOutput(old[c]->DriveShape(x), gOld) + dither));
   }
 };
 

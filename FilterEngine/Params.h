@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <span>
@@ -56,61 +57,6 @@ constexpr int kNumParams = 42;
 static_assert(kNumParams == kPerfStrike + 1, "one count for every parameter");
 constexpr int kFirstPerfParam = kPerfXY;
 
-// One row of the parameter table, in the parameter's own unit (Hz, dB, entry index, 0..1).
-struct PSpec {
-  const char* name;
-  double min;
-  double max;
-  double def;
-};
-
-// Internal linkage on purpose: each unit holds its own identical, never-written copy.
-constexpr PSpec kPSpecs[] = {
-    {"FLAVOR", 0, 10, 0},
-    {"CUTOFF", 20, 20000, 1200},
-    {"PEAK", 0, 1, 0.35},
-    {"TYPE", 0, 1, 0},
-    {"DRIVE", 0, 1, 0.1},
-    {"SOURCE", 0, 2, 0},
-    {"MOVE", -1, 1, 0},
-    {"SPEED", 0, 1, 0.4},
-    {"MIX", 0, 1, 1},
-    {"PING", 0, 1, 0},
-    {"PROCESSING", 0, 1, 1},
-    {"KEY TRACK", 0, 1, 1},
-    {"PING SENSE", 0, 1, 0.5},
-    {"TWIN DUAL", 0, 1, 1},
-    {"TWIN CUTOFF A", 20, 20000, 600},
-    {"TWIN CUTOFF B", 20, 20000, 1800},
-    {"TWIN RES A", 0, 1, 0.35},
-    {"TWIN RES B", 0, 1, 0.35},
-    {"TWIN TYPE A", 0, 1, 0},
-    {"TWIN TYPE B", 0, 1, 0},
-    {"TWIN BALANCE", 0, 1, 0.5},
-    {"TWIN LINK", 0, 1, 0},
-    {"SCREAM DUAL", 0, 1, 0},
-    {"SCREAM HP CUTOFF", 20, 20000, 200},
-    {"SCREAM LP CUTOFF", 20, 20000, 2000},
-    {"SCREAM HP RES", 0, 1, 0.35},
-    {"SCREAM LP RES", 0, 1, 0.35},
-    {"GATE TAIL", 0.25, 4, 1},
-    {"GATE STRIKE", 0, 1, 1},
-    {"OUTPUT", -24, 12, 0},
-    {"STEREO SPREAD", 0, 1, 1},
-    {"GATE SHAPE", 0, 1, 0},
-    {"CHAOS BITE", 0, 1, 0},
-    {"PERF XY", 0, 1, 0},
-    {"PERF X", 0, 1, 0.5},
-    {"PERF Y", 0, 1, 0.35},
-    {"PERF WAH", 0, 1, 0},
-    {"PERF WAH POS", 0, 1, 0.5},
-    {"PERF KILL", 0, 1, 0},
-    {"PERF RISE", 0, 1, 0},
-    {"PERF DRY", 0, 1, 0},
-    {"PERF STRIKE", 0, 1, 0},
-};
-static_assert(std::size(kPSpecs) == kNumParams, "one row per parameter");
-
 // The value of the FLAVOR parameter and the index of every per-flavour table.
 enum FlavorId : int {
   kFlavorCream = 0,
@@ -142,9 +88,13 @@ constexpr const char* kProcessingTexts[] = {"Med", "High"};
 enum class PKind : uint8_t { kValue, kEntries, kSwitch };
 // How knob travel maps onto a value: evenly, or per ratio (needs a minimum above 0).
 enum class PShape : uint8_t { kLinear, kExp };
-// How the engine's per-sample control rows glide a parameter on its way to the flavours (TYPE,
-// DRIVE, MIX, OUTPUT and the TWIN TYPEs glide on their own; the rest apply as they come).
-enum class PSmoothing : uint8_t { kNone, kLinear, kLog2 };
+// Where the engine glides a parameter on its way to the sound; the cutoffs glide in log2 Hz.
+enum class PSmoothing : uint8_t {
+  kNone,       // applies as it comes
+  kExtra,      // once per base-rate sample in the control rows, reaching the flavours as an extra
+  kFrame,      // once per base-rate sample on a path of its own (knob cutoff, drive, mix, output)
+  kSubSample,  // once per oversampled sample, where the flavours read it (the TYPEs)
+};
 // The families the engine and the editor treat alike: the performance layer pulls every
 // resonance, and every cutoff glides in log2 Hz and reads out in Hz.
 enum class PRole : uint8_t { kOther, kCutoff, kResonance };
@@ -152,119 +102,164 @@ enum class PRole : uint8_t { kOther, kCutoff, kResonance };
 // or SPEED as a time or rate that depends on SOURCE.
 enum class PDisplay : uint8_t { kHostText, kHz, kPercent, kTypeWords, kSpeed };
 
-// What a parameter is beyond its range: one row per parameter, in parameter order.
-struct PInfo {
+// Everything about one parameter, in its own unit (Hz, dB, entry index, 0..1): the engine's
+// clamps and glides, the plug-in's registration and the knob's readout all read this row.
+struct PSpec {
   PParam param;
+  const char* name;
+  double min;
+  double max;
+  double def;
   PKind kind;
   const char* unit;
   double step;  // of a value
   PShape shape;
   PSmoothing smoothing;
+  double glideSeconds;  // time constant of the glide; 0 without one
   PRole role;
   PDisplay display;
   std::span<const char* const> entries;  // of PKind::kEntries
+
+  constexpr PSpec Glides(PSmoothing how, double seconds) const {
+    PSpec row = *this;
+    row.smoothing = how;
+    row.glideSeconds = seconds;
+    return row;
+  }
+  constexpr PSpec Plays(PRole family) const {
+    PSpec row = *this;
+    row.role = family;
+    return row;
+  }
+  // Host kinds that step by whole values.
+  constexpr PSpec Whole(PKind wholeKind, std::span<const char* const> entryTexts = {}) const {
+    PSpec row = *this;
+    row.kind = wholeKind;
+    row.step = 1.0;
+    row.entries = entryTexts;
+    return row;
+  }
+  constexpr PSpec Measured(const char* unitText, double stepSize, PShape travel = PShape::kLinear) const {
+    PSpec row = *this;
+    row.unit = unitText;
+    row.step = stepSize;
+    row.shape = travel;
+    return row;
+  }
 };
 
-namespace pinfo {
+namespace prow {
 
 constexpr double kFineStep = 0.001;
 constexpr double kHzStep = 0.01;
+constexpr double kMinHz = 20.0;
+constexpr double kMaxHz = 20000.0;
+// The knob cutoff follows a turn twice as fast as the other glides.
+constexpr double kCutoffGlideSeconds = 0.005;
+constexpr double kGlideSeconds = 0.01;
 
-constexpr PInfo Value(PParam p, PDisplay display = PDisplay::kHostText) {
-  return {p, PKind::kValue, "", kFineStep, PShape::kLinear, PSmoothing::kNone, PRole::kOther, display, {}};
+constexpr PSpec Value(PParam p, const char* name, double min, double max, double def,
+                      PDisplay display = PDisplay::kHostText) {
+  return {.param = p,
+          .name = name,
+          .min = min,
+          .max = max,
+          .def = def,
+          .kind = PKind::kValue,
+          .unit = "",
+          .step = kFineStep,
+          .shape = PShape::kLinear,
+          .smoothing = PSmoothing::kNone,
+          .glideSeconds = 0.0,
+          .role = PRole::kOther,
+          .display = display,
+          .entries = {}};
 }
-constexpr PInfo Smoothed(PParam p) {
-  return {p, PKind::kValue, "", kFineStep, PShape::kLinear, PSmoothing::kLinear, PRole::kOther, PDisplay::kHostText,
-          {}};
+// 20 Hz..20 kHz, turned per ratio, gliding in the control rows.
+constexpr PSpec Cutoff(PParam p, const char* name, double def) {
+  return Value(p, name, kMinHz, kMaxHz, def, PDisplay::kHz)
+      .Measured("Hz", kHzStep, PShape::kExp)
+      .Glides(PSmoothing::kExtra, kGlideSeconds)
+      .Plays(PRole::kCutoff);
 }
-constexpr PInfo Cutoff(PParam p) {
-  return {p, PKind::kValue, "Hz", kHzStep, PShape::kExp, PSmoothing::kLog2, PRole::kCutoff, PDisplay::kHz, {}};
+constexpr PSpec Resonance(PParam p, const char* name, double def) {
+  return Value(p, name, 0, 1, def, PDisplay::kPercent)
+      .Glides(PSmoothing::kExtra, kGlideSeconds)
+      .Plays(PRole::kResonance);
 }
-constexpr PInfo Resonance(PParam p) {
-  return {p, PKind::kValue, "", kFineStep, PShape::kLinear, PSmoothing::kLinear, PRole::kResonance, PDisplay::kPercent,
-          {}};
+// Whole values 0..n-1, one per entry.
+constexpr PSpec Entries(PParam p, const char* name, std::span<const char* const> entries, double def) {
+  return Value(p, name, 0, static_cast<double>(entries.size()) - 1.0, def).Whole(PKind::kEntries, entries);
 }
-constexpr PInfo Entries(PParam p, std::span<const char* const> entries) {
-  return {p, PKind::kEntries, "", 1.0, PShape::kLinear, PSmoothing::kNone, PRole::kOther, PDisplay::kHostText, entries};
-}
-constexpr PInfo Switch(PParam p) {
-  return {p, PKind::kSwitch, "", 1.0, PShape::kLinear, PSmoothing::kNone, PRole::kOther, PDisplay::kHostText, {}};
+constexpr PSpec Switch(PParam p, const char* name, double def) {
+  return Value(p, name, 0, 1, def).Whole(PKind::kSwitch);
 }
 
-}  // namespace pinfo
+}  // namespace prow
 
-constexpr PInfo kPInfo[] = {
-    pinfo::Entries(kFlavor, kFlavorTexts),
-    pinfo::Cutoff(kCutoff),
-    pinfo::Resonance(kPeak),
-    pinfo::Value(kType, PDisplay::kTypeWords),
-    pinfo::Value(kDrive, PDisplay::kPercent),
-    pinfo::Entries(kSource, kSourceTexts),
-    pinfo::Value(kMove, PDisplay::kPercent),
-    pinfo::Value(kSpeed, PDisplay::kSpeed),
-    pinfo::Value(kMix, PDisplay::kPercent),
-    pinfo::Switch(kPing),
-    pinfo::Entries(kProcessing, kProcessingTexts),
-    pinfo::Value(kKeyTrack),
-    pinfo::Value(kPingSense),
-    pinfo::Switch(kTwinDual),
-    pinfo::Cutoff(kTwinCutoffA),
-    pinfo::Cutoff(kTwinCutoffB),
-    pinfo::Resonance(kTwinResA),
-    pinfo::Resonance(kTwinResB),
-    pinfo::Value(kTwinTypeA, PDisplay::kTypeWords),
-    pinfo::Value(kTwinTypeB, PDisplay::kTypeWords),
-    pinfo::Smoothed(kTwinBalance),
-    pinfo::Switch(kTwinLink),
-    pinfo::Switch(kScreamDual),
-    pinfo::Cutoff(kScreamHpCutoff),
-    pinfo::Cutoff(kScreamLpCutoff),
-    pinfo::Resonance(kScreamHpRes),
-    pinfo::Resonance(kScreamLpRes),
-    {kGateTail,
-     PKind::kValue,
-     "x",
-     pinfo::kHzStep,
-     PShape::kExp,
-     PSmoothing::kLinear,
-     PRole::kOther,
-     PDisplay::kHostText,
-     {}},
-    pinfo::Value(kGateStrike),
-    {kOutput, PKind::kValue, "dB", 0.1, PShape::kLinear, PSmoothing::kNone, PRole::kOther, PDisplay::kHostText, {}},
-    pinfo::Smoothed(kStereoSpread),
-    pinfo::Smoothed(kGateShape),
-    pinfo::Value(kChaosBite),
-    pinfo::Switch(kPerfXY),
-    pinfo::Value(kPerfX),
-    pinfo::Value(kPerfY),
-    pinfo::Switch(kPerfWah),
-    pinfo::Value(kPerfWahPos),
-    pinfo::Switch(kPerfKill),
-    pinfo::Switch(kPerfRise),
-    pinfo::Switch(kPerfDry),
-    pinfo::Value(kPerfStrike),
+// Internal linkage on purpose: each unit holds its own identical, never-written copy.
+constexpr PSpec kPSpecs[] = {
+    prow::Entries(kFlavor, "FLAVOR", kFlavorTexts, 0),
+    prow::Cutoff(kCutoff, "CUTOFF", 1200).Glides(PSmoothing::kFrame, prow::kCutoffGlideSeconds),
+    prow::Resonance(kPeak, "PEAK", 0.35),
+    prow::Value(kType, "TYPE", 0, 1, 0, PDisplay::kTypeWords).Glides(PSmoothing::kSubSample, prow::kGlideSeconds),
+    prow::Value(kDrive, "DRIVE", 0, 1, 0.1, PDisplay::kPercent).Glides(PSmoothing::kFrame, prow::kGlideSeconds),
+    prow::Entries(kSource, "SOURCE", kSourceTexts, 0),
+    prow::Value(kMove, "MOVE", -1, 1, 0, PDisplay::kPercent),
+    prow::Value(kSpeed, "SPEED", 0, 1, 0.4, PDisplay::kSpeed),
+    prow::Value(kMix, "MIX", 0, 1, 1, PDisplay::kPercent).Glides(PSmoothing::kFrame, prow::kGlideSeconds),
+    prow::Switch(kPing, "PING", 0),
+    prow::Entries(kProcessing, "PROCESSING", kProcessingTexts, 1),
+    prow::Value(kKeyTrack, "KEY TRACK", 0, 1, 1),
+    prow::Value(kPingSense, "PING SENSE", 0, 1, 0.5),
+    prow::Switch(kTwinDual, "TWIN DUAL", 1),
+    prow::Cutoff(kTwinCutoffA, "TWIN CUTOFF A", 600),
+    prow::Cutoff(kTwinCutoffB, "TWIN CUTOFF B", 1800),
+    prow::Resonance(kTwinResA, "TWIN RES A", 0.35),
+    prow::Resonance(kTwinResB, "TWIN RES B", 0.35),
+    prow::Value(kTwinTypeA, "TWIN TYPE A", 0, 1, 0, PDisplay::kTypeWords)
+        .Glides(PSmoothing::kSubSample, prow::kGlideSeconds),
+    prow::Value(kTwinTypeB, "TWIN TYPE B", 0, 1, 0, PDisplay::kTypeWords)
+        .Glides(PSmoothing::kSubSample, prow::kGlideSeconds),
+    prow::Value(kTwinBalance, "TWIN BALANCE", 0, 1, 0.5).Glides(PSmoothing::kExtra, prow::kGlideSeconds),
+    prow::Switch(kTwinLink, "TWIN LINK", 0),
+    prow::Switch(kScreamDual, "SCREAM DUAL", 0),
+    prow::Cutoff(kScreamHpCutoff, "SCREAM HP CUTOFF", 200),
+    prow::Cutoff(kScreamLpCutoff, "SCREAM LP CUTOFF", 2000),
+    prow::Resonance(kScreamHpRes, "SCREAM HP RES", 0.35),
+    prow::Resonance(kScreamLpRes, "SCREAM LP RES", 0.35),
+    prow::Value(kGateTail, "GATE TAIL", 0.25, 4, 1)
+        .Measured("x", prow::kHzStep, PShape::kExp)
+        .Glides(PSmoothing::kExtra, prow::kGlideSeconds),
+    prow::Value(kGateStrike, "GATE STRIKE", 0, 1, 1),
+    prow::Value(kOutput, "OUTPUT", -24, 12, 0).Measured("dB", 0.1).Glides(PSmoothing::kFrame, prow::kGlideSeconds),
+    prow::Value(kStereoSpread, "STEREO SPREAD", 0, 1, 1).Glides(PSmoothing::kExtra, prow::kGlideSeconds),
+    prow::Value(kGateShape, "GATE SHAPE", 0, 1, 0).Glides(PSmoothing::kExtra, prow::kGlideSeconds),
+    prow::Value(kChaosBite, "CHAOS BITE", 0, 1, 0),
+    prow::Switch(kPerfXY, "PERF XY", 0),
+    prow::Value(kPerfX, "PERF X", 0, 1, 0.5),
+    prow::Value(kPerfY, "PERF Y", 0, 1, 0.35),
+    prow::Switch(kPerfWah, "PERF WAH", 0),
+    prow::Value(kPerfWahPos, "PERF WAH POS", 0, 1, 0.5),
+    prow::Switch(kPerfKill, "PERF KILL", 0),
+    prow::Switch(kPerfRise, "PERF RISE", 0),
+    prow::Switch(kPerfDry, "PERF DRY", 0),
+    prow::Value(kPerfStrike, "PERF STRIKE", 0, 1, 0),
 };
-static_assert(std::size(kPInfo) == kNumParams, "one row per parameter");
+static_assert(std::size(kPSpecs) == kNumParams, "one row per parameter");
 
-constexpr bool InParamOrder(std::span<const PInfo> rows) {
+constexpr bool InParamOrder(std::span<const PSpec> rows) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].param != static_cast<PParam>(i)) return false;
   }
   return true;
 }
-static_assert(InParamOrder(kPInfo), "row i describes parameter i");
+static_assert(InParamOrder(kPSpecs), "row i describes parameter i");
 
-constexpr bool EntriesSpanTheRange(std::span<const PInfo> rows) {
-  for (const PInfo& row : rows) {
-    const PSpec& spec = kPSpecs[row.param];
-    if (row.kind == PKind::kEntries && (spec.min != 0 || static_cast<double>(row.entries.size()) != spec.max + 1)) {
-      return false;
-    }
-  }
-  return true;
+// A value clamped to a parameter's range.
+constexpr double ClampToRange(PParam param, double value) {
+  return std::clamp(value, kPSpecs[param].min, kPSpecs[param].max);
 }
-static_assert(EntriesSpanTheRange(kPInfo), "an entry for every whole value of the range");
 
 // Display name of a flavour; "?" for an id outside 0..10.
 const char* FlavorName(FlavorId flavor);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "FilterEngine/FilterEngine.h"
-#include "FilterEngine/Noise.h"
 #include "FilterEngine/ScopedFlushToZero.h"
+#include "FilterEngine/dsp/Noise.h"
 
 namespace {
 

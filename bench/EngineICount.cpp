@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FilterEngine/FilterEngine.h"
-#include "FilterEngine/Noise.h"
+#include "FilterEngine/dsp/Noise.h"
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "FilterEngine/EngineTables.h"
-#include "FilterEngine/Noise.h"
 #include "FilterEngine/ScopedFlushToZero.h"
+#include "FilterEngine/dsp/Noise.h"
 #include "FilterEngine/flavors/AcidFilter.h"
 #include "FilterEngine/flavors/ChaosFilter.h"
 #include "FilterEngine/flavors/ChipFilter.h"

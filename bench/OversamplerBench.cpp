@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "FilterEngine/Oversampler.h"
-#include "FilterEngine/PairedOversampler.h"
+#include "FilterEngine/oversampling/Oversampler.h"
+#include "FilterEngine/oversampling/PairedOversampler.h"
 
 namespace {
 

@@ -61,21 +61,20 @@ Vantrel::~Vantrel() = default;
 
 void Vantrel::RegisterParameter(int paramIdx) {
   const fe::PSpec& spec = fe::kPSpecs[paramIdx];
-  const fe::PInfo& info = fe::kPInfo[paramIdx];
   iplug::IParam* param = GetParam(paramIdx);
-  switch (info.kind) {
+  switch (spec.kind) {
     case fe::PKind::kEntries:
-      param->InitEnum(spec.name, static_cast<int>(spec.def), info.entries);
+      param->InitEnum(spec.name, static_cast<int>(spec.def), spec.entries);
       break;
     case fe::PKind::kSwitch:
       param->InitBool(spec.name, spec.def >= 0.5);
       break;
     case fe::PKind::kValue:
-      if (info.shape == fe::PShape::kExp) {
-        param->InitDouble(spec.name, spec.def, spec.min, spec.max, info.step, info.unit, 0, "",
+      if (spec.shape == fe::PShape::kExp) {
+        param->InitDouble(spec.name, spec.def, spec.min, spec.max, spec.step, spec.unit, 0, "",
                           iplug::IParam::ShapeExp());
       } else {
-        param->InitDouble(spec.name, spec.def, spec.min, spec.max, info.step, info.unit);
+        param->InitDouble(spec.name, spec.def, spec.min, spec.max, spec.step, spec.unit);
       }
       break;
   }

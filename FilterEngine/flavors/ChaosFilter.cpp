@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "FilterEngine/dsp/FilterSteps.h"
+#include "FilterEngine/dsp/Shapers.h"
+
 namespace fe {
 namespace {
+
+constexpr double kBiteGlideSeconds = 0.005;
 
 // u / ((u/0.55)^8 + 1)^(1/8): near-linear for small u, a hard limit at +-0.55. Three square
 // roots take the eighth root without a transcendental call per sample. Both clippers sit on
@@ -43,7 +48,8 @@ ChaosCoeffsOf<LanePair> ChaosFilter::PairCoeffs(const ChaosFilter& left, const C
   return {LanePair(l.g, r.g), LanePair(l.k, r.k), LanePair(l.mix, r.mix)};
 }
 
-void ChaosFilter::OnCoeffInterval() { bite.coef = 1 - std::exp(-coeffInterval / (0.005 * fs)); }
+// The bite glides once per coefficient update.
+void ChaosFilter::OnCoeffInterval() { bite.coef = OnePoleCoef(kBiteGlideSeconds, fs / coeffInterval); }
 
 void ChaosFilter::Reset() {
   bite.Snap(bite.target);

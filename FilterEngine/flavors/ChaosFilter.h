@@ -1,9 +1,10 @@
 #pragma once
 #include <tuple>
 
-#include "FilterEngine/Flavor.h"
-#include "FilterEngine/Ramp.h"
-#include "FilterEngine/Smoothing.h"
+#include "FilterEngine/dsp/LanePair.h"
+#include "FilterEngine/flavors/Flavor.h"
+#include "FilterEngine/smoothing/Ramp.h"
+#include "FilterEngine/smoothing/Smoothing.h"
 
 namespace fe {
 

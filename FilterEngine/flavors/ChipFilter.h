@@ -2,7 +2,8 @@
 #include <cstdint>
 #include <tuple>
 
-#include "FilterEngine/Flavor.h"
+#include "FilterEngine/dsp/LanePair.h"
+#include "FilterEngine/flavors/Flavor.h"
 
 namespace fe {
 

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "FilterEngine/Noise.h"
+#include "FilterEngine/dsp/FilterSteps.h"
+#include "FilterEngine/dsp/Noise.h"
+#include "FilterEngine/dsp/Shapers.h"
 namespace fe {
 namespace {
 
@@ -205,25 +207,13 @@ CombCoeffs CombFilter::Coeffs() const {
 
 template <class T>
 void CombVoice<T>::Snap(const CombCoeffs& c) {
-  delay.Snap(c.delay);
-  halfDelay.Snap(c.halfDelay);
-  feedback.Snap(c.feedback);
-  gain.Snap(c.gain);
-  dampG.Snap(c.dampG);
-  dcBlockG.Snap(c.dcBlockG);
-  apG.Snap(c.apG);
+  SnapAll(Ramps(c));
   phaserFeedback = c.phaserFeedback;
 }
 
 template <class T>
 void CombVoice<T>::Retarget(const CombCoeffs& c, int interval) {
-  delay.RampTo(c.delay, interval);
-  halfDelay.RampTo(c.halfDelay, interval);
-  feedback.RampTo(c.feedback, interval);
-  gain.RampTo(c.gain, interval);
-  dampG.RampTo(c.dampG, interval);
-  dcBlockG.RampTo(c.dcBlockG, interval);
-  apG.RampTo(c.apG, interval);
+  RampAll(Ramps(c), interval);
   phaserFeedback = c.phaserFeedback;
 }
 
@@ -238,7 +228,7 @@ void CombFilter::Reset() {
   burstAmp = 0;
   phaserOut = damp1 = damp2 = dcBlock1 = 0;
   ap1 = ap2 = ap3 = ap4 = ap5 = ap6 = 0;
-  rng = 49329;
+  rng = kPluckSeed;
   Snap(Coeffs());
 }
 

@@ -5,8 +5,9 @@
 #include <tuple>
 #include <type_traits>
 
-#include "FilterEngine/Flavor.h"
-#include "FilterEngine/Ramp.h"
+#include "FilterEngine/dsp/LanePair.h"
+#include "FilterEngine/flavors/Flavor.h"
+#include "FilterEngine/smoothing/Ramp.h"
 
 namespace fe {
 
@@ -24,9 +25,12 @@ struct CombCoeffs {
 
 // One channel's delay lines and pluck: integer positions, the rings themselves and the noise
 // sequence stay with the channel's instance even while both channels step side by side.
+// Built on the main thread with its instance; read and written only on the audio thread after.
 struct CombLines {
   static constexpr int32_t kRingSize = 32768;
   static constexpr int32_t kRingMask = kRingSize - 1;
+  // Where the pluck's noise starts after every reset, so a pluck repeats to the bit.
+  static constexpr uint32_t kPluckSeed = 49329;
 
   // The rings are allocated here, when the engine creates its instances, never later.
   CombLines();
@@ -39,7 +43,7 @@ struct CombLines {
   int32_t fadeCount = 0;
   int32_t fadeLength = 1;  // samples of the input fade-in after a reset
   double burstAmp = 0;
-  uint32_t rng = 0x1234567;
+  uint32_t rng = kPluckSeed;
 };
 
 // COMB's filter state and ramped coefficients for one channel (T = double) or both side by side
@@ -66,11 +70,16 @@ struct CombVoice {
   void Bind(Channel& left, Channel& right) requires(kLanes == 2) {
     lines = {&left, &right};
   }
+  // Every ramp beside the coefficient it follows; phaserFeedback takes its own at once.
+  auto Ramps(const CombCoeffs& c) {
+    return std::tuple{
+        RampTarget<T>{delay, c.delay}, RampTarget<T>{halfDelay, c.halfDelay}, RampTarget<T>{feedback, c.feedback},
+        RampTarget<T>{gain, c.gain},   RampTarget<T>{dampG, c.dampG},         RampTarget<T>{dcBlockG, c.dcBlockG},
+        RampTarget<T>{apG, c.apG}};
+  }
   auto Fields() {
-    return std::tie(phaserOut, damp1, damp2, dcBlock1, ap1, ap2, ap3, ap4, ap5, ap6, delay.value, delay.increment,
-                    halfDelay.value, halfDelay.increment, feedback.value, feedback.increment, gain.value,
-                    gain.increment, dampG.value, dampG.increment, dcBlockG.value, dcBlockG.increment, apG.value,
-                    apG.increment, phaserFeedback);
+    return std::tuple_cat(std::tie(phaserOut, damp1, damp2, dcBlock1, ap1, ap2, ap3, ap4, ap5, ap6, phaserFeedback),
+                          RampFields(Ramps({})));
   }
 
  private:

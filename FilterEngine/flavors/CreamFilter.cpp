@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "FilterEngine/dsp/FilterSteps.h"
+#include "FilterEngine/dsp/Shapers.h"
+
 namespace fe {
 
 // Rises smoothly to 4.5 at full PEAK; past 0.8 the extra term carries the loop gain past the
@@ -32,22 +35,14 @@ template <class T>
 void CreamVoice<T>::Snap(const CreamCoeffs& c) {
   g.Snap(c.g);
   k.Snap(c.k);
-  mix0 = c.mix.input;
-  mix1 = c.mix.y1;
-  mix2 = c.mix.y2;
-  mix3 = c.mix.y3;
-  mix4 = c.mix.y4;
+  mix.Set(c.mix);
 }
 
 template <class T>
 void CreamVoice<T>::Retarget(const CreamCoeffs& c, int interval) {
   g.RampTo(c.g, interval);
   k.RampTo(c.k, interval);
-  mix0 = c.mix.input;
-  mix1 = c.mix.y1;
-  mix2 = c.mix.y2;
-  mix3 = c.mix.y3;
-  mix4 = c.mix.y4;
+  mix.Set(c.mix);
 }
 
 namespace {
@@ -88,7 +83,7 @@ T CreamVoice<T>::Step(T x) {
   const T y3 = SaturatedOnePole(y2, G, o, s3, ratio2);
   const T y4 = SaturatedOnePole(y3, G, o, s4, ratio3);
 
-  return mix0 * u + mix1 * y1 + mix2 * y2 + mix3 * y3 + mix4 * y4;
+  return mix.Of(u, y1, y2, y3, y4);
 }
 
 template struct CreamVoice<double>;

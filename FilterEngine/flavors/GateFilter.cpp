@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "FilterEngine/Smoothing.h"
+#include "FilterEngine/dsp/FilterSteps.h"
+#include "FilterEngine/dsp/Shapers.h"
+#include "FilterEngine/smoothing/Smoothing.h"
 
 namespace fe {
 namespace {
@@ -19,9 +21,9 @@ GateCoeffsOf<double> GateCoeffsAt(const GateControls& c, double env) {
   const double f = std::max(20.0, c.cutoff * std::exp2(-closedOctaves));
   // A little extra resonance while the envelope is half open gives the strike its "tock".
   const double q = (1 + env * (1 - env)) * (0.5 + 3.5 * c.peak);
-  const double attackCoef = 1 - std::exp(-1 / ((1 - 0.85 * c.shape) * 0.0012 * c.fs));
+  const double attackCoef = OnePoleCoef((1 - 0.85 * c.shape) * 0.0012, c.fs);
   const double closed = (1 - env) * (1 - env);
-  const double decayCoef = 1 - std::exp(-1 / (c.tail * (0.06 + 0.55 * (1 - c.shape) * closed) * c.fs));
+  const double decayCoef = OnePoleCoef(c.tail * (0.06 + 0.55 * (1 - c.shape) * closed), c.fs);
   return {Prewarp(f, c.fs), 1 / std::clamp(q, 0.5, 4.5), attackCoef, decayCoef};
 }
 
@@ -73,7 +75,7 @@ template <class T>
 void GateVoice<T>::AdvanceEnvelope() {
   const T decayed = env - decayCoef * env;
   // The floor also keeps the tail out of subnormals.
-  const T settled = Select(decayed < 1e-6, T(0.0), decayed);
+  const T settled = Select(decayed < kFlushLevel, T(0.0), decayed);
   const auto rising = attacking > 0.0;
   if (!Any(rising)) {
     env = settled;

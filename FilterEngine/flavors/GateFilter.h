@@ -1,8 +1,9 @@
 #pragma once
 #include <tuple>
 
-#include "FilterEngine/Flavor.h"
-#include "FilterEngine/Ramp.h"
+#include "FilterEngine/dsp/LanePair.h"
+#include "FilterEngine/flavors/Flavor.h"
+#include "FilterEngine/smoothing/Ramp.h"
 
 namespace fe {
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <tuple>
 
 namespace fe {
 
@@ -6,6 +7,24 @@ namespace fe {
 // output.
 struct LadderTaps {
   double input, y1, y2, y3, y4;
+};
+
+// The taps as a voice holds them, for one channel (T = double) or both side by side (T = LanePair).
+// They take new values at once: TYPE, which moves them, glides already.
+template <class T>
+struct LadderMix {
+  T input = 0.0, y1 = 0.0, y2 = 0.0, y3 = 0.0, y4 = 1.0;
+
+  void Set(const LadderTaps& taps) {
+    input = taps.input;
+    y1 = taps.y1;
+    y2 = taps.y2;
+    y3 = taps.y3;
+    y4 = taps.y4;
+  }
+  // The output of a ladder with input u and stage outputs s1..s4.
+  T Of(T u, T s1, T s2, T s3, T s4) const { return input * u + y1 * s1 + y2 * s2 + y3 * s3 + y4 * s4; }
+  auto Fields() { return std::tie(input, y1, y2, y3, y4); }
 };
 
 // `from` moved a fraction t of the way to `to`.

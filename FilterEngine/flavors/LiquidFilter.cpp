@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "FilterEngine/dsp/FilterSteps.h"
+#include "FilterEngine/dsp/Shapers.h"
+
 namespace fe {
 
 double LiquidFilter::KTarget() const {
@@ -25,23 +28,14 @@ void LiquidFilter::Reset() {
   const LiquidCoeffs c = Coeffs();
   g.Snap(c.g);
   k.Snap(c.k);
-  SetMixWeights(c);
-}
-
-template <class T>
-void LiquidVoice<T>::SetMixWeights(const LiquidCoeffs& c) {
-  mix0 = c.mix.input;
-  mix1 = c.mix.y1;
-  mix2 = c.mix.y2;
-  mix3 = c.mix.y3;
-  mix4 = c.mix.y4;
+  mix.Set(c.mix);
 }
 
 template <class T>
 void LiquidVoice<T>::Retarget(const LiquidCoeffs& c, int interval) {
   g.RampTo(c.g, interval);
   k.RampTo(c.k, interval);
-  SetMixWeights(c);
+  mix.Set(c.mix);
 }
 
 template <class T>
@@ -61,7 +55,7 @@ T LiquidVoice<T>::Step(T x) {
   const T y4 = OnePoleStep(y3, G, s4);
   const T d = kNow * y4;
   fbRatio = LinearisedRatio(2.0 * PadeTanh(0.5 * d), d);
-  return mix0 * u + mix1 * y1 + mix2 * y2 + mix3 * y3 + mix4 * y4;
+  return mix.Of(u, y1, y2, y3, y4);
 }
 
 template struct LiquidVoice<double>;

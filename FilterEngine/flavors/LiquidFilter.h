@@ -1,9 +1,10 @@
 #pragma once
 #include <tuple>
 
-#include "FilterEngine/Flavor.h"
-#include "FilterEngine/Ramp.h"
+#include "FilterEngine/dsp/LanePair.h"
+#include "FilterEngine/flavors/Flavor.h"
 #include "FilterEngine/flavors/LadderTaps.h"
+#include "FilterEngine/smoothing/Ramp.h"
 
 namespace fe {
 
@@ -21,13 +22,12 @@ struct LiquidVoice {
   T s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0;
   T fbRatio = 1.0;
   Ramp<T> g, k;
-  T mix0 = 0.0, mix1 = 0.0, mix2 = 0.0, mix3 = 0.0, mix4 = 1.0;
+  LadderMix<T> mix;
 
   void Retarget(const LiquidCoeffs& c, int interval);
-  void SetMixWeights(const LiquidCoeffs& c);
   T Step(T x);
   auto Fields() {
-    return std::tie(s1, s2, s3, s4, fbRatio, g.value, g.increment, k.value, k.increment, mix0, mix1, mix2, mix3, mix4);
+    return std::tuple_cat(std::tie(s1, s2, s3, s4, fbRatio, g.value, g.increment, k.value, k.increment), mix.Fields());
   }
 };
 

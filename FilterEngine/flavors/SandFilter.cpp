@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "FilterEngine/dsp/FilterSteps.h"
+#include "FilterEngine/dsp/Shapers.h"
+
 namespace fe {
 namespace {
 

@@ -1,8 +1,9 @@
 #pragma once
 #include <tuple>
 
-#include "FilterEngine/Flavor.h"
-#include "FilterEngine/K35Section.h"
+#include "FilterEngine/dsp/LanePair.h"
+#include "FilterEngine/flavors/Flavor.h"
+#include "FilterEngine/flavors/K35Section.h"
 
 namespace fe {
 

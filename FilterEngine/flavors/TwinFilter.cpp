@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "FilterEngine/dsp/FilterSteps.h"
+
 namespace fe {
 namespace {
 
@@ -55,27 +57,7 @@ TwinCoeffs TwinFilter::Coeffs() const {
 void TwinFilter::Reset() {
   s1A = s2A = s1B = s2B = 0;
   bpA = bpB = 0;
-  const TwinCoeffs t = Coeffs();
-  gA.Snap(t.gA);
-  gB.Snap(t.gB);
-  dampA.Snap(t.dampA);
-  dampB.Snap(t.dampB);
-  curTypeA.Snap(t.typeA);
-  curTypeB.Snap(t.typeB);
-  curBalance.Snap(t.balance);
-  spread.Snap(t.spread);
-}
-
-template <class T>
-void TwinVoice<T>::Retarget(const TwinCoeffs& c, int interval) {
-  gA.RampTo(c.gA, interval);
-  gB.RampTo(c.gB, interval);
-  dampA.RampTo(c.dampA, interval);
-  dampB.RampTo(c.dampB, interval);
-  curTypeA.RampTo(c.typeA, interval);
-  curTypeB.RampTo(c.typeB, interval);
-  curBalance.RampTo(c.balance, interval);
-  spread.RampTo(c.spread, interval);
+  SnapAll(Ramps(Coeffs()));
 }
 
 void TwinFilter::SetChannel(int c) { spreadSign = c == 0 ? 1.0 : -1.0; }

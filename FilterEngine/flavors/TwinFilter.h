@@ -1,8 +1,9 @@
 #pragma once
 #include <tuple>
 
-#include "FilterEngine/Flavor.h"
-#include "FilterEngine/Ramp.h"
+#include "FilterEngine/dsp/LanePair.h"
+#include "FilterEngine/flavors/Flavor.h"
+#include "FilterEngine/smoothing/Ramp.h"
 
 namespace fe {
 
@@ -21,14 +22,20 @@ struct TwinVoice {
   Ramp<T> curTypeA, curTypeB, curBalance, spread;
   T spreadSign = 1.0;  // +1 on the left channel, -1 on the right: the spread tilts them apart
 
-  void Retarget(const TwinCoeffs& c, int interval);
-  T Step(T x);
-  auto Fields() {
-    return std::tie(s1A, s2A, s1B, s2B, bpA, bpB, gA.value, gA.increment, gB.value, gB.increment, dampA.value,
-                    dampA.increment, dampB.value, dampB.increment, curTypeA.value, curTypeA.increment, curTypeB.value,
-                    curTypeB.increment, curBalance.value, curBalance.increment, spread.value, spread.increment,
-                    spreadSign);
+  // Every ramp beside the coefficient it follows.
+  auto Ramps(const TwinCoeffs& c) {
+    return std::tuple{RampTarget<T>{gA, c.gA},
+                      RampTarget<T>{gB, c.gB},
+                      RampTarget<T>{dampA, c.dampA},
+                      RampTarget<T>{dampB, c.dampB},
+                      RampTarget<T>{curTypeA, c.typeA},
+                      RampTarget<T>{curTypeB, c.typeB},
+                      RampTarget<T>{curBalance, c.balance},
+                      RampTarget<T>{spread, c.spread}};
   }
+  void Retarget(const TwinCoeffs& c, int interval) { RampAll(Ramps(c), interval); }
+  T Step(T x);
+  auto Fields() { return std::tuple_cat(std::tie(s1A, s2A, s1B, s2B, bpA, bpB, spreadSign), RampFields(Ramps({}))); }
 };
 
 // TWIN: two state-variable filters, A and B, in parallel, mixed by a balance that

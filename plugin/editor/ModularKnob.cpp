@@ -28,7 +28,7 @@ constexpr const char* kMinusSign = "\xE2\x88\x92";  // U+2212
 constexpr float kEndHintHalfWidth = 17.f;
 constexpr float kEndHintClearHalfWidth = 9.f;
 
-fe::PDisplay DisplayOf(int p) { return fe::kPInfo[p].display; }
+fe::PDisplay DisplayOf(int p) { return fe::kPSpecs[p].display; }
 bool IsTypeKnob(int p) { return DisplayOf(p) == fe::PDisplay::kTypeWords; }
 
 std::string Format(const char* format, ...) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "FilterEngine/XYTarget.h"
 #include "platform/igraphics/core/IGraphics.h"
 #include "plugin/Vantrel.h"
 #include "plugin/editor/FlavorTheme.h"
@@ -24,14 +25,9 @@ constexpr float kMarkerRingRadius = 14.f;
 constexpr int kMarkerFillAlpha = 71;
 constexpr const char* kFont = "Jost-Regular";
 
-// A dual TWIN or SCREAM moves both of its filters; every other flavour has one cutoff and peak.
-enum class Target { Single, Twin, Scream };
-
-Target TargetOf(const Vantrel& plug) {
+fe::XYTarget TargetOf(const Vantrel& plug) {
   const int flavor = static_cast<int>(plug.GetParam(fe::kFlavor)->Value());
-  if (flavor == fe::kFlavorTwin && plug.GetParam(fe::kTwinDual)->Value() >= 0.5) return Target::Twin;
-  if (flavor == fe::kFlavorScream && plug.GetParam(fe::kScreamDual)->Value() >= 0.5) return Target::Scream;
-  return Target::Single;
+  return fe::XYTargetOf(flavor, [&plug](fe::PParam param) { return plug.GetParam(param)->Value(); });
 }
 
 float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
@@ -134,51 +130,25 @@ void PerfXYPad::SetLatched(bool on) {
   SetDirty(false);
 }
 
-fe::PParam PerfXYPad::CutoffTarget() const {
-  switch (TargetOf(*mPlug)) {
-    case Target::Twin:
-      return fe::kTwinCutoffA;
-    case Target::Scream:
-      return fe::kScreamLpCutoff;
-    default:
-      return fe::kCutoff;
-  }
-}
+fe::PParam PerfXYPad::CutoffTarget() const { return TargetOf(*mPlug).cutoff; }
 
-fe::PParam PerfXYPad::ResonanceTarget() const {
-  switch (TargetOf(*mPlug)) {
-    case Target::Twin:
-      return fe::kTwinResA;
-    case Target::Scream:
-      return fe::kScreamLpRes;
-    default:
-      return fe::kPeak;
-  }
-}
+fe::PParam PerfXYPad::ResonanceTarget() const { return TargetOf(*mPlug).resonance; }
 
 void PerfXYPad::Commit() {
   if (!mEngaged) return;
   const double x = GetValue(kXIdx), y = GetValue(kYIdx);
   const double hz = kMinHz * std::pow(kSweepRatio, x);
-  const double ratio = hz / std::max(Plain(CutoffTarget()), kMinHz);
-  // The dual flavours keep their two cutoffs' ratio; the first lands on the pad's frequency.
-  const auto commitPair = [&](fe::PParam cutoffA, fe::PParam cutoffB, fe::PParam resA, fe::PParam resB) {
-    SendGesture(mPlug, cutoffA, Plain(cutoffA) * ratio, true);
-    SendGesture(mPlug, cutoffB, Plain(cutoffB) * ratio, true);
-    SendGesture(mPlug, resA, y, true);
-    SendGesture(mPlug, resB, y, true);
-  };
-  switch (TargetOf(*mPlug)) {
-    case Target::Twin:
-      commitPair(fe::kTwinCutoffA, fe::kTwinCutoffB, fe::kTwinResA, fe::kTwinResB);
-      break;
-    case Target::Scream:
-      commitPair(fe::kScreamLpCutoff, fe::kScreamHpCutoff, fe::kScreamLpRes, fe::kScreamHpRes);
-      break;
-    case Target::Single:
-      SendGesture(mPlug, fe::kCutoff, hz, true);
-      SendGesture(mPlug, fe::kPeak, y, true);
-      break;
+  const fe::XYTarget target = TargetOf(*mPlug);
+  if (target.dual) {
+    // The dual flavours keep their two cutoffs' ratio; the first lands on the pad's frequency.
+    const double ratio = hz / std::max(Plain(target.cutoff), kMinHz);
+    SendGesture(mPlug, target.cutoff, Plain(target.cutoff) * ratio, true);
+    SendGesture(mPlug, target.partnerCutoff, Plain(target.partnerCutoff) * ratio, true);
+    SendGesture(mPlug, target.resonance, y, true);
+    SendGesture(mPlug, target.partnerResonance, y, true);
+  } else {
+    SendGesture(mPlug, target.cutoff, hz, true);
+    SendGesture(mPlug, target.resonance, y, true);
   }
   WriteOff();
   mEngaged = false;

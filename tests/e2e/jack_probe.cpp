@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "FilterEngine/Noise.h"
 #include "FilterEngine/Params.h"
+#include "FilterEngine/dsp/Noise.h"
 
 namespace {
 

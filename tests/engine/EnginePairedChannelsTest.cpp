@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "FilterEngine/FilterEngine.h"
-#include "FilterEngine/FlavorDispatch.h"
-#include "FilterEngine/PairedVoice.h"
+#include "FilterEngine/dsp/Shapers.h"
+#include "FilterEngine/flavors/FlavorDispatch.h"
+#include "FilterEngine/pairing/PairedVoice.h"
 #include "tests/engine/EngineTestKit.h"
 
 // The vector path that steps both channels at once must compute exactly what the channels

@@ -80,11 +80,13 @@ TEST(EngineSignalPath, OutputGainGlidesToItsTarget) {
     auto engine = DryOnlyEngine(1.0);
     engine->SetParam(fe::kOutput, db);
     const double target = std::pow(10.0, db / 20.0);
-    // DC through the dry path (46 samples late) shows the gain; one 10 ms time constant in,
-    // it has come 1 - 1/e of the way.
+    // DC through the dry path (46 samples late) shows the gain; one time constant of the glide
+    // its row states (10 ms) in, it has come 1 - 1/e of the way.
+    const long oneTimeConstant = std::lround(fe::kPSpecs[fe::kOutput].glideSeconds * 48000.0);
     std::vector<float> dc(5280, 0.25f);
     RunBlocks(*engine, dc.data(), nullptr, 5280);
-    EXPECT_NEAR(dc[479] / 0.25, target + (1.0 - target) * std::exp(-1.0), 1e-3 * std::fabs(target - 1.0));
+    EXPECT_NEAR(dc[oneTimeConstant - 1] / 0.25, target + (1.0 - target) * std::exp(-1.0),
+                1e-3 * std::fabs(target - 1.0));
     EXPECT_NEAR(dc.back(), 0.25 * target, 1e-4 * target);
   }
   EXPECT_NEAR(std::pow(10.0, -24.0 / 20.0), 0.0631, 1e-4);

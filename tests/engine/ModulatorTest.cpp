@@ -1,5 +1,5 @@
-#include "FilterEngine/Modulator.h"
-#include "FilterEngine/Noise.h"
+#include "FilterEngine/dsp/Noise.h"
+#include "FilterEngine/modulation/Modulator.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "FilterEngine/Noise.h"
+#include "FilterEngine/dsp/Noise.h"
 
 namespace {
 

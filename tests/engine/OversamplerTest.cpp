@@ -1,4 +1,4 @@
-#include "FilterEngine/Oversampler.h"
+#include "FilterEngine/oversampling/Oversampler.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <numeric>
 #include <vector>
 
-#include "FilterEngine/PairedOversampler.h"
+#include "FilterEngine/oversampling/PairedOversampler.h"
 #include "tests/support/AllocationTrap.h"
 #include "tests/support/AudioProbe.h"
 

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "FilterEngine/FlavorDispatch.h"
-#include "FilterEngine/K35Section.h"
-#include "FilterEngine/LanePair.h"
-#include "FilterEngine/PairedVoice.h"
+#include "FilterEngine/dsp/LanePair.h"
+#include "FilterEngine/flavors/FlavorDispatch.h"
+#include "FilterEngine/flavors/K35Section.h"
+#include "FilterEngine/pairing/PairedVoice.h"
 
 // A flavour's pair voice must compute, lane by lane, exactly what each channel computes on its
 // own, whatever state each channel was in when the pair took over: the engine pairs a channel

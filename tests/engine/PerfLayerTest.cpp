@@ -1,4 +1,4 @@
-#include "FilterEngine/PerfLayer.h"
+#include "FilterEngine/modulation/PerfLayer.h"
 
 #include <gtest/gtest.h>
 

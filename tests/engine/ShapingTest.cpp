@@ -4,9 +4,11 @@
 #include <limits>
 #include <numbers>
 
-#include "FilterEngine/Flavor.h"
-#include "FilterEngine/K35Section.h"
-#include "FilterEngine/Ramp.h"
+#include "FilterEngine/dsp/FilterSteps.h"
+#include "FilterEngine/dsp/Shapers.h"
+#include "FilterEngine/flavors/Flavor.h"
+#include "FilterEngine/flavors/K35Section.h"
+#include "FilterEngine/smoothing/Ramp.h"
 #include "tests/support/AudioProbe.h"
 
 namespace {

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <vector>
 
+#include "FilterEngine/dsp/FilterSteps.h"
+#include "FilterEngine/dsp/Shapers.h"
 #include "FilterEngine/flavors/AcidFilter.h"
 #include "tests/support/AudioProbe.h"
 #include "tests/support/FlavorHarness.h"

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "FilterEngine/PairedVoice.h"
+#include "FilterEngine/dsp/Shapers.h"
+#include "FilterEngine/pairing/PairedVoice.h"
 #include "tests/flavors/PreparedFlavor.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "FilterEngine/dsp/Shapers.h"
 #include "tests/flavors/PreparedFlavor.h"
 #include "tests/support/AllocationTrap.h"
 

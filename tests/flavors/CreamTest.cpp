@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "FilterEngine/dsp/FilterSteps.h"
+#include "FilterEngine/dsp/Shapers.h"
 #include "tests/support/AllocationTrap.h"
 #include "tests/support/AudioProbe.h"
 #include "tests/support/FlavorHarness.h"
@@ -130,7 +132,7 @@ TEST(Cream, CutoffAndPeakRampOverOneIntervalTypeJumps) {
   f.peak = 1.0;
   f.type = 1.0;
   f.UpdateCoeffs();
-  EXPECT_EQ(f.mix0, 1.0) << "TYPE lands at once";
+  EXPECT_EQ(f.mix.input, 1.0) << "TYPE lands at once";
   for (int i = 0; i < f.coeffInterval; ++i) f.Process(0.0);
   EXPECT_NEAR(f.g.value, fe::Prewarp(2000.0, f.fs), 1e-15);
   EXPECT_NEAR(f.k.value, 12.0, 1e-13);

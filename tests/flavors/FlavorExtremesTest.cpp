@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "FilterEngine/FlavorDispatch.h"
+#include "FilterEngine/flavors/FlavorDispatch.h"
 #include "tests/flavors/PreparedFlavor.h"
 #include "tests/support/AllocationTrap.h"
 

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "FilterEngine/Flavor.h"
-#include "FilterEngine/K35Section.h"
+#include "FilterEngine/dsp/FilterSteps.h"
+#include "FilterEngine/dsp/Shapers.h"
+#include "FilterEngine/flavors/Flavor.h"
+#include "FilterEngine/flavors/K35Section.h"
 
 namespace {
 

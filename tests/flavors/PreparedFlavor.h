@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "FilterEngine/Noise.h"
+#include "FilterEngine/dsp/Noise.h"
 #include "tests/support/AudioProbe.h"
 #include "tests/support/FlavorHarness.h"
 

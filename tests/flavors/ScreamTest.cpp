@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "FilterEngine/dsp/FilterSteps.h"
 #include "FilterEngine/flavors/ScreamFilter.h"
 #include "tests/flavors/RateInvariance.h"
 #include "tests/support/AudioProbe.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "FilterEngine/dsp/Shapers.h"
 #include "tests/flavors/PreparedFlavor.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <algorithm>
 
-#include "FilterEngine/Flavor.h"
+#include "FilterEngine/flavors/Flavor.h"
 #include "tests/support/AudioProbe.h"
 
 // Drives one flavour model the way the engine does, without the engine: for measuring a

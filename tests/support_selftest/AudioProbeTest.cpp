@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <numbers>
 
-#include "FilterEngine/Noise.h"
+#include "FilterEngine/dsp/Noise.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <numbers>
 #include <vector>
 
-#include "FilterEngine/Oversampler.h"
 #include "FilterEngine/flavors/CreamFilter.h"
+#include "FilterEngine/oversampling/Oversampler.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "FilterEngine/PairedOversampler.h"
+#include "FilterEngine/oversampling/PairedOversampler.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
 
-#include "FilterEngine/HalfBandDot.h"
+#include "FilterEngine/oversampling/HalfBandDot.h"
 
 namespace fe {
 namespace {

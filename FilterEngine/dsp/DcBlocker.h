@@ -1,5 +1,9 @@
 #pragma once
-#include "FilterEngine/LanePair.h"
+#include <algorithm>
+#include <numbers>
+
+#include "FilterEngine/dsp/FlushLevel.h"
+#include "FilterEngine/dsp/LanePair.h"
 
 namespace fe {
 
@@ -8,13 +12,22 @@ namespace fe {
 // for one channel or LanePair for both channels side by side.
 template <class T>
 struct DcBlockerOf {
+  static constexpr double kCornerHz = 8.0;
+  // The pole stays inside the unit circle at any rate.
+  static constexpr double kMaxPole = 0.999999;
+
   T x1 = 0.0;
   T y1 = 0.0;
   T r = 0.999;
 
+  // The pole that puts the corner at kCornerHz for a blocker running at `rate`.
+  static double PoleAt(double rate) {
+    return std::clamp(1.0 - 2.0 * kCornerHz * std::numbers::pi / rate, 0.0, kMaxPole);
+  }
+
   T Process(T y) {
     const T v = y - x1 + r * y1;
-    const T flushed = Select(Abs(v) < 1e-6, T(0.0), v);
+    const T flushed = Select(Abs(v) < kFlushLevel, T(0.0), v);
     x1 = y;
     y1 = flushed;
     return flushed;

@@ -1,21 +1,17 @@
-#include "FilterEngine/PerfLayer.h"
+#include "FilterEngine/modulation/PerfLayer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "FilterEngine/Smoothing.h"
+#include "FilterEngine/smoothing/Smoothing.h"
 
 namespace fe {
 namespace {
 
 // Frequencies in log2 Hz, written out so every platform lands on the same doubles.
-constexpr double kLog2Of20 = 4.321928094887362;
-constexpr double kLog2Of1000 = 9.965784284662087;
 constexpr double kLog2Of30 = 4.906890595608519;
 constexpr double kLog2Of300 = 8.228818690495881;
 constexpr double kLog2Of3000 = 11.550746785383243;
-constexpr double kWahBottom = 8.451211111832329;  // 350 Hz
-constexpr double kWahSpan = 2.652160400770586;    // up to about 2200 Hz
 
 constexpr double kMaxStrikeOctaves = 3.0;
 constexpr double kFullAmount = 0.999999;
@@ -69,7 +65,7 @@ void PerfLayer::Set(PParam p, double v) {
       xyOn = Engages(v);
       break;
     case kPerfX:
-      xyCut.target = kLog2Of20 + v * kLog2Of1000;
+      xyCut.target = XYCutoffAt(v);
       if (xyAmt == 0.0) xyCut.Snap(xyCut.target);
       break;
     case kPerfY:
@@ -80,7 +76,7 @@ void PerfLayer::Set(PParam p, double v) {
       wahOn = Engages(v);
       break;
     case kPerfWahPos:
-      wahPos.target = kWahBottom + v * kWahSpan;
+      wahPos.target = WahCutoffAt(v);
       if (wahAmt == 0.0) wahPos.Snap(wahPos.target);
       break;
     case kPerfKill:
@@ -98,7 +94,7 @@ void PerfLayer::Set(PParam p, double v) {
 }
 
 void PerfLayer::SetTempo(double bpm) {
-  tempo = bpm > 0.0 ? bpm : 120.0;
+  tempo = bpm > 0.0 ? bpm : kDefaultTempo;
   barRate = tempo / (fs * 240.0);
   fallRate = tempo / (fs * 30.0);
 }

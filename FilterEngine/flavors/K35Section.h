@@ -1,7 +1,8 @@
 #pragma once
 #include <tuple>
 
-#include "FilterEngine/Ramp.h"
+#include "FilterEngine/dsp/LanePair.h"
+#include "FilterEngine/smoothing/Ramp.h"
 
 namespace fe {
 

@@ -1,16 +1,23 @@
-#include "FilterEngine/Modulator.h"
+#include "FilterEngine/modulation/Modulator.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "FilterEngine/Smoothing.h"
+#include "FilterEngine/smoothing/Smoothing.h"
 
 namespace fe {
 namespace {
 
 // Below this rate every LFO cycle is slow enough to be heard as a separate strike.
 constexpr double kMaxTriggeringLfoHz = 30.0;
+
+// How far each source sweeps the cutoff at full MOVE.
+constexpr double kFollowOctaves = 6.0;
+constexpr double kWaveOctaves = 4.0;
+constexpr double kPlayOctaves = 6.0;
+// A threshold no level reaches: PING SENSE at 0 never pings.
+constexpr double kNeverPings = 1e9;
 
 double Flushed(double v) { return v < kFlushLevel ? 0.0 : v; }
 
@@ -30,7 +37,7 @@ void Modulator::SetSpeed(double s) {
   playReleaseCoef = OnePoleCoef(std::pow(200.0, s) * 0.02, fs);
 }
 
-void Modulator::SetPingSense(double s) { threshold = s <= 0.0 ? 1e9 : (1.0 - s) * 0.35 + 0.02; }
+void Modulator::SetPingSense(double s) { threshold = s <= 0.0 ? kNeverPings : (1.0 - s) * 0.35 + 0.02; }
 
 void Modulator::NoteOn(int noteNumber, double noteVelocity) {
   note = noteNumber;
@@ -86,7 +93,7 @@ double Modulator::Follow(double inL, double inR, double& trigger) {
   if (slow > fast) {
     armed = false;
   }
-  return std::clamp(2.0 * fast, 0.0, 1.0) * 6.0 * move;
+  return std::clamp(2.0 * fast, 0.0, 1.0) * kFollowOctaves * move;
 }
 
 double Modulator::Wave(double& trigger) {
@@ -97,7 +104,7 @@ double Modulator::Wave(double& trigger) {
       trigger = 1.0;
     }
   }
-  return std::sin(2.0 * std::numbers::pi * lfoPhase) * 4.0 * move;
+  return std::sin(2.0 * std::numbers::pi * lfoPhase) * kWaveOctaves * move;
 }
 
 double Modulator::Play() {
@@ -113,7 +120,7 @@ double Modulator::Play() {
     playEnv.coef = playReleaseCoef;
     playEnv.value = Flushed(playEnv.Step());
   }
-  return keyTrack * keyOffset + 6.0 * move * playEnv.value;
+  return keyTrack * keyOffset + kPlayOctaves * move * playEnv.value;
 }
 
 }  // namespace fe

@@ -1,6 +1,8 @@
 #pragma once
 #include <cmath>
 
+#include "FilterEngine/dsp/FlushLevel.h"
+
 namespace fe {
 
 // Coefficient of a one-pole smoother with time constant `seconds` stepping at `rate`.
@@ -40,8 +42,5 @@ struct OnePoleBank {
     for (int i = 0; i < N; ++i) value[i] += (target[i] - value[i]) * c;
   }
 };
-
-// Envelopes and amounts that decay below this are flushed to exactly 0.
-constexpr double kFlushLevel = 1e-6;
 
 }  // namespace fe

@@ -4,8 +4,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "FilterEngine/Flavor.h"
-#include "FilterEngine/LanePair.h"
+#include "FilterEngine/dsp/LanePair.h"
+#include "FilterEngine/dsp/Shapers.h"
+#include "FilterEngine/flavors/Flavor.h"
 
 namespace fe {
 

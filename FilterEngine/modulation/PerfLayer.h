@@ -4,9 +4,12 @@
 #include <iterator>
 
 #include "FilterEngine/Params.h"
-#include "FilterEngine/Smoothing.h"
+#include "FilterEngine/smoothing/Smoothing.h"
 
 namespace fe {
+
+// Beats per minute when the host gives no tempo.
+inline constexpr double kDefaultTempo = 120.0;
 
 // The performance gestures (XY sweep, wah, DROP rise, kill, dry, strike) as layers over the
 // filter. Each layer has an amount that glides up while engaged and down to exactly 0 when
@@ -27,7 +30,7 @@ class PerfLayer {
   void Reset();
   // Performance parameters only (v in 0..1); PERF STRIKE and all other parameters are ignored.
   void Set(PParam p, double v);
-  // Host tempo; 0 or less (no tempo from the host) means 120.
+  // Host tempo; 0 or less (no tempo from the host) means kDefaultTempo.
   void SetTempo(double bpm);
   // Lifts the cutoff by up to 3 octaves over 1 ms, then lets it decay.
   void Strike(double velocity);
@@ -61,8 +64,17 @@ class PerfLayer {
   double Rate() const { return fs; }
 
  private:
+  // Where the pad's X (20 Hz..20 kHz) and PERF WAH POS (350 Hz..about 2200 Hz) put the cutoff,
+  // in log2 Hz, written out so every platform lands on the same doubles.
+  static constexpr double kLog2Of20 = 4.321928094887362;
+  static constexpr double kLog2Of1000 = 9.965784284662087;
+  static constexpr double kWahBottom = 8.451211111832329;
+  static constexpr double kWahSpan = 2.652160400770586;
+  static constexpr double XYCutoffAt(double x) { return kLog2Of20 + x * kLog2Of1000; }
+  static constexpr double WahCutoffAt(double position) { return kWahBottom + position * kWahSpan; }
+
   double fs = 48000.0;
-  double tempo = 120.0;  // beats per minute
+  double tempo = kDefaultTempo;  // beats per minute
   double xyOnCoef = 0.0, xyOffCoef = 0.0;
   double wahOnCoef = 0.0, wahOffCoef = 0.0;
   double killOnCoef = 0.0, killOffCoef = 0.0;
@@ -79,9 +91,9 @@ class PerfLayer {
 
   // Positions in log2 Hz (cutoffs) or 0..1 (peak); the targets follow the parameters at once,
   // the positions in use glide toward them while their layer sounds.
-  OnePole<double> xyCut{9.304820237218404, 9.304820237218404};
+  OnePole<double> xyCut{XYCutoffAt(kPSpecs[kPerfX].def), XYCutoffAt(kPSpecs[kPerfX].def)};
   OnePole<double> xyPeak{0.5, 0.5};
-  OnePole<double> wahPos{9.777291312217622, 9.777291312217622};
+  OnePole<double> wahPos{WahCutoffAt(kPSpecs[kPerfWahPos].def), WahCutoffAt(kPSpecs[kPerfWahPos].def)};
 
   double riseProgress = 0.0;
   double riseSqrt = 0.0;                // the rise's shape

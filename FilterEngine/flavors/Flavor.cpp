@@ -1,13 +1,8 @@
-#include "FilterEngine/Flavor.h"
+#include "FilterEngine/flavors/Flavor.h"
 
-#include <numbers>
+#include "FilterEngine/dsp/Shapers.h"
 
 namespace fe {
-
-double Prewarp(double freq, double fs) {
-  const double f = freq < 1.0 ? 1.0 : std::min(freq, 0.49 * fs);
-  return std::tan(std::numbers::pi * f / fs);
-}
 
 void PrepareFlavor(Flavor& flavor, double rate, int interval) {
   flavor.fs = rate;

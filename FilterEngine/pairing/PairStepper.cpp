@@ -1,7 +1,8 @@
-#include "FilterEngine/PairStepper.h"
+#include "FilterEngine/pairing/PairStepper.h"
 
-#include "FilterEngine/FlavorDispatch.h"
-#include "FilterEngine/PairedVoice.h"
+#include "FilterEngine/DriveStage.h"
+#include "FilterEngine/flavors/FlavorDispatch.h"
+#include "FilterEngine/pairing/PairedVoice.h"
 
 namespace fe {
 namespace {
@@ -26,7 +27,7 @@ class PairStepperOf final : public PairStepper {
   }
 
   LanePair Step(LanePair x, double gain, LanePair dither) override {
-    const LanePair in = 2.0 * PairDriveShape(*left, *right, x) * gain + dither;
+    const LanePair in = drive::ShaperOutput(PairDriveShape(*left, *right, x), gain) + dither;
     // Both instances hold the same TYPE here (the caller checks), set at the last update.
     if constexpr (requires { pair.Step(in, left->type); }) {
       return pair.Step(in, left->type);

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "FilterEngine/Flavor.h"
-#include "FilterEngine/LanePair.h"
+#include "FilterEngine/dsp/LanePair.h"
+#include "FilterEngine/flavors/Flavor.h"
 
 namespace fe {
 

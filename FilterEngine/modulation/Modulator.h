@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "FilterEngine/Smoothing.h"
+#include "FilterEngine/smoothing/Smoothing.h"
 
 namespace fe {
 

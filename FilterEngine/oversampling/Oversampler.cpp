@@ -1,11 +1,11 @@
-#include "FilterEngine/Oversampler.h"
+#include "FilterEngine/oversampling/Oversampler.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <numbers>
 
-#include "FilterEngine/HalfBandDot.h"
+#include "FilterEngine/oversampling/HalfBandDot.h"
 
 namespace fe {
 namespace {

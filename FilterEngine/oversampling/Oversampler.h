@@ -37,7 +37,8 @@ struct HalfBand {
 };
 
 // One channel's rate changer for x2 or x4. Stage A sits between the base rate and twice
-// it, stage B between twice and four times.
+// it, stage B between twice and four times. Init sizes the buffers on the main thread while no
+// audio runs; everything else runs on the audio thread.
 struct Oversampler {
   std::int32_t factor = 2;
   HalfBand stageA;
@@ -47,6 +48,13 @@ struct Oversampler {
 
   // Designs both stages and sizes the buffers for blocks of up to maxBlock base samples.
   void Init(int maxBlock);
+  // Runs at x2 or x4 from the next block; x4's stage A decimates on the odd phase, which lands
+  // its delay on a whole base-rate sample.
+  void SetFactor(int newFactor) {
+    factor = newFactor;
+    stageA.oddPhase = newFactor == 4;
+    stageB.oddPhase = 0;
+  }
   // Clears the histories of both stages.
   void Clear();
   // n base samples in; returns n * factor samples (valid until the next call).

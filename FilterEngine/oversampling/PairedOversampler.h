@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "FilterEngine/LanePair.h"
-#include "FilterEngine/Oversampler.h"
+#include "FilterEngine/dsp/LanePair.h"
+#include "FilterEngine/oversampling/Oversampler.h"
 
 namespace fe {
 

@@ -1,6 +1,8 @@
-#include "FilterEngine/K35Section.h"
+#include "FilterEngine/flavors/K35Section.h"
 
-#include "FilterEngine/Flavor.h"
+#include "FilterEngine/dsp/FilterSteps.h"
+#include "FilterEngine/dsp/Shapers.h"
+#include "FilterEngine/flavors/Flavor.h"
 
 namespace fe {
 namespace {
