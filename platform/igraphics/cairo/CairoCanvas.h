@@ -107,7 +107,6 @@ class CairoCanvas {
   void BeginClip(const IRECT& r);
   void EndClip();
   void ResizeSurface(int width, int height, float scale);
-  bool InFrame() const { return mCtx != nullptr; }
 
  private:
   struct TextRun;

@@ -26,8 +26,7 @@ class FontFace {
 
   // Font units to points for a text size (the ascent-to-descent height in points).
   float ScaleForSize(float size) const;
-  int Ascent() const { return mAscent; }    // font units, above the baseline (> 0)
-  int Descent() const { return mDescent; }  // font units, below the baseline (< 0)
+  int Ascent() const { return mAscent; }  // font units, above the baseline (> 0)
   int UnitsPerEm() const;
   const std::string& Family() const { return mFamily; }
 

@@ -24,7 +24,6 @@ class IBitmap {
   int FW() const { return mFramesAreHorizontal ? W() / mFrames : W(); }
   int FH() const { return mFramesAreHorizontal ? H() : H() / mFrames; }
   int N() const { return mFrames; }
-  bool GetFramesAreHorizontal() const { return mFramesAreHorizontal; }
   bool IsValid() const { return W() > 0; }
   const std::string& GetName() const { return mName; }
   ImageData* GetData() const { return mData.get(); }
