@@ -13,8 +13,8 @@
 #include <string>
 
 #include "FilterEngine/Params.h"
+#include "platform/igraphics/cairo/CairoGraphics.h"
 #include "platform/igraphics/cairo/ResourcePaths.h"
-#include "platform/igraphics/core/IGraphics.h"
 #include "platform/igraphics/core/PlatformView.h"
 #include "plugin/Vantrel.h"
 #include "plugin/editor/FlavorTheme.h"
@@ -61,7 +61,7 @@ class Editor {
   Editor() {
     setenv(kResourceDirEnv, VANTREL_BENCH_RESOURCES, 1);
     plug.OpenWindow(&view);
-    Graphics().GetResources().FinishPrefetch();
+    CanvasOf(Graphics()).GetResources().FinishPrefetch();
     Graphics().Draw();
   }
   ~Editor() { plug.CloseWindow(); }

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "FilterEngine/Params.h"
+#include "platform/igraphics/cairo/CairoGraphics.h"
 #include "platform/igraphics/controls/ITextControl.h"
 #include "platform/igraphics/controls/IVSliderControl.h"
-#include "platform/igraphics/core/IGraphics.h"
 #include "plugin/Vantrel.h"
 #include "plugin/editor/FlavorImages.h"
 #include "plugin/editor/FlavorPanel.h"
@@ -288,5 +288,6 @@ void MakeVantrelLayout(IGraphics* graphics, Vantrel* plug) {
   // The shown flavour's images are loaded by now; with a window to show the editor in, every
   // other flavour's decode in the background, so no later switch waits for a file.
   if (g.GetPlatformView())
-    g.GetResources().Prefetch(vantrel_ui::ImageFilesInVisitOrder(vantrel_ui::ThemeFlavor(plug), geometry.HasMargins()));
+    CanvasOf(g).GetResources().Prefetch(
+        vantrel_ui::ImageFilesInVisitOrder(vantrel_ui::ThemeFlavor(plug), geometry.HasMargins()));
 }

@@ -193,13 +193,14 @@ TEST_F(TextEntryTest, EntryIsDrawnWithItsColours) {
     int n = 0;
     for (int y = static_cast<int>(r.T); y < static_cast<int>(r.B); ++y)
       for (int x = static_cast<int>(r.L); x < static_cast<int>(r.R); ++x)
-        n += Near(PixelAt(g.GetSurface(), x, y), 255, 150, 185, 235, 2);
+        n += Near(PixelAt(CanvasOf(g).GetSurface(), x, y), 255, 150, 185, 235, 2);
     return n;
   };
   EXPECT_GT(countSelectionPixels(), 100) << "the selected initial text is highlighted";
   Press(kVK_END);
   EXPECT_EQ(countSelectionPixels(), 0);
-  EXPECT_TRUE(Near(PixelAt(g.GetSurface(), static_cast<int>(r.R) - 3, static_cast<int>(r.MH())), 255, 255, 255, 255, 0))
+  EXPECT_TRUE(Near(PixelAt(CanvasOf(g).GetSurface(), static_cast<int>(r.R) - 3, static_cast<int>(r.MH())), 255, 255,
+                   255, 255, 0))
       << "the entry background";
 }
 
