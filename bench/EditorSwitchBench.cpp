@@ -13,8 +13,8 @@
 #include <string>
 
 #include "FilterEngine/Params.h"
+#include "platform/igraphics/cairo/CairoGraphics.h"
 #include "platform/igraphics/cairo/ResourcePaths.h"
-#include "platform/igraphics/core/IGraphics.h"
 #include "platform/igraphics/core/PlatformView.h"
 #include "plugin/Vantrel.h"
 #include "plugin/editor/FlavorTheme.h"

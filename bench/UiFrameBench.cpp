@@ -1,9 +1,9 @@
 // Cost of a full editor frame in the headless UI layer: every control redrawn into the Cairo
 // surface at the expanded editor's size, as the window view does when anything is dirty.
+#include "platform/igraphics/cairo/CairoGraphics.h"
 #include "platform/igraphics/controls/IKnobControlBase.h"
 #include "platform/igraphics/controls/ITextControl.h"
 #include "platform/igraphics/controls/IVSliderControl.h"
-#include "platform/igraphics/core/IGraphics.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,7 +51,7 @@ class Knob : public IKnobControlBase {
 
 void BM_FullEditorFrame(benchmark::State& state) {
   BenchDelegate delegate;
-  IGraphics g(delegate, 869, 652);
+  CairoGraphics g(delegate, 869, 652);
   g.LoadFont("Jost-Regular", "Jost-Regular.ttf");
   g.AttachControl(new Panel(IRECT(0, 0, 869, 652)));
   for (int i = 0; i < 24; ++i)
@@ -63,14 +63,14 @@ void BM_FullEditorFrame(benchmark::State& state) {
       new IVSliderControl(IRECT(600, 600, 800, 650), 0, "TRIGGER SENSE", DEFAULT_STYLE, true, EDirection::Horizontal));
   for (auto _ : state) {
     g.Draw();
-    benchmark::DoNotOptimize(g.GetSurface());
+    benchmark::DoNotOptimize(CanvasOf(g).GetSurface());
   }
 }
 BENCHMARK(BM_FullEditorFrame)->Unit(benchmark::kMillisecond);
 
 void BM_MeasureText(benchmark::State& state) {
   BenchDelegate delegate;
-  IGraphics g(delegate, 100, 100);
+  CairoGraphics g(delegate, 100, 100);
   g.LoadFont("Jost-Regular", "Jost-Regular.ttf");
   const IText text(14.f);
   for (auto _ : state) {

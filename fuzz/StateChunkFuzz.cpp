@@ -7,8 +7,11 @@
 #include <cstring>
 
 #include "plugin/Vantrel.h"
+#include "tests/support/VantrelProbe.h"
 
 namespace {
+
+using test_support::VantrelProbe;
 
 struct Observed {
   std::array<double, fe::kNumParams> values;
@@ -16,10 +19,11 @@ struct Observed {
   uint64_t generation;
   bool pingRequest;
 
-  explicit Observed(const Vantrel& plug) : generation(plug.StateGeneration()), pingRequest(plug.PingRequested()) {
+  explicit Observed(const Vantrel& plug)
+      : generation(plug.StateGeneration()), pingRequest(VantrelProbe::PingRequested(plug)) {
     for (int i = 0; i < fe::kNumParams; ++i) {
       values[i] = plug.GetParam(i)->Value();
-      mirror[i] = plug.MirroredValue(i);
+      mirror[i] = VantrelProbe::MirroredValue(plug, i);
     }
   }
   // Compared bytewise so that a stored NaN would count as a change too.
@@ -65,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int taken = end - start;
   Require(taken > (tagged ? 4 : 0) && end <= n);
   Require(taken % 8 == (tagged ? 4 : 0) && n - end < (tagged ? 8 : 1));
-  Require(plug.StateGeneration() == before.generation + 1 && !plug.PingRequested());
+  Require(plug.StateGeneration() == before.generation + 1 && !VantrelProbe::PingRequested(plug));
   for (int i = 0; i < fe::kNumParams; ++i) {
     const iplug::IParam& param = *plug.GetParam(i);
     Require(param.Value() >= param.GetMin() && param.Value() <= param.GetMax());

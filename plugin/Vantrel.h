@@ -13,6 +13,10 @@
 #include "qhui/QHUIDriver.h"
 #include "qhui/QHUIPort.h"
 
+namespace test_support {
+class VantrelProbe;
+}
+
 // The plug-in: its 42 parameters and 23 factory presets, the filter engine with the values
 // handed over to the audio thread, the state chunk, and the editor hooks. Its state is kept in
 // three groups by the thread that owns it: mAudio belongs to the audio thread while a stream
@@ -76,10 +80,8 @@ class Vantrel : public iplug::IPlugAPP {
   // The open editor is resized to EditorWidth() and laid out again at the next idle tick, not
   // from inside the control that asks.
   void RequestRelayout() { mEditor.relayoutRequest = true; }
-  bool RelayoutRequested() const { return mEditor.relayoutRequest; }
   // Run once by OnUIClose; a new hook destroys the one before unrun.
   void SetEditorCloseHook(std::function<void()> hook) { mEditor.closeHook = std::move(hook); }
-  bool HasEditorCloseHook() const { return static_cast<bool>(mEditor.closeHook); }
   // True while a restored state is pushed to the editor.
   bool Restoring() const { return mEditor.restoring; }
 
@@ -97,19 +99,10 @@ class Vantrel : public iplug::IPlugAPP {
   // Asks the audio thread to make the XY sweep the new base at its next block.
   void RequestCommitXY() { mHandOver.commitXYRequest.store(true); }
 
-  // What the audio side holds or has been asked, for the hand-over's checks.
-  bool CommitXYRequested() const { return mHandOver.commitXYRequest.load(); }
-  bool PingRequested() const { return mHandOver.pingRequest.load(); }
-  double PendingStrike() const { return mHandOver.pendingStrike.load(); }
-  double MirroredValue(int paramIdx) const { return mHandOver.paramMirror[paramIdx].load(); }
-  const fe::FilterEngine& Engine() const { return mAudio.engine; }
-  const iplug::IMidiQueue& MidiQueue() const { return mAudio.midiQueue; }
-  int WorkFrames() const { return static_cast<int>(mAudio.workL.size()); }
-  // Samples, -1 none.
-  int PendingLatency() const { return mEditor.pendingLatency; }
-  int ReportedLatency() const { return mEditor.reportedLatency; }
-
  private:
+  // Tests and fuzzers read the engine and the hand-over through it, and nothing else does.
+  friend class test_support::VantrelProbe;
+
   void RegisterParameter(int paramIdx);
   void RegisterFactoryPresets();
   void PushAllValuesToEditor();

@@ -69,7 +69,6 @@ class IPlugAPPHost : private AudioBlockClient {
   // Any thread (the UI-script driver's quit step): the loop ends after its current pass.
   void RequestQuit() { mLoop.RequestQuit(); }
   MainLoop& GetMainLoop() { return mLoop; }
-  IPlugAPP* GetPlug() { return mPlug.get(); }
 
   static std::unique_ptr<AudioDevice> MakeDevice(const std::string& driver);
 

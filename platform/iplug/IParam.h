@@ -67,7 +67,6 @@ class IParam {
   int GetDisplayPrecision() const { return mDisplayPrecision; }
   EParamType Type() const { return mType; }
   EShape GetShape() const { return mShape; }
-  EParamUnit GetUnit() const { return mUnit; }
   bool GetStepped() const { return mType == kTypeBool || mType == kTypeEnum; }
   int GetFlags() const { return mFlags; }
   const char* GetName() const { return mName.c_str(); }

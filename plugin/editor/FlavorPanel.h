@@ -2,7 +2,7 @@
 #include <array>
 
 #include "FilterEngine/Params.h"
-#include "platform/igraphics/cairo/IBitmap.h"
+#include "platform/igraphics/core/IBitmap.h"
 #include "platform/igraphics/core/IControl.h"
 #include "plugin/editor/FlavorTheme.h"
 

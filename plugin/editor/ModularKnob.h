@@ -4,8 +4,8 @@
 #include <string>
 
 #include "FilterEngine/Params.h"
-#include "platform/igraphics/cairo/IBitmap.h"
 #include "platform/igraphics/controls/IKnobControlBase.h"
+#include "platform/igraphics/core/IBitmap.h"
 #include "plugin/editor/FlavorTheme.h"
 
 class Vantrel;

@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
 
-#include "platform/igraphics/cairo/IBitmap.h"
+#include "platform/igraphics/core/IBitmap.h"
 #include "platform/igraphics/core/IControl.h"
 #include "plugin/editor/FlavorTheme.h"
 #include "plugin/editor/IllustrationSlices.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "FilterEngine/Params.h"
+#include "platform/igraphics/cairo/CairoGraphics.h"
 #include "platform/igraphics/controls/ITextControl.h"
 #include "platform/igraphics/controls/IVSliderControl.h"
-#include "platform/igraphics/core/IGraphics.h"
 #include "plugin/Vantrel.h"
 #include "plugin/editor/FlavorImages.h"
 #include "plugin/editor/FlavorPanel.h"

@@ -27,8 +27,7 @@ void LatchedPad::CloseGesture() {
 
 void LatchedPad::Engage() {
   if (mEngaged && EngagedByParameter()) return;
-  SetValue(1.0, kEngageIdx);
-  SetDirty(true, kEngageIdx);
+  SendValue(1.0, kEngageIdx);
   if (!mEngaged) {
     mEngaged = true;
     NotifyChange();

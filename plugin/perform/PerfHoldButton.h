@@ -30,7 +30,6 @@ class PerfHoldButton : public iplug::igraphics::IControl {
 
   const char* GetLabel() const { return mLabel; }
   bool IsActive() const { return mActive; }
-  bool IsHeld() const { return mHeld; }
   bool IsLatched() const { return mLatched; }
   uint64_t TouchId() const { return mTouchId; }
   double Progress() const { return mProgress; }

@@ -48,8 +48,7 @@ void PerfWahStrip::OnMouseUp(float, float, const IMouseMod& mod) {
 
 void PerfWahStrip::OnTouchCancelled(float, float, const IMouseMod& mod) {
   if (!mActive || mod.touchID != mTouchId) return;
-  SetValue(0.0, kEngageIdx);
-  SetDirty(true, kEngageIdx);
+  SendValue(0.0, kEngageIdx);
   mActive = false;
   mLatched = false;
   mEngaged = false;
@@ -59,8 +58,7 @@ void PerfWahStrip::OnTouchCancelled(float, float, const IMouseMod& mod) {
 
 void PerfWahStrip::Place(float y) {
   const float pos = 1.f - std::clamp((y - mRECT.T) / mRECT.H(), 0.f, 1.f);
-  SetValue(pos, kPosIdx);
-  SetDirty(true, kPosIdx);
+  SendValue(pos, kPosIdx);
   Engage();
 }
 

@@ -89,10 +89,8 @@ void PerfXYPad::OnTouchCancelled(float, float, const IMouseMod& mod) {
 void PerfXYPad::Place(float x, float y) {
   const float nx = Clamp01((x - mRECT.L) / mRECT.W());
   const float ny = Clamp01(1.f - (y - mRECT.T) / mRECT.H());
-  SetValue(nx, kXIdx);
-  SetDirty(true, kXIdx);
-  SetValue(ny, kYIdx);
-  SetDirty(true, kYIdx);
+  SendValue(nx, kXIdx);
+  SendValue(ny, kYIdx);
   Engage();
   PushTrail(nx, ny);
 }

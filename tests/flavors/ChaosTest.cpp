@@ -28,10 +28,8 @@ std::vector<double> Kicked(Chaos& chaos, double seconds) {
   return Render(chaos.process, flavor_test::Impulse(Samples(seconds, chaos.filter.fs), 0.01));
 }
 
-TEST(Chaos, DescribesItself) {
+TEST(Chaos, DriveSaturatesSoftly) {
   fe::ChaosFilter filter;
-  EXPECT_STREQ(filter.Name(), "CHAOS");
-  EXPECT_TRUE(filter.CanSelfOscillate());
   EXPECT_EQ(filter.DriveShape(0.7), fe::PadeTanh(0.7));
 }
 

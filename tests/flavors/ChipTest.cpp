@@ -25,10 +25,8 @@ std::vector<double> NoiseThrough(const FlavorSettings& settings, double amplitud
   return Render(chip.process, Noise(Samples(seconds, settings.fs), amplitude));
 }
 
-TEST(Chip, DescribesItself) {
+TEST(Chip, DriveClipsHarderBelowZero) {
   fe::ChipFilter filter;
-  EXPECT_STREQ(filter.Name(), "CHIP");
-  EXPECT_FALSE(filter.CanSelfOscillate());
   EXPECT_EQ(filter.DriveShape(0.5), fe::PadeTanh(0.5));
   EXPECT_EQ(filter.DriveShape(-1.0), -0.5);
   EXPECT_GT(filter.DriveShape(-1e6), -1.0);

@@ -61,10 +61,8 @@ double AcRms(std::span<const double> signal) {
   return std::sqrt(sum / static_cast<double>(signal.size()));
 }
 
-TEST(Comb, DescribesItself) {
+TEST(Comb, DriveSaturatesSoftly) {
   fe::CombFilter filter;
-  EXPECT_STREQ(filter.Name(), "COMB");
-  EXPECT_TRUE(filter.CanSelfOscillate());
   EXPECT_EQ(filter.DriveShape(0.7), fe::PadeTanh(0.7));
 }
 

@@ -29,10 +29,8 @@ std::vector<double> Kicked(Cream& cream, double seconds) {
   return test_support::Render(cream.process, in);
 }
 
-TEST(Cream, DescribesItself) {
+TEST(Cream, DriveSaturatesSoftly) {
   fe::CreamFilter filter;
-  EXPECT_STREQ(filter.Name(), "CREAM");
-  EXPECT_TRUE(filter.CanSelfOscillate());
   EXPECT_EQ(filter.DriveShape(0.7), fe::PadeTanh(0.7));
 }
 

@@ -46,10 +46,8 @@ struct EnvelopeProbe {
   Gate gate;
 };
 
-TEST(Gate, DescribesItself) {
+TEST(Gate, DriveSaturatesSoftlyAtItsOwnScale) {
   fe::GateFilter filter;
-  EXPECT_STREQ(filter.Name(), "GATE");
-  EXPECT_FALSE(filter.CanSelfOscillate());
   EXPECT_EQ(filter.DriveShape(2.0), fe::PadeTanh(1.2) / 0.6);
 }
 

@@ -51,10 +51,8 @@ double StrongestNear(const std::vector<double>& signal, double freq) {
   return best;
 }
 
-TEST(Twin, DescribesItself) {
+TEST(Twin, DriveSaturatesSoftly) {
   fe::TwinFilter filter;
-  EXPECT_STREQ(filter.Name(), "TWIN");
-  EXPECT_TRUE(filter.CanSelfOscillate());
   EXPECT_EQ(filter.DriveShape(0.7), fe::PadeTanh(0.7));
 }
 

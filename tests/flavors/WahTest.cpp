@@ -40,12 +40,6 @@ double ProbeGainDbUnderLoad(double probeFreq, double loudAmplitude) {
   return test_support::ToDb(test_support::AmplitudeAt(measured, probeFreq, kFs) / 0.001);
 }
 
-TEST(Wah, DescribesItself) {
-  fe::WahFilter filter;
-  EXPECT_STREQ(filter.Name(), "WAH");
-  EXPECT_FALSE(filter.CanSelfOscillate());
-}
-
 TEST(Wah, DriveShapeIsAsymmetricWithUnitSlopeThroughZero) {
   fe::WahFilter filter;
   EXPECT_EQ(filter.DriveShape(0.0), 0.0);

@@ -119,7 +119,7 @@ TEST(CairoCanvas, SemiTransparentPngOverKnownColour) {
   igraphics_test::ResourceDirOverride useDir(dir.Path());
 
   FrameCanvas c(20, 20);
-  const IBitmap bmp = c.LoadBitmap("half-red.png");
+  const IBitmap bmp = c.ReadBitmap("half-red.png");
   ASSERT_EQ(bmp.W(), 8);
   c.FillRect(COLOR_WHITE, IRECT(0, 0, 20, 20));
   c.DrawBitmap(bmp, IRECT(4, 4, 12, 12), 0, 0);
@@ -143,7 +143,7 @@ TEST(CairoCanvas, RotatedScaledSpriteCellDoesNotBleedNeighbouringFrame) {
   igraphics_test::ResourceDirOverride useDir(dir.Path());
 
   FrameCanvas c(120, 80);
-  const IBitmap strip = c.LoadBitmap("strip.png", 2);
+  const IBitmap strip = c.ReadBitmap("strip.png", 2);
   ASSERT_EQ(strip.FH(), 16);
   for (int frame = 0; frame < 2; ++frame) {
     c.PathTransformSave();
@@ -191,7 +191,7 @@ TEST(CairoCanvas, TurnedSpriteWithClearEdgeMatchesTheTurnedClip) {
   for (const Case& turn : {Case{0.7f, 0.994f, 20.3f, 21.6f}, Case{-1.4f, 1.f, 19.f, 22.f},
                            Case{30.f, 1.7f, 24.5f, 24.5f}, Case{-97.f, 0.6f, 20.1f, 18.9f}}) {
     FrameCanvas drawn(48, 48), expected(48, 48);
-    const IBitmap sprite = drawn.LoadBitmap("sprite.png");
+    const IBitmap sprite = drawn.ReadBitmap("sprite.png");
     ASSERT_EQ(sprite.W(), kSide);
     for (FrameCanvas* c : {&drawn, &expected}) c->FillRect(COLOR_WHITE, IRECT(0, 0, 48, 48));
     drawn.PathTransformSave();

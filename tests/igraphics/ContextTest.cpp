@@ -52,7 +52,7 @@ TEST_F(UiTest, HiddenControlsAreNotDrawnAndEachDrawIsClippedToItsRectangle) {
   hidden->Hide(true);
   EXPECT_TRUE(g.DrawIfDirty());
   EXPECT_FALSE(g.DrawIfDirty());
-  EXPECT_TRUE(Near(PixelAt(g.GetSurface(), 15, 15), 255, 255, 0, 0, 0));
-  EXPECT_EQ(PixelAt(g.GetSurface(), 25, 15).a, 0);
-  EXPECT_EQ(PixelAt(g.GetSurface(), 150, 150).a, 0);
+  EXPECT_TRUE(Near(PixelAt(CanvasOf(g).GetSurface(), 15, 15), 255, 255, 0, 0, 0));
+  EXPECT_EQ(PixelAt(CanvasOf(g).GetSurface(), 25, 15).a, 0);
+  EXPECT_EQ(PixelAt(CanvasOf(g).GetSurface(), 150, 150).a, 0);
 }

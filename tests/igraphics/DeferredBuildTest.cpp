@@ -82,7 +82,8 @@ TEST_F(DeferredBuild, BuildsOnTheFirstRetryThatFindsTheContext) {
       }
     }
     EXPECT_EQ(strayDraws, 0);
-    EXPECT_EQ(igraphics_test::PixelAt(g.GetSurface(), 25, 25).a, 0) << "the surface was drawn on before the build";
+    EXPECT_EQ(igraphics_test::PixelAt(CanvasOf(g).GetSurface(), 25, 25).a, 0)
+        << "the surface was drawn on before the build";
 
     EXPECT_FALSE(g.IsUIOpenDeferred());
     EXPECT_EQ(d.layouts, 1);
@@ -91,7 +92,7 @@ TEST_F(DeferredBuild, BuildsOnTheFirstRetryThatFindsTheContext) {
     EXPECT_EQ(d.layoutBitmapWidth, 4);
     EXPECT_TRUE(g.DrawIfDirty()) << "every control is dirty after the build";
     EXPECT_EQ(d.layoutDraws, 1);
-    EXPECT_EQ(igraphics_test::PixelAt(g.GetSurface(), 5, 5).a, 255);
+    EXPECT_EQ(igraphics_test::PixelAt(CanvasOf(g).GetSurface(), 5, 5).a, 255);
 
     for (int more = 0; more < 40; ++more) EXPECT_TRUE(g.RetryDeferredUIOpen());
     EXPECT_EQ(d.layouts, 1);

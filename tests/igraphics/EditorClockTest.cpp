@@ -44,7 +44,7 @@ TEST(EditorClock, AFakeClockTimesAFlash) {
   g.DrawIfDirty();
   const auto lit = [&] {
     g.DrawIfDirty();
-    return igraphics_test::PixelAt(g.GetSurface(), 20, 20).r == 255;
+    return igraphics_test::PixelAt(CanvasOf(g).GetSurface(), 20, 20).r == 255;
   };
 
   g.OnMouseDown(20, 20, IMouseMod());

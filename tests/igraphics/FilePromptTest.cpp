@@ -431,7 +431,7 @@ TEST_F(FilePromptTest, AControlAskingFromItsReleaseGetsTheAnswer) {
 TEST_F(FilePromptTest, DrawsOverTheEditorAndLeavesNothingBehind) {
   Probe(IRECT(0, 0, 400, 300), kNoParameter, "under");
   ASSERT_TRUE(g.DrawIfDirty());
-  const Pixel before = PixelAt(g.GetSurface(), 5, 5);
+  const Pixel before = PixelAt(CanvasOf(g).GetSurface(), 5, 5);
   Pixel shaded{}, panel{}, field{};
   float panelX = 0, panelY = 0;
   Script({[&](FilePromptTest& t) {
@@ -440,10 +440,10 @@ TEST_F(FilePromptTest, DrawsOverTheEditorAndLeavesNothingBehind) {
     const IRECT p = t.Prompt().GetPanelRect();
     panelX = p.L + 4;
     panelY = p.B - 4;
-    shaded = PixelAt(t.g.GetSurface(), 5, 5);
-    panel = PixelAt(t.g.GetSurface(), static_cast<int>(panelX), static_cast<int>(panelY));
+    shaded = PixelAt(CanvasOf(t.g).GetSurface(), 5, 5);
+    panel = PixelAt(CanvasOf(t.g).GetSurface(), static_cast<int>(panelX), static_cast<int>(panelY));
     const IRECT f = t.Prompt().GetFieldRect();
-    field = PixelAt(t.g.GetSurface(), static_cast<int>(f.R - 3), static_cast<int>(f.MH()));
+    field = PixelAt(CanvasOf(t.g).GetSurface(), static_cast<int>(f.R - 3), static_cast<int>(f.MH()));
     t.Press(kVK_ESCAPE);
   }});
   Ask(EFileAction::Save, "Bright.tlpreset");
@@ -453,7 +453,7 @@ TEST_F(FilePromptTest, DrawsOverTheEditorAndLeavesNothingBehind) {
   EXPECT_TRUE(Near(field, 255, 255, 255, 255)) << "the path field's white box";
 
   ASSERT_TRUE(g.DrawIfDirty()) << "closing asks for a frame";
-  EXPECT_TRUE(Near(PixelAt(g.GetSurface(), 5, 5), before.a, before.r, before.g, before.b, 0));
-  EXPECT_TRUE(Near(PixelAt(g.GetSurface(), static_cast<int>(panelX), static_cast<int>(panelY)), before.a, before.r,
-                   before.g, before.b, 0));
+  EXPECT_TRUE(Near(PixelAt(CanvasOf(g).GetSurface(), 5, 5), before.a, before.r, before.g, before.b, 0));
+  EXPECT_TRUE(Near(PixelAt(CanvasOf(g).GetSurface(), static_cast<int>(panelX), static_cast<int>(panelY)), before.a,
+                   before.r, before.g, before.b, 0));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/igraphics/core/IGraphics.h"
+#include "platform/igraphics/cairo/CairoGraphics.h"
 
 namespace igraphics_test {
 
@@ -9,7 +9,7 @@ namespace igraphics_test {
 inline iplug::igraphics::IGraphics& OpenEditor(iplug::igraphics::IGEditorDelegate& delegate, int width = 400,
                                                int height = 300, int forcedFailures = 0) {
   delegate.mMakeGraphicsFunc = [&delegate, width, height, forcedFailures]() -> iplug::IGraphicsSeam* {
-    auto* g = new iplug::igraphics::IGraphics(delegate, width, height);
+    auto* g = new iplug::igraphics::CairoGraphics(delegate, width, height);
     g->ForceDrawContextFailures(forcedFailures);
     return g;
   };

@@ -218,7 +218,7 @@ TEST_F(MenuTest, MenuIsDrawnOverTheControls) {
   g.CreatePopupMenu(*button, menu, IRECT(50, 40, 150, 60));
   g.Draw();
   const IRECT item = Overlay().GetItemRect(0, 1);
-  const Pixel p = PixelAt(g.GetSurface(), static_cast<int>(item.R) - 4, static_cast<int>(item.MH()));
+  const Pixel p = PixelAt(CanvasOf(g).GetSurface(), static_cast<int>(item.R) - 4, static_cast<int>(item.MH()));
   EXPECT_EQ(p.a, 255);
   EXPECT_GT(p.r, 240);  // the light menu background, not the grey button
 }

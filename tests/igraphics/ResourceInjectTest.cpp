@@ -43,7 +43,7 @@ class ResourceInjectTest : public ::testing::Test {
 
 TEST_F(ResourceInjectTest, AnInjectedImageOfAnOddWidthIsLoadedAsGiven) {
   // A strip whose width is not a multiple of its frames: the frame width rounds down.
-  g.GetResources().Inject("sheet.png", Pixels(12 * 20 + 7, 30));
+  CanvasOf(g).GetResources().Inject("sheet.png", Pixels(12 * 20 + 7, 30));
   const IBitmap sheet = g.LoadBitmap("sheet.png", kFrames, true);
   ASSERT_TRUE(sheet.IsValid());
   EXPECT_EQ(sheet.W(), 247);
@@ -52,10 +52,10 @@ TEST_F(ResourceInjectTest, AnInjectedImageOfAnOddWidthIsLoadedAsGiven) {
 }
 
 TEST_F(ResourceInjectTest, AnImageMarkedMissingLoadsEmpty) {
-  g.GetResources().Inject("panel.png", nullptr);
+  CanvasOf(g).GetResources().Inject("panel.png", nullptr);
   EXPECT_FALSE(g.LoadBitmap("panel.png").IsValid());
   // A later injection replaces the mark.
-  g.GetResources().Inject("panel.png", Pixels(920, 640));
+  CanvasOf(g).GetResources().Inject("panel.png", Pixels(920, 640));
   EXPECT_EQ(g.LoadBitmap("panel.png").W(), 920);
 }
 

@@ -194,7 +194,7 @@ TEST_F(TextEntryTest, EntryIsDrawnWithItsColoursAndTheSelectionInReverse) {
     int n = 0;
     for (int y = static_cast<int>(r.T) + 2; y < static_cast<int>(r.B) - 2; ++y)
       for (int x = static_cast<int>(r.L) + 2; x < static_cast<int>(r.R) - 2; ++x)
-        n += Near(PixelAt(g.GetSurface(), x, y), 255, 0, 0, 0, 0);
+        n += Near(PixelAt(CanvasOf(g).GetSurface(), x, y), 255, 0, 0, 0, 0);
     return n;
   };
   const int selected = countInkPixels();
@@ -202,7 +202,8 @@ TEST_F(TextEntryTest, EntryIsDrawnWithItsColoursAndTheSelectionInReverse) {
   const int unselected = countInkPixels();
   EXPECT_GT(selected, 100) << "the selected initial text is highlighted in the entry's ink";
   EXPECT_GT(selected, 3 * unselected);
-  EXPECT_TRUE(Near(PixelAt(g.GetSurface(), static_cast<int>(r.R) - 3, static_cast<int>(r.MH())), 255, 255, 255, 255, 0))
+  EXPECT_TRUE(Near(PixelAt(CanvasOf(g).GetSurface(), static_cast<int>(r.R) - 3, static_cast<int>(r.MH())), 255, 255,
+                   255, 255, 0))
       << "the entry background";
 }
 

@@ -8,6 +8,9 @@
 
 namespace plugin_test {
 
+// A fifth of a second in 64-frame blocks at 48 kHz: ten rise times of the XY sweep's 20 ms.
+constexpr int kBlocksToEngageXY = 150;
+
 // The plug-in with its OnParamChange calls and latency reports recorded and an editor on a fake graphics
 // context.
 class TestPlug : public Vantrel {
@@ -31,23 +34,30 @@ class TestPlug : public Vantrel {
     return static_cast<test_support::FakeGraphicsSeam&>(*GetGraphicsSeam());
   }
 
-  // One block of silence at 48 kHz, as the audio thread runs it, so that the requests handed
-  // over are taken; the thread's float mode is left as it was.
-  void RunSilentBlock() {
+  // Blocks of silence at 48 kHz, as the audio thread runs them, so that the requests handed over
+  // are taken; the first call starts the stream with a reset. The thread's float mode is left as
+  // it was.
+  void RunSilentBlocks(int blocks) {
     constexpr int kFrames = 64;
     const unsigned floatMode = _mm_getcsr();
-    SetSampleRate(48000.0);
-    SetBlockSize(kFrames);
-    OnReset();
+    if (!mStreamStarted) {
+      SetSampleRate(48000.0);
+      SetBlockSize(kFrames);
+      OnReset();
+      mStreamStarted = true;
+    }
     std::vector<double> left(kFrames), right(kFrames);
     double* channels[] = {left.data(), right.data()};
-    ProcessBlock(channels, channels, kFrames);
+    for (int block = 0; block < blocks; ++block) ProcessBlock(channels, channels, kFrames);
     _mm_setcsr(floatMode);
   }
 
   std::vector<int> changes;
   std::vector<int> reportedLatencies;
   test_support::FakeGraphicsSeam::Record editor;
+
+ private:
+  bool mStreamStarted = false;
 };
 
 }  // namespace plugin_test

@@ -9,10 +9,13 @@
 #include "FilterEngine/ScopedFlushToZero.h"
 #include "tests/plugin/TestPlug.h"
 #include "tests/support/AllocationTrap.h"
+#include "tests/support/VantrelProbe.h"
 
 namespace {
 
+using plugin_test::kBlocksToEngageXY;
 using plugin_test::TestPlug;
+using test_support::VantrelProbe;
 
 struct Buffers {
   explicit Buffers(int frames) : in(2, std::vector<double>(frames)), out(2, std::vector<double>(frames, 9.0)) {
@@ -47,58 +50,65 @@ void Change(TestPlug& plug, int paramIdx, double value) {
   plug.OnParamChange(paramIdx);
 }
 
-TEST(VantrelAudio, PingAndStrikeEdgesBecomeOneRequestEach) {
+// The left output of blocks of the test input, one after the other.
+std::vector<double> Play(TestPlug& plug, int blocks) {
+  Buffers buffers(64);
+  std::vector<double> heard;
+  for (int block = 0; block < blocks; ++block) {
+    buffers.Run(plug);
+    heard.insert(heard.end(), buffers.out[0].begin(), buffers.out[0].end());
+  }
+  return heard;
+}
+
+// A tenth of a second: the 48-sample strike ramp and a good part of its 180 ms decay.
+constexpr int kBlocksHeard = 75;
+
+// Where a request of paramIdx is heard: a ping opens GATE, here played from the keys so that the
+// input never opens it by itself; a strike lifts the cutoff of the default CREAM.
+void SetUpToHear(TestPlug& plug, int paramIdx) {
+  if (paramIdx != fe::kPing) return;
+  Change(plug, fe::kFlavor, fe::kFlavorGate);
+  Change(plug, fe::kSource, 2.0);  // PLAY
+}
+
+// What a prepared plug-in plays after paramIdx is set to each of values in turn; a first block
+// takes whatever setting the first value itself raised.
+std::vector<double> PlayAfter(int paramIdx, const std::vector<double>& values) {
+  TestPlug plug;
+  SetUpToHear(plug, paramIdx);
+  Prepare(plug);
+  Change(plug, paramIdx, values[0]);
+  Play(plug, 1);
+  for (size_t i = 1; i < values.size(); ++i) Change(plug, paramIdx, values[i]);
+  return Play(plug, kBlocksHeard);
+}
+
+// Each sequence sounds exactly as its simplest equal: edges between blocks become one request,
+// and the value left standing (which differs between the two) never reaches the engine.
+TEST(VantrelAudio, PingAndStrikeEdgesSoundAsOneRequestEach) {
   const struct {
     const char* what;
     int paramIdx;
-    std::vector<double> values;  // the first value is the rest state before the edge tests count
-    bool ping;
-    double strike;
+    std::vector<double> values;
+    std::vector<double> soundsAs;
+    bool heard;  // soundsAs holds an edge, which must make a difference
   } cases[] = {
-      {"PING 0-1-0-1 gives one ping", fe::kPing, {0.0, 1.0, 0.0, 1.0}, true, 0.0},
-      {"PING 0.7-1 gives none", fe::kPing, {0.7, 1.0}, false, 0.0},
-      {"PING 0.4-0.5 rises", fe::kPing, {0.4, 0.5}, true, 0.0},
-      {"STRIKE 0.3-0-0.8 gives 0.8", fe::kPerfStrike, {0.0, 0.3, 0.0, 0.8}, false, 0.8},
-      {"STRIKE 0.8-0-0.3 keeps 0.8", fe::kPerfStrike, {0.0, 0.8, 0.0, 0.3}, false, 0.8},
-      {"STRIKE 0.5-0.7 without rest gives nothing", fe::kPerfStrike, {0.5, 0.7}, false, 0.0},
+      {"PING 0-1-0-1 gives one ping", fe::kPing, {0.0, 1.0, 0.0, 1.0}, {0.0, 1.0}, true},
+      {"PING 0.7-1 gives none", fe::kPing, {0.7, 1.0}, {0.7}, false},
+      {"PING 0.4-0.5 rises", fe::kPing, {0.4, 0.5}, {0.0, 1.0}, true},
+      {"STRIKE 0.3-0-0.8 gives 0.8", fe::kPerfStrike, {0.0, 0.3, 0.0, 0.8}, {0.0, 0.8}, true},
+      {"STRIKE 0.8-0-0.3 keeps 0.8", fe::kPerfStrike, {0.0, 0.8, 0.0, 0.3}, {0.0, 0.8}, true},
+      {"STRIKE 0.5-0.7 without rest gives nothing", fe::kPerfStrike, {0.5, 0.7}, {0.5}, false},
   };
   for (const auto& c : cases) {
-    TestPlug plug;
-    Prepare(plug);
-    Buffers buffers(64);
-    Change(plug, c.paramIdx, c.values[0]);
-    buffers.Run(plug);  // takes whatever the rest state itself raised
-    for (size_t i = 1; i < c.values.size(); ++i) Change(plug, c.paramIdx, c.values[i]);
-    EXPECT_EQ(plug.PingRequested(), c.ping) << c.what;
-    EXPECT_EQ(plug.PendingStrike(), c.strike) << c.what;
-    const double liftBefore = plug.Engine().Performance().StrikeOctaves();
-    buffers.Run(plug);
-    EXPECT_FALSE(plug.PingRequested()) << c.what;
-    EXPECT_EQ(plug.PendingStrike(), 0.0) << c.what;
-    const double lift = plug.Engine().Performance().StrikeOctaves();
-    if (c.strike > 0.0) {
-      // 2.4 octaves after a 48-sample ramp, then 16 samples of its 180 ms decay
-      EXPECT_NEAR(lift, 2.4, 0.01) << c.what << ": Strike(0.8) reached the engine";
-    } else {
-      EXPECT_LE(lift, liftBefore) << c.what << ": no new strike, only the decay of an old one";
+    const std::vector<double> heard = PlayAfter(c.paramIdx, c.values);
+    EXPECT_TRUE(heard == PlayAfter(c.paramIdx, c.soundsAs)) << c.what;
+    if (c.heard) {
+      EXPECT_FALSE(heard == PlayAfter(c.paramIdx, {c.soundsAs[0]})) << c.what << ": the edge is heard";
     }
   }
 }
-
-TEST(VantrelAudio, PingAndStrikeNeverReachTheEngineAsValues) {
-  TestPlug plug;
-  Prepare(plug);
-  Change(plug, fe::kPing, 1.0);
-  Change(plug, fe::kPerfStrike, 0.6);
-  Buffers buffers(64);
-  buffers.Run(plug);
-  EXPECT_EQ(plug.Engine().Param(fe::kPing), 0.0);
-  EXPECT_EQ(plug.Engine().Param(fe::kPerfStrike), 0.0);
-  EXPECT_EQ(plug.MirroredValue(fe::kPerfStrike), 0.6);
-}
-
-// A fifth of a second in 64-frame blocks at 48 kHz: ten rise times of the XY sweep's 20 ms.
-constexpr int kBlocksToEngageXY = 150;
 
 TEST(VantrelAudio, AnXYCommitIsTakenByTheNextBlock) {
   for (bool commit : {false, true}) {
@@ -107,15 +117,14 @@ TEST(VantrelAudio, AnXYCommitIsTakenByTheNextBlock) {
     Buffers buffers(64);
     Change(plug, fe::kPerfXY, 1.0);
     for (int block = 0; block < kBlocksToEngageXY; ++block) buffers.Run(plug);
-    ASSERT_FALSE(plug.Engine().Performance().Idle()) << "the sweep is engaged";
+    ASSERT_FALSE(VantrelProbe::Engine(plug).Performance().Idle()) << "the sweep is engaged";
     Change(plug, fe::kPerfXY, 0.0);  // released: the sweep now fades out over a quarter second
     if (commit) plug.RequestCommitXY();
     buffers.Run(plug);
-    EXPECT_FALSE(plug.CommitXYRequested());
     if (commit) {
-      EXPECT_TRUE(plug.Engine().Performance().Idle()) << "the sweep is committed at once";
+      EXPECT_TRUE(VantrelProbe::Engine(plug).Performance().Idle()) << "the sweep is committed at once";
     } else {
-      EXPECT_FALSE(plug.Engine().Performance().Idle()) << "without a commit the sweep only fades";
+      EXPECT_FALSE(VantrelProbe::Engine(plug).Performance().Idle()) << "without a commit the sweep only fades";
     }
   }
 }
@@ -127,20 +136,35 @@ TEST(VantrelAudio, NotesReachTheModulatorAtTheirFrameAcrossChunks) {
   plug.ProcessMidiMsg({100, 0x90, 72, 127});
   plug.ProcessMidiMsg({120, 0x80, 71, 0});  // not the held note
   buffers.Run(plug);
-  EXPECT_TRUE(plug.MidiQueue().Empty());
-  EXPECT_EQ(plug.Engine().Modulation().Note(), 72);
-  EXPECT_EQ(plug.Engine().Modulation().KeyOffset(), 1.0);
-  EXPECT_EQ(plug.Engine().Modulation().Velocity(), 1.0);
-  EXPECT_TRUE(plug.Engine().Modulation().Held());
+  const fe::FilterEngine& engine = VantrelProbe::Engine(plug);
+  EXPECT_EQ(engine.Modulation().Note(), 72);
+  EXPECT_EQ(engine.Modulation().KeyOffset(), 1.0);
+  EXPECT_EQ(engine.Modulation().Velocity(), 1.0);
+  EXPECT_TRUE(engine.Modulation().Held());
 
   plug.ProcessMidiMsg({3, 0x90, 72, 0});  // velocity 0 releases the held note
   buffers.Run(plug);
-  EXPECT_FALSE(plug.Engine().Modulation().Held());
+  EXPECT_FALSE(engine.Modulation().Held());
+}
 
-  plug.ProcessMidiMsg({500, 0x90, 60, 100});  // beyond this block: waits, offset reduced
-  buffers.Run(plug);
-  ASSERT_EQ(plug.MidiQueue().ToDo(), 1);
-  EXPECT_EQ(plug.MidiQueue().Peek().mOffset, 350);
+// A note dated beyond its block waits for the next one and plays at its own frame there: the
+// same sound, sample for sample, as the note sent with that block, and not a frame earlier.
+TEST(VantrelAudio, ANoteBeyondItsBlockPlaysAtItsFrameInTheNext) {
+  constexpr int kNone = -1;
+  const auto play = [](int offsetInFirst, int offsetInSecond) {
+    TestPlug plug;
+    Prepare(plug);
+    Buffers first(150), second(400);
+    if (offsetInFirst != kNone) plug.ProcessMidiMsg({offsetInFirst, 0x90, 72, 127});
+    first.Run(plug);
+    if (offsetInSecond != kNone) plug.ProcessMidiMsg({offsetInSecond, 0x90, 72, 127});
+    second.Run(plug);
+    return second.out[0];
+  };
+  const std::vector<double> waited = play(500, kNone);
+  EXPECT_TRUE(waited == play(kNone, 350));
+  EXPECT_FALSE(waited == play(kNone, 349));
+  EXPECT_FALSE(waited == play(kNone, kNone)) << "the note is heard";
 }
 
 TEST(VantrelAudio, LatencyOfAFlavourChangeIsReportedAtTheNextIdleTick) {
@@ -149,15 +173,16 @@ TEST(VantrelAudio, LatencyOfAFlavourChangeIsReportedAtTheNextIdleTick) {
   Prepare(plug);
   ASSERT_EQ(plug.reportedLatencies, (std::vector<int>{31}));
   Change(plug, fe::kFlavor, fe::kFlavorChaos);
-  EXPECT_EQ(plug.PendingLatency(), 46) << "CHAOS always runs at x4";
   EXPECT_EQ(plug.reportedLatencies, (std::vector<int>{31})) << "not at once";
   plug.OnIdle();
-  EXPECT_EQ(plug.reportedLatencies, (std::vector<int>{31, 46}));
+  EXPECT_EQ(plug.reportedLatencies, (std::vector<int>{31, 46})) << "CHAOS always runs at x4";
   plug.OnIdle();
   EXPECT_EQ(plug.reportedLatencies, (std::vector<int>{31, 46})) << "reported once";
   Change(plug, fe::kProcessing, 1.0);  // "High": every flavour at x4
   Change(plug, fe::kFlavor, fe::kFlavorCream);
-  EXPECT_EQ(plug.PendingLatency(), 46);
+  plug.OnIdle();
+  EXPECT_EQ(plug.reportedLatencies, (std::vector<int>{31, 46})) << "unchanged, so not reported again";
+  EXPECT_EQ(plug.GetLatency(), 46);
 }
 
 // Inside a block denormals flush (a float-denormal input at MIX 0 comes out as exact silence);
@@ -182,41 +207,47 @@ TEST(VantrelAudio, ABlockFlushesDenormalsAndRestoresTheCallersFloatMode) {
   }
 }
 
+// A ping and a note sent before the first reset wait for the first real block: it sounds as if
+// they had been sent just before it.
 TEST(VantrelAudio, BeforeTheFirstResetTheOutputIsSilent) {
-  TestPlug plug;
-  Change(plug, fe::kPing, 1.0);
-  plug.ProcessMidiMsg({0, 0x90, 60, 100});
+  const auto ping = [](TestPlug& plug) {
+    Change(plug, fe::kPing, 1.0);
+    plug.ProcessMidiMsg({0, 0x90, 72, 100});
+  };
+  TestPlug early, onTime, untouched;
+  for (TestPlug* plug : {&early, &onTime, &untouched}) SetUpToHear(*plug, fe::kPing);
+  ping(early);
   Buffers buffers(64);
-  buffers.Run(plug);
+  buffers.Run(early);
   for (int c = 0; c < 2; ++c) {
     for (double v : buffers.out[c]) EXPECT_EQ(v, 0.0);
   }
-  EXPECT_TRUE(plug.PingRequested()) << "requests wait for the first real block";
-  EXPECT_EQ(plug.MidiQueue().ToDo(), 1);
+  Prepare(early);
+  const std::vector<double> heard = Play(early, kBlocksHeard);
+  EXPECT_TRUE(VantrelProbe::Engine(early).Modulation().Held());
 
-  Prepare(plug);
-  EXPECT_TRUE(plug.PingRequested()) << "the requests and the queue survive a reset";
-  EXPECT_EQ(plug.MidiQueue().ToDo(), 1);
-  buffers.Run(plug);
-  EXPECT_FALSE(plug.PingRequested());
-  EXPECT_TRUE(plug.MidiQueue().Empty());
-  EXPECT_TRUE(plug.Engine().Modulation().Held());
+  Prepare(onTime);
+  ping(onTime);
+  EXPECT_TRUE(heard == Play(onTime, kBlocksHeard)) << "the requests and the queue survive a reset";
+  Prepare(untouched);
+  EXPECT_FALSE(heard == Play(untouched, kBlocksHeard)) << "the ping and the note are heard";
 }
 
+// Whatever the block size, a reset makes room for whole blocks: one plays without allocating.
 TEST(VantrelAudio, ResetSizesTheWorkBuffersAndReportsTheLatencyAtOnce) {
-  const struct {
-    int blockSize;
-    int workFrames;
-  } cases[] = {{32, 64}, {64, 64}, {65, 65}, {512, 512}};
-  for (const auto& c : cases) {
+  for (int blockSize : {32, 64, 65, 512}) {
     TestPlug plug;
     plug.SetSampleRate(48000.0);
-    plug.SetBlockSize(c.blockSize);
+    plug.SetBlockSize(blockSize);
     plug.OnReset();
-    EXPECT_EQ(plug.WorkFrames(), c.workFrames);
     EXPECT_EQ(plug.reportedLatencies, (std::vector<int>{46}));  // PROCESSING High: x4
-    EXPECT_EQ(plug.ReportedLatency(), 46);
-    EXPECT_EQ(plug.PendingLatency(), 46);
+    EXPECT_EQ(plug.GetLatency(), 46);
+    Buffers buffers(blockSize);
+    buffers.Run(plug);  // the first block after a reset may set the engine's own state up
+    test_support::AllocationTrap trap;
+    buffers.Run(plug);
+    EXPECT_EQ(trap.Count(), 0u) << blockSize;
+    EXPECT_GT(std::abs(buffers.out[0][blockSize - 1]), 0.0) << blockSize << ": the whole block plays";
   }
 }
 
@@ -281,8 +312,8 @@ TEST(VantrelAudio, ABlockAllocatesNothingEvenWithNotesQueued) {
   plug.ProcessMidiMsg({40, 0x80, 64, 0});
   buffers.Run(plug);
   EXPECT_EQ(trap.Count(), 0u);
-  EXPECT_TRUE(plug.MidiQueue().Empty());
-  EXPECT_FALSE(plug.PingRequested());
+  EXPECT_EQ(VantrelProbe::Engine(plug).Modulation().Note(), 64) << "the notes were played";
+  EXPECT_FALSE(VantrelProbe::Engine(plug).Modulation().Held());
 }
 
 }  // namespace

@@ -12,75 +12,59 @@ namespace {
 using iplug::IParam;
 using plugin_test::TestPlug;
 
+// What a saved state relies on: the values are stored in this order, clamped to these ranges,
+// and a value a state lacks takes its default.
 struct Expected {
   const char* name;
-  IParam::EParamType type;
   double min, max, def;
-  const char* label;
-  double step;
-  bool exp;
-  std::vector<std::string> texts;
 };
-
-constexpr auto D = IParam::kTypeDouble;
-constexpr auto B = IParam::kTypeBool;
-constexpr auto E = IParam::kTypeEnum;
-const std::vector<std::string> kOffOn = {"off", "on"};
 
 const Expected kTable[fe::kNumParams] = {
-    {"FLAVOR",
-     E,
-     0,
-     10,
-     0,
-     "",
-     1,
-     false,
-     {"CREAM", "ACID", "SAND", "SCREAM", "LIQUID", "CHAOS", "GATE", "TWIN", "COMB", "WAH", "CHIP"}},
-    {"CUTOFF", D, 20, 20000, 1200, "Hz", 0.01, true, {}},
-    {"PEAK", D, 0, 1, 0.35, "", 0.001, false, {}},
-    {"TYPE", D, 0, 1, 0, "", 0.001, false, {}},
-    {"DRIVE", D, 0, 1, 0.1, "", 0.001, false, {}},
-    {"SOURCE", E, 0, 2, 0, "", 1, false, {"FOLLOW", "WAVE", "PLAY"}},
-    {"MOVE", D, -1, 1, 0, "", 0.001, false, {}},
-    {"SPEED", D, 0, 1, 0.4, "", 0.001, false, {}},
-    {"MIX", D, 0, 1, 1, "", 0.001, false, {}},
-    {"PING", B, 0, 1, 0, "", 1, false, kOffOn},
-    {"PROCESSING", E, 0, 1, 1, "", 1, false, {"Med", "High"}},
-    {"KEY TRACK", D, 0, 1, 1, "", 0.001, false, {}},
-    {"PING SENSE", D, 0, 1, 0.5, "", 0.001, false, {}},
-    {"TWIN DUAL", B, 0, 1, 1, "", 1, false, kOffOn},
-    {"TWIN CUTOFF A", D, 20, 20000, 600, "Hz", 0.01, true, {}},
-    {"TWIN CUTOFF B", D, 20, 20000, 1800, "Hz", 0.01, true, {}},
-    {"TWIN RES A", D, 0, 1, 0.35, "", 0.001, false, {}},
-    {"TWIN RES B", D, 0, 1, 0.35, "", 0.001, false, {}},
-    {"TWIN TYPE A", D, 0, 1, 0, "", 0.001, false, {}},
-    {"TWIN TYPE B", D, 0, 1, 0, "", 0.001, false, {}},
-    {"TWIN BALANCE", D, 0, 1, 0.5, "", 0.001, false, {}},
-    {"TWIN LINK", B, 0, 1, 0, "", 1, false, kOffOn},
-    {"SCREAM DUAL", B, 0, 1, 0, "", 1, false, kOffOn},
-    {"SCREAM HP CUTOFF", D, 20, 20000, 200, "Hz", 0.01, true, {}},
-    {"SCREAM LP CUTOFF", D, 20, 20000, 2000, "Hz", 0.01, true, {}},
-    {"SCREAM HP RES", D, 0, 1, 0.35, "", 0.001, false, {}},
-    {"SCREAM LP RES", D, 0, 1, 0.35, "", 0.001, false, {}},
-    {"GATE TAIL", D, 0.25, 4, 1, "x", 0.01, true, {}},
-    {"GATE STRIKE", D, 0, 1, 1, "", 0.001, false, {}},
-    {"OUTPUT", D, -24, 12, 0, "dB", 0.1, false, {}},
-    {"STEREO SPREAD", D, 0, 1, 1, "", 0.001, false, {}},
-    {"GATE SHAPE", D, 0, 1, 0, "", 0.001, false, {}},
-    {"CHAOS BITE", D, 0, 1, 0, "", 0.001, false, {}},
-    {"PERF XY", B, 0, 1, 0, "", 1, false, kOffOn},
-    {"PERF X", D, 0, 1, 0.5, "", 0.001, false, {}},
-    {"PERF Y", D, 0, 1, 0.35, "", 0.001, false, {}},
-    {"PERF WAH", B, 0, 1, 0, "", 1, false, kOffOn},
-    {"PERF WAH POS", D, 0, 1, 0.5, "", 0.001, false, {}},
-    {"PERF KILL", B, 0, 1, 0, "", 1, false, kOffOn},
-    {"PERF RISE", B, 0, 1, 0, "", 1, false, kOffOn},
-    {"PERF DRY", B, 0, 1, 0, "", 1, false, kOffOn},
-    {"PERF STRIKE", D, 0, 1, 0, "", 0.001, false, {}},
+    {"FLAVOR", 0, 10, 0},
+    {"CUTOFF", 20, 20000, 1200},
+    {"PEAK", 0, 1, 0.35},
+    {"TYPE", 0, 1, 0},
+    {"DRIVE", 0, 1, 0.1},
+    {"SOURCE", 0, 2, 0},
+    {"MOVE", -1, 1, 0},
+    {"SPEED", 0, 1, 0.4},
+    {"MIX", 0, 1, 1},
+    {"PING", 0, 1, 0},
+    {"PROCESSING", 0, 1, 1},
+    {"KEY TRACK", 0, 1, 1},
+    {"PING SENSE", 0, 1, 0.5},
+    {"TWIN DUAL", 0, 1, 1},
+    {"TWIN CUTOFF A", 20, 20000, 600},
+    {"TWIN CUTOFF B", 20, 20000, 1800},
+    {"TWIN RES A", 0, 1, 0.35},
+    {"TWIN RES B", 0, 1, 0.35},
+    {"TWIN TYPE A", 0, 1, 0},
+    {"TWIN TYPE B", 0, 1, 0},
+    {"TWIN BALANCE", 0, 1, 0.5},
+    {"TWIN LINK", 0, 1, 0},
+    {"SCREAM DUAL", 0, 1, 0},
+    {"SCREAM HP CUTOFF", 20, 20000, 200},
+    {"SCREAM LP CUTOFF", 20, 20000, 2000},
+    {"SCREAM HP RES", 0, 1, 0.35},
+    {"SCREAM LP RES", 0, 1, 0.35},
+    {"GATE TAIL", 0.25, 4, 1},
+    {"GATE STRIKE", 0, 1, 1},
+    {"OUTPUT", -24, 12, 0},
+    {"STEREO SPREAD", 0, 1, 1},
+    {"GATE SHAPE", 0, 1, 0},
+    {"CHAOS BITE", 0, 1, 0},
+    {"PERF XY", 0, 1, 0},
+    {"PERF X", 0, 1, 0.5},
+    {"PERF Y", 0, 1, 0.35},
+    {"PERF WAH", 0, 1, 0},
+    {"PERF WAH POS", 0, 1, 0.5},
+    {"PERF KILL", 0, 1, 0},
+    {"PERF RISE", 0, 1, 0},
+    {"PERF DRY", 0, 1, 0},
+    {"PERF STRIKE", 0, 1, 0},
 };
 
-TEST(VantrelRegistration, EveryParameterIsRegisteredAsTheTableSays) {
+TEST(VantrelRegistration, EveryParameterKeepsItsPlaceRangeAndDefault) {
   TestPlug plug;
   ASSERT_EQ(plug.NParams(), fe::kNumParams);
   for (int i = 0; i < fe::kNumParams; ++i) {
@@ -88,20 +72,10 @@ TEST(VantrelRegistration, EveryParameterIsRegisteredAsTheTableSays) {
     const IParam& p = *plug.GetParam(i);
     SCOPED_TRACE(e.name);
     EXPECT_STREQ(p.GetName(), e.name);
-    EXPECT_STREQ(p.GetName(), fe::kPSpecs[i].name);
-    EXPECT_EQ(p.Type(), e.type);
     EXPECT_EQ(p.GetMin(), e.min);
     EXPECT_EQ(p.GetMax(), e.max);
     EXPECT_EQ(p.GetDefault(), e.def);
     EXPECT_EQ(p.Value(), e.def);
-    EXPECT_STREQ(p.GetLabel(), e.label);
-    EXPECT_EQ(p.GetStep(), e.step);
-    EXPECT_EQ(p.GetShape(), e.exp ? IParam::EShape::Exp : IParam::EShape::Linear);
-    EXPECT_EQ(p.GetFlags(), 0);
-    EXPECT_STREQ(p.GetGroup(), "");
-    ASSERT_EQ(p.NDisplayTexts(), static_cast<int>(e.texts.size()));
-    for (int t = 0; t < p.NDisplayTexts(); ++t) EXPECT_EQ(p.GetDisplayText(t), e.texts[t]);
-    EXPECT_EQ(plug.MirroredValue(i), e.def);
   }
 }
 

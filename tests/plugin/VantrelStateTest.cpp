@@ -11,11 +11,13 @@
 
 #include "FilterEngine/FactoryPresets.h"
 #include "tests/plugin/TestPlug.h"
+#include "tests/support/VantrelProbe.h"
 
 namespace {
 
 using iplug::IByteChunk;
 using plugin_test::TestPlug;
+using test_support::VantrelProbe;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -31,11 +33,11 @@ struct Snapshot {
   explicit Snapshot(const TestPlug& plug) {
     for (int i = 0; i < fe::kNumParams; ++i) {
       values[i] = plug.GetParam(i)->Value();
-      mirror[i] = plug.MirroredValue(i);
+      mirror[i] = VantrelProbe::MirroredValue(plug, i);
     }
     generation = plug.StateGeneration();
-    pingRequest = plug.PingRequested();
-    pendingStrike = plug.PendingStrike();
+    pingRequest = VantrelProbe::PingRequested(plug);
+    pendingStrike = VantrelProbe::PendingStrike(plug);
     changes = plug.changes.size();
   }
   bool operator==(const Snapshot&) const = default;
@@ -59,8 +61,8 @@ void Disturb(TestPlug& plug) {
     Change(plug, i, p.GetDefault() == p.GetMax() ? p.GetMin() : p.GetMax());
   }
   plug.changes.clear();
-  ASSERT_TRUE(plug.PingRequested());
-  ASSERT_GT(plug.PendingStrike(), 0.0);
+  ASSERT_TRUE(VantrelProbe::PingRequested(plug));
+  ASSERT_GT(VantrelProbe::PendingStrike(plug), 0.0);
 }
 
 double Default(int idx) { return fe::kPSpecs[idx].def; }
@@ -90,14 +92,15 @@ std::vector<double> StoredValues(int n) {
 
 void ExpectAppliedSideEffects(const TestPlug& plug, const Snapshot& before) {
   EXPECT_EQ(plug.StateGeneration(), before.generation + 1);
-  EXPECT_FALSE(plug.PingRequested());
-  EXPECT_EQ(plug.PendingStrike(), before.pendingStrike);  // strike request left alone
+  EXPECT_FALSE(VantrelProbe::PingRequested(plug));
+  EXPECT_EQ(VantrelProbe::PendingStrike(plug), before.pendingStrike);  // strike request left alone
   EXPECT_EQ(plug.GetParam(fe::kPing)->Value(), 0.0);
   for (int i = fe::kFirstPerfParam; i < fe::kNumParams; ++i) EXPECT_EQ(plug.GetParam(i)->Value(), Default(i)) << i;
   std::vector<int> inOrder(fe::kNumParams);
   std::iota(inOrder.begin(), inOrder.end(), 0);
   EXPECT_EQ(plug.changes, inOrder);
-  for (int i = 0; i < fe::kNumParams; ++i) EXPECT_EQ(plug.MirroredValue(i), plug.GetParam(i)->Value()) << i;
+  for (int i = 0; i < fe::kNumParams; ++i)
+    EXPECT_EQ(VantrelProbe::MirroredValue(plug, i), plug.GetParam(i)->Value()) << i;
 }
 
 TEST(VantrelState, AcceptanceTable) {

@@ -162,12 +162,12 @@ bool CairoCanvas::HasOneColour() const {
   return true;
 }
 
-IBitmap CairoCanvas::LoadBitmap(const std::string& name, int frames, bool framesAreHorizontal, float) {
+IBitmap CairoCanvas::ReadBitmap(const std::string& name, int frames, bool framesAreHorizontal, float) {
   if (!SurfaceReady()) return {};
   return mResources.LoadBitmap(name, frames, framesAreHorizontal);
 }
 
-IBitmap CairoCanvas::LoadBitmap(const std::string& name, const void* bytes, size_t size, int frames,
+IBitmap CairoCanvas::ReadBitmap(const std::string& name, const void* bytes, size_t size, int frames,
                                 bool framesAreHorizontal, float) {
   if (!SurfaceReady()) return {};
   return mResources.LoadBitmap(name, bytes, size, frames, framesAreHorizontal);

@@ -26,8 +26,7 @@ class FontFace {
 
   // Font units to points for a text size (the ascent-to-descent height in points).
   float ScaleForSize(float size) const;
-  int Ascent() const { return mAscent; }    // font units, above the baseline (> 0)
-  int Descent() const { return mDescent; }  // font units, below the baseline (< 0)
+  int Ascent() const { return mAscent; }  // font units, above the baseline (> 0)
   int UnitsPerEm() const;
   // The height of the lowercase x in font units (the top of its outline); 0 when the face has none.
   int XHeight() const { return mXHeight; }

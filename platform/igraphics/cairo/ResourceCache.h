@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/igraphics/cairo/FontFace.h"
-#include "platform/igraphics/cairo/IBitmap.h"
 #include "platform/igraphics/cairo/ImageData.h"
+#include "platform/igraphics/core/IBitmap.h"
 
 #include <cstddef>
 #include <map>

@@ -21,7 +21,6 @@ class IKnobControlBase : public IControl {
   void OnMouseWheel(float x, float y, const IMouseMod& mod, float lines) override;
 
   void SetGearing(double gearing) { mGearing = gearing; }
-  double GetGearing() const { return mGearing; }
   bool IsFineControl(const IMouseMod& mod) const { return mod.S; }
 
  protected:

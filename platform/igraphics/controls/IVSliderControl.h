@@ -22,9 +22,6 @@ class IVSliderControl : public IKnobControlBase, public IVectorBase {
   void SetStyle(const IVStyle& style) override;
   void Draw(IGraphics& g) override;
 
-  const IRECT& GetLabelRect() const { return mLabelRect; }
-  const IRECT& GetTrackRect() const { return mTrackRect; }
-  const IRECT& GetValueRect() const { return mValueRect; }
   // The value as shown: the parameter's display with its unit, or the bare value.
   std::string GetValueText() const;
 

@@ -52,11 +52,6 @@ struct IVStyle {
   float shadowOffset = 3.f;
   float widgetFrac = 1.f;
 
-  IVStyle WithDrawShadows(bool on) const {
-    IVStyle s = *this;
-    s.drawShadows = on;
-    return s;
-  }
   IVStyle WithLabelText(const IText& t) const {
     IVStyle s = *this;
     s.labelText = t;
@@ -65,11 +60,6 @@ struct IVStyle {
   IVStyle WithValueText(const IText& t) const {
     IVStyle s = *this;
     s.valueText = t;
-    return s;
-  }
-  IVStyle WithColor(EVColor c, const IColor& color) const {
-    IVStyle s = *this;
-    s.colorSpec.SetColor(c, color);
     return s;
   }
 };

@@ -18,7 +18,6 @@ class IVectorBase {
   const IVStyle& GetStyle() const { return mStyle; }
   // Replaces the style and redraws the control.
   virtual void SetStyle(const IVStyle& style);
-  const std::string& GetLabelStr() const { return mLabelStr; }
 
   const IColor& GetColor(EVColor c) const { return mStyle.colorSpec.GetColor(c); }
 

@@ -64,6 +64,11 @@ void IControl::SetDirty(bool triggerAction, int valIdx) {
   if (mActionFunc) mActionFunc(this);
 }
 
+void IControl::SendValue(double value, int valIdx) {
+  SetValue(value, valIdx);
+  SetDirty(true, valIdx);
+}
+
 void IControl::SetValueFromDelegate(double value, int valIdx) {
   if (mGraphics && mGraphics->IsCaptured(this)) return;
   if (GetValue(valIdx) != value) {
@@ -74,8 +79,7 @@ void IControl::SetValueFromDelegate(double value, int valIdx) {
 
 void IControl::SetValueFromUserInput(double value, int valIdx) {
   if (GetValue(valIdx) != value) {
-    SetValue(value, valIdx);
-    SetDirty(true, valIdx);
+    SendValue(value, valIdx);
   }
 }
 

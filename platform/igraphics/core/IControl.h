@@ -69,6 +69,9 @@ class IControl {
   // Marks for redraw. With triggerAction, each bound value (or only valIdx's) is sent to the
   // plug-in as a user change and then the action function runs.
   virtual void SetDirty(bool triggerAction = true, int valIdx = kNoValIdx);
+  // Stores value at valIdx and sends it to the plug-in as a user change, even when unchanged (a
+  // pad's drag sends every position), then runs the action.
+  void SendValue(double value, int valIdx);
 
   // A value from the plug-in. Ignored while a pointer holds this control; otherwise a changed
   // value is stored and redrawn, never sent back.
@@ -92,9 +95,7 @@ class IControl {
 
   // Geometry
   const IRECT& GetRECT() const { return mRECT; }
-  void SetRECT(const IRECT& r) { mRECT = r; }
   const IRECT& GetTargetRECT() const { return mTargetRECT; }
-  void SetTargetRECT(const IRECT& r) { mTargetRECT = r; }
   // Moves both rectangles: clears the mouse-over state and calls OnResize.
   void SetTargetAndDrawRECTs(const IRECT& r);
   void SetTargetAndDrawRECTs(const IRECT& target, const IRECT& draw);
@@ -111,11 +112,9 @@ class IControl {
   bool GetDisablePrompt() const { return mDisablePrompt; }
   void SetDisablePrompt(bool disable) { mDisablePrompt = disable; }
   bool GetMouseIsOver() const { return mMouseIsOver; }
-  const std::string& GetTooltip() const { return mTooltip; }
   void SetTooltip(const char* tooltip) { mTooltip = tooltip ? tooltip : ""; }
 
   void SetActionFunction(IActionFunction action) { mActionFunc = std::move(action); }
-  const IActionFunction& GetActionFunction() const { return mActionFunc; }
   // The text style (font, size, colour, alignment), not a string.
   virtual void SetText(const IText& text) {
     mText = text;

@@ -9,8 +9,7 @@
 namespace iplug::igraphics {
 
 IGraphics::IGraphics(IGEditorDelegate& delegate, int width, int height, int fps, float scale)
-    : CairoCanvas(width, height, scale),
-      mDelegate(delegate),
+    : mDelegate(delegate),
       mWidth(std::max(width, 1)),
       mHeight(std::max(height, 1)),
       mFPS(fps),
@@ -94,13 +93,13 @@ bool IGraphics::RetryDeferredUIOpen() {
 
 IBitmap IGraphics::LoadBitmap(const std::string& name, int frames, bool framesAreHorizontal, float targetScale) {
   if (!DrawContextReady()) return {};
-  return CairoCanvas::LoadBitmap(name, frames, framesAreHorizontal, targetScale);
+  return ReadBitmap(name, frames, framesAreHorizontal, targetScale);
 }
 
 IBitmap IGraphics::LoadBitmap(const std::string& name, const void* bytes, size_t size, int frames,
                               bool framesAreHorizontal, float targetScale) {
   if (!DrawContextReady()) return {};
-  return CairoCanvas::LoadBitmap(name, bytes, size, frames, framesAreHorizontal, targetScale);
+  return ReadBitmap(name, bytes, size, frames, framesAreHorizontal, targetScale);
 }
 
 void IGraphics::DropInteraction() {

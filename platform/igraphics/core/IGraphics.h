@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/igraphics/cairo/CairoCanvas.h"
+#include "platform/igraphics/core/ICanvas.h"
 #include "platform/igraphics/core/IClipboard.h"
 #include "platform/igraphics/core/IControl.h"
 #include "platform/igraphics/core/IInput.h"
@@ -27,9 +27,10 @@ class PopupMenuOverlay;
 // The editor's graphics context, headless: the list of controls (attach order is drawing order,
 // and the reverse of hit order), tags and groups, frame polling, input routing with the
 // parameter-gesture bracket, and the drawn overlays (pop-up menus, one text entry, the file
-// prompt hook) that live outside the control list. Everything draws into the Cairo surface of
-// the base class; a window view (a later layer) presents that surface and feeds input here.
-class IGraphics : public iplug::IGraphicsSeam, public CairoCanvas {
+// prompt hook) that live outside the control list. Everything draws on the canvas, whose drawing
+// back end completes the context (CairoGraphics); a window view (a later layer) presents the
+// canvas's picture and feeds input here.
+class IGraphics : public iplug::IGraphicsSeam, public virtual ICanvas {
  public:
   IGraphics(IGEditorDelegate& delegate, int width, int height, int fps = 60, float scale = 1.f);
   ~IGraphics() override;

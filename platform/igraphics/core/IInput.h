@@ -14,8 +14,6 @@ struct IMouseMod {
   IMouseMod() = default;
   IMouseMod(bool l, bool r = false, bool s = false, bool c = false, bool a = false, uint64_t touch = 0)
       : L(l), R(r), S(s), C(c), A(a), touchID(touch) {}
-
-  bool IsTouch() const { return touchID != 0; }
 };
 
 // Virtual key codes of the keys the UI layer itself interprets. Letters and digits use their

@@ -11,7 +11,7 @@
 
 namespace iplug::igraphics {
 
-class CairoCanvas;
+class ICanvas;
 class IGraphics;
 
 // The drawn overlays as the graphics context sees them. The context owns one of each, draws
@@ -31,7 +31,7 @@ class IMenuOverlay {
   virtual ~IMenuOverlay() = default;
   // Below anchor, or with the menu's chosen item over it; atPoint puts the menu's top left
   // corner at the anchor's top left instead.
-  virtual void Open(CairoCanvas& canvas, IPopupMenu& menu, const IRECT& anchor, bool atPoint, const IRECT& window,
+  virtual void Open(ICanvas& canvas, IPopupMenu& menu, const IRECT& anchor, bool atPoint, const IRECT& window,
                     CloseFunc onClose) = 0;
   virtual bool IsOpen() const = 0;
   // Closes with no outcome and no callback (its owner is going away).

@@ -26,7 +26,6 @@ class IPopupMenu {
     bool GetChoosable() const { return GetEnabled(); }
     IPopupMenu* GetSubmenu() const { return mSubmenu.get(); }
 
-    void SetChecked(bool on) { mFlags = on ? (mFlags | kChecked) : (mFlags & ~kChecked); }
     void SetEnabled(bool on) { mFlags = on ? (mFlags & ~kDisabled) : (mFlags | kDisabled); }
     void SetSubmenu(std::unique_ptr<IPopupMenu> submenu) { mSubmenu = std::move(submenu); }
 

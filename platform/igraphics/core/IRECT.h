@@ -22,33 +22,19 @@ struct IRECT {
   bool Contains(const IRECT& r) const { return r.L >= L && r.R <= R && r.T >= T && r.B <= B; }
   bool Intersects(const IRECT& r) const { return L < r.R && r.L < R && T < r.B && r.T < B; }
 
-  void Translate(float dx, float dy) {
-    L += dx;
-    R += dx;
-    T += dy;
-    B += dy;
-  }
   IRECT GetTranslated(float dx, float dy) const { return {L + dx, T + dy, R + dx, B + dy}; }
   // Grows by p on every side (shrinks for negative p).
   IRECT GetPadded(float p) const { return {L - p, T - p, R + p, B + p}; }
   IRECT GetInset(float p) const { return GetPadded(-p); }
   IRECT GetFromTop(float h) const { return {L, T, R, T + h}; }
   IRECT GetFromBottom(float h) const { return {L, B - h, R, B}; }
-  IRECT GetFromLeft(float w) const { return {L, T, L + w, B}; }
-  IRECT GetFromRight(float w) const { return {R - w, T, R, B}; }
   IRECT GetReducedFromTop(float h) const { return {L, T + h, R, B}; }
-  IRECT GetReducedFromBottom(float h) const { return {L, T, R, B - h}; }
   IRECT GetCentredInside(float w, float h) const {
     return {MW() - 0.5f * w, MH() - 0.5f * h, MW() + 0.5f * w, MH() + 0.5f * h};
   }
   IRECT Intersect(const IRECT& r) const {
     IRECT out{std::max(L, r.L), std::max(T, r.T), std::min(R, r.R), std::min(B, r.B)};
     return out.Empty() ? IRECT{} : out;
-  }
-  IRECT Union(const IRECT& r) const {
-    if (Empty()) return r;
-    if (r.Empty()) return *this;
-    return {std::min(L, r.L), std::min(T, r.T), std::max(R, r.R), std::max(B, r.B)};
   }
 
   bool operator==(const IRECT&) const = default;

@@ -43,19 +43,9 @@ struct IText {
     t.mFGColor = c;
     return t;
   }
-  IText WithSize(float s) const {
-    IText t = *this;
-    t.mSize = s;
-    return t;
-  }
   IText WithAlign(EAlign a) const {
     IText t = *this;
     t.mAlign = a;
-    return t;
-  }
-  IText WithFont(const char* f) const {
-    IText t = *this;
-    t.mFont = f ? f : DEFAULT_FONT;
     return t;
   }
 };

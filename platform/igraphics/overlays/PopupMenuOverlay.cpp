@@ -48,8 +48,8 @@ std::unique_ptr<IMenuOverlay> MakeMenuOverlay() { return std::make_unique<PopupM
 // Every context's menu is made above, so it is always a PopupMenuOverlay.
 PopupMenuOverlay& IGraphics::GetPopupMenu() { return static_cast<PopupMenuOverlay&>(*mMenu); }
 
-void PopupMenuOverlay::Open(CairoCanvas& canvas, IPopupMenu& menu, const IRECT& anchor, bool atPoint,
-                            const IRECT& window, CloseFunc onClose) {
+void PopupMenuOverlay::Open(ICanvas& canvas, IPopupMenu& menu, const IRECT& anchor, bool atPoint, const IRECT& window,
+                            CloseFunc onClose) {
   Abandon();
   mCanvas = &canvas;
   mWindow = window;

@@ -11,7 +11,7 @@
 
 namespace iplug::igraphics {
 
-class CairoCanvas;
+class ICanvas;
 class IGraphics;
 
 // A pop-up menu drawn over the editor, with its open submenus as further panels. It never
@@ -23,7 +23,7 @@ class PopupMenuOverlay : public IMenuOverlay {
  public:
   // Below anchor (4 points under it), or, when the menu has a chosen item, with that item over
   // the anchor; atPoint puts the menu's top left corner at the anchor's top left instead.
-  void Open(CairoCanvas& canvas, IPopupMenu& menu, const IRECT& anchor, bool atPoint, const IRECT& window,
+  void Open(ICanvas& canvas, IPopupMenu& menu, const IRECT& anchor, bool atPoint, const IRECT& window,
             CloseFunc onClose) override;
   bool IsOpen() const override { return !mPanels.empty(); }
   void Abandon() override;
@@ -81,7 +81,7 @@ class PopupMenuOverlay : public IMenuOverlay {
   void Activate(int panel, int index);
   void Finish(IPopupMenu* chosen);
 
-  CairoCanvas* mCanvas = nullptr;
+  ICanvas* mCanvas = nullptr;
   IRECT mWindow;
   std::vector<Panel> mPanels;
   CloseFunc mOnClose;

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/igraphics/cairo/CairoGraphics.h"
 #include "platform/igraphics/core/EditorLog.h"
-#include "platform/igraphics/core/IGraphics.h"
 #include "platform/igraphics/sdl/EditorRenderPass.h"
 #include "platform/igraphics/sdl/NestedMainLoop.h"
 #include "platform/igraphics/sdl/SdlClipboard.h"
@@ -252,7 +252,7 @@ void SdlHostWindow::FollowEditorSize() {
 
 void SdlHostWindow::Present() {
   igraphics::IGraphics* graphics = Graphics();
-  cairo_surface_t* surface = graphics->GetSurface();
+  cairo_surface_t* surface = CanvasOf(*graphics).GetSurface();
   if (!graphics->SurfaceReady()) return;
   FollowEditorSize();
   SDL_Surface* target = SDL_GetWindowSurface(mWindow);

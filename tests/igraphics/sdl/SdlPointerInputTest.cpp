@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/igraphics/core/IGraphics.h"
+#include "platform/igraphics/cairo/CairoGraphics.h"
 #include "tests/igraphics/SilentDelegate.h"
 
 using namespace iplug::igraphics;
@@ -107,7 +107,7 @@ class PointerInputTest : public ::testing::Test {
   }
 
   SilentDelegate delegate;
-  IGraphics graphics;
+  CairoGraphics graphics;
   SdlPointerInput input;
   std::vector<std::string> log;
 };

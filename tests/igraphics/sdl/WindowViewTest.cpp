@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/app/MainLoop.h"
-#include "platform/igraphics/core/IGraphics.h"
+#include "platform/igraphics/cairo/CairoGraphics.h"
 #include "platform/igraphics/sdl/SdlHostWindow.h"
 #include "platform/iplug/IPlugAPP.h"
 
@@ -30,7 +30,7 @@ class WindowedPlug : public IPlugAPP {
  public:
   explicit WindowedPlug(int forcedContextFailures) : IPlugAPP(InstanceInfo{}, Config{}) {
     mMakeGraphicsFunc = [this, forcedContextFailures]() -> IGraphicsSeam* {
-      auto* graphics = new IGraphics(*this, kEditorWidth, kEditorHeight);
+      auto* graphics = new CairoGraphics(*this, kEditorWidth, kEditorHeight);
       graphics->ForceDrawContextFailures(forcedContextFailures);
       return graphics;
     };

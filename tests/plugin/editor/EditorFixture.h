@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/igraphics/core/IGraphics.h"
+#include "platform/igraphics/cairo/CairoGraphics.h"
 #include "tests/plugin/TestPlug.h"
 
 namespace plugin_test {
@@ -33,7 +33,7 @@ struct GesturePlug : TestPlug {
 // Opens the plug-in's real editor, headless, at width x height.
 inline iplug::igraphics::IGraphics& OpenRealEditor(Vantrel& plug, int width, int height) {
   plug.mMakeGraphicsFunc = [&plug, width, height]() -> iplug::IGraphicsSeam* {
-    return new iplug::igraphics::IGraphics(plug, width, height);
+    return new iplug::igraphics::CairoGraphics(plug, width, height);
   };
   plug.OpenWindow(nullptr);
   return *plug.GetUI();
@@ -61,7 +61,7 @@ std::vector<T*> ControlsOf(iplug::igraphics::IGraphics& g) {
 // The editor's pixels in r (whole pixels, row by row), drawn anew.
 inline std::vector<uint32_t> PixelsIn(iplug::igraphics::IGraphics& g, const iplug::igraphics::IRECT& r) {
   g.Draw();
-  cairo_surface_t* surface = g.GetSurface();
+  cairo_surface_t* surface = CanvasOf(g).GetSurface();
   cairo_surface_flush(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);

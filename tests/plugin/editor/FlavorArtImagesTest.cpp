@@ -42,7 +42,9 @@ class ArtImages : public testing::Test {
  protected:
   explicit ArtImages(int width = Vantrel::kExpandedWidth) : g(plugin_test::OpenRealEditor(plug, width, 652)) {}
 
-  void Inject(const std::string& name, std::shared_ptr<ImageData> data) { g.GetResources().Inject(name, data); }
+  void Inject(const std::string& name, std::shared_ptr<ImageData> data) {
+    CanvasOf(g).GetResources().Inject(name, data);
+  }
   void Set(int param, double plain) {
     plug.GetParam(param)->Set(plain);
     plug.SendParameterValueFromDelegate(param, plain, false);
@@ -53,7 +55,7 @@ class ArtImages : public testing::Test {
     g.Draw();
   }
   Rgb At(int x, int y) {
-    cairo_surface_t* s = g.GetSurface();
+    cairo_surface_t* s = CanvasOf(g).GetSurface();
     cairo_surface_flush(s);
     const uint32_t v =
         reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x];

@@ -19,7 +19,7 @@ struct Rgbf {
 
 // Straight colour of the drawn editor at (x, y), in points at draw scale 1.
 Rgbf PixelAt(IGraphics& g, int x, int y) {
-  cairo_surface_t* s = g.GetSurface();
+  cairo_surface_t* s = CanvasOf(g).GetSurface();
   cairo_surface_flush(s);
   const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
   const uint32_t v = reinterpret_cast<const uint32_t*>(row)[x];

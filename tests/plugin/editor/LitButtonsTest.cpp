@@ -167,7 +167,7 @@ struct Rgb {
 };
 // A pixel of the last frame drawn (the editor's surface is opaque where the panel is).
 Rgb PixelAt(IGraphics& g, int x, int y) {
-  cairo_surface_t* surface = g.GetSurface();
+  cairo_surface_t* surface = CanvasOf(g).GetSurface();
   cairo_surface_flush(surface);
   const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
   const uint32_t argb = reinterpret_cast<const uint32_t*>(row)[x];

@@ -243,7 +243,7 @@ TEST_F(KnobTest, ValueEntryIsDrawnInTheThemesPaperAndInk) {
     ASSERT_TRUE(g.IsInTextEntry());
     const IRECT entry = g.GetTextEntryControl()->GetRECT();
     g.Draw();
-    cairo_surface_t* surface = g.GetSurface();
+    cairo_surface_t* surface = CanvasOf(g).GetSurface();
     cairo_surface_flush(surface);
     const auto pixel = [&](float x, float y) {
       uint32_t value;

@@ -53,7 +53,6 @@ TEST(VantrelEditor, RelayoutRequestResizesAndRebuildsOnlyAnOpenEditor) {
   plug.SetExpanded(false);
   plug.RequestRelayout();
   plug.OnIdle();  // no editor: the request is dropped
-  EXPECT_FALSE(plug.RelayoutRequested());
 
   FakeGraphicsSeam& editor = plug.OpenFakeEditor();
   EXPECT_EQ(layouts, 1);
@@ -79,9 +78,9 @@ TEST(VantrelEditor, PendingLatencyIsReportedOnlyAtIdleAndOnlyWhenItChanges) {
   EXPECT_TRUE(plug.reportedLatencies.empty());
 
   plug.SendParameterValueFromUI(fe::kProcessing, 0.0);  // Med: CREAM runs at x2
-  EXPECT_EQ(plug.PendingLatency(), 31);
   EXPECT_TRUE(plug.reportedLatencies.empty()) << "reported before the idle tick";
   plug.OnIdle();
+  EXPECT_EQ(plug.reportedLatencies, (std::vector<int>{31}));
   plug.OnIdle();
   plug.SendParameterValueFromUI(fe::kFlavor, 0.5);  // CHAOS always runs at x4
   plug.OnIdle();
@@ -138,8 +137,7 @@ TEST(VantrelEditor, CloseDestroysTheDriverBeforeRunningTheCloseHookOnce) {
       [&] { log.push_back(plug.editor.destroyed ? "hook after the editor went" : "hook with the editor"); });
   plug.CloseWindow();
   EXPECT_EQ(log, (std::vector<std::string>{"driver destroyed", "hook with the editor"}));
-  EXPECT_FALSE(plug.HasEditorCloseHook());
-  plug.OnUIClose();  // nothing left to run
+  plug.OnUIClose();  // the hook ran and went: nothing left to run
   EXPECT_EQ(log.size(), 2u);
 }
 

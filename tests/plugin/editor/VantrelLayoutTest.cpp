@@ -160,10 +160,9 @@ TEST(ViewModes, CompactThenIdleRebuildsTheCompactEditorWithPerformOff) {
   IGraphics& g = OpenRealEditor(plug, Vantrel::kExpandedWidth, Vantrel::kEditorHeight);
   plug.SetPerformMode(true);
   plugin_test::ClickCentre(g, *ChipLabelled(g, "COMPACT"));
-  EXPECT_TRUE(plug.RelayoutRequested());
-  EXPECT_EQ(g.NControls(), 56) << "the chip only asks; the rebuild waits for idle";
+  EXPECT_EQ(g.Width(), 869) << "the chip only asks; the resize waits for idle";
+  EXPECT_EQ(g.NControls(), 56) << "and so does the rebuild";
   plug.OnIdle();
-  EXPECT_FALSE(plug.RelayoutRequested());
   EXPECT_FALSE(plug.PerformMode());
   EXPECT_FALSE(plug.Expanded());
   EXPECT_EQ(g.Width(), 460);
@@ -197,15 +196,18 @@ TEST(ViewModes, BackSideAndPerformModeSurviveARelayout) {
 
 TEST(ViewModes, ASecondLayoutDiscardsTheFirstCloseHookUnrun) {
   GesturePlug plug;
+  plug.SetPerformMode(true);
   IGraphics& g = OpenRealEditor(plug, 869, 652);
   int earlierHookRuns = 0;
   plug.SetEditorCloseHook([&earlierHookRuns] { ++earlierHookRuns; });
   MakeVantrelLayout(&g, &plug);
   EXPECT_EQ(earlierHookRuns, 0);
-  ASSERT_TRUE(plug.HasEditorCloseHook());
+  const IRECT pad = ControlsOf<PerfXYPad>(g).at(0)->GetRECT();
+  g.OnMouseDown(pad.MW(), pad.MH(), IMouseMod(true));
+  ASSERT_EQ(plug.GetParam(fe::kPerfXY)->Value(), 1.0);
   plug.CloseWindow();
   EXPECT_EQ(earlierHookRuns, 0);
-  EXPECT_FALSE(plug.HasEditorCloseHook()) << "closing runs the layout's own hook once and clears it";
+  EXPECT_EQ(plug.GetParam(fe::kPerfXY)->Value(), 0.0) << "closing ran the layout's own hook: the held pad let go";
 }
 
 }  // namespace

@@ -48,9 +48,9 @@ class PerformDrawing : public ::testing::Test {
  protected:
   cairo_surface_t* Render() {
     rig.UI().Draw();
-    return rig.UI().GetSurface();
+    return CanvasOf(rig.UI()).GetSurface();
   }
-  Pixel At(int x, int y) { return PixelAt(rig.UI().GetSurface(), x, y); }
+  Pixel At(int x, int y) { return PixelAt(CanvasOf(rig.UI()).GetSurface(), x, y); }
 
   Rig rig{true};
 };

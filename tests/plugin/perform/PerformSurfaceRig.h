@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/igraphics/core/IGraphics.h"
+#include "platform/igraphics/cairo/CairoGraphics.h"
 #include "plugin/perform/PerfChip.h"
 #include "plugin/perform/PerfHoldButton.h"
 #include "plugin/perform/PerfStrikePad.h"

@@ -7,6 +7,7 @@
 
 #include "plugin/perform/PerformUI.h"
 #include "tests/plugin/perform/PerformSurfaceRig.h"
+#include "tests/support/VantrelProbe.h"
 
 namespace perform_test {
 
@@ -34,6 +35,8 @@ constexpr float kCompactLatchX = 51.f, kExpandX = 200.f, kCompactWahLatchX = 401
 constexpr float kCompactButtonY = 509.f, kCompactDryX = 375.f;
 
 constexpr uint64_t kFinger1 = 11, kFinger2 = 12;
+using plugin_test::kBlocksToEngageXY;
+using test_support::VantrelProbe;
 
 float PadX(const IRECT& pad, float nx) { return pad.L + pad.W() * nx; }
 float PadY(const IRECT& pad, float ny) { return pad.T + pad.H() * (1.f - ny); }
@@ -107,12 +110,15 @@ const std::vector<Script> kScripts = {
     {"SET on CREAM at x 0.5, y 0.7 with the pad latched and engaged",
      true,
      {Click(kLatchX, kChipY), Down(PadX(kPad, 0.5f), PadY(kPad, 0.7f)), Up(PadX(kPad, 0.5f), PadY(kPad, 0.7f)),
-      ExpectGestures(3, 3, 3), Click(kSetX, kChipY), ExpectGestures(6, 6, 6),
-      ExpectPlain(fe::kCutoff, 20.0 * std::sqrt(1000.0), 1e-6), ExpectPlain(fe::kPeak, 0.7, 1e-6),
-      ExpectPlain(fe::kPerfXY, 0.0), ExpectXY(false, false),
+      ExpectGestures(3, 3, 3), Check([](Rig& r) {
+        r.plug.RunSilentBlocks(kBlocksToEngageXY);
+        ASSERT_FALSE(VantrelProbe::Engine(r.plug).Performance().Idle()) << "the sweep is engaged";
+      }),
+      Click(kSetX, kChipY), ExpectGestures(6, 6, 6), ExpectPlain(fe::kCutoff, 20.0 * std::sqrt(1000.0), 1e-6),
+      ExpectPlain(fe::kPeak, 0.7, 1e-6), ExpectPlain(fe::kPerfXY, 0.0), ExpectXY(false, false),
       Check([](Rig& r) {
-        EXPECT_TRUE(r.plug.CommitXYRequested()) << "the audio side is asked to commit";
-        r.plug.RunSilentBlock();  // which takes the request
+        r.plug.RunSilentBlocks(1);
+        EXPECT_TRUE(VantrelProbe::Engine(r.plug).Performance().Idle()) << "the audio side committed the sweep at once";
         r.UI().ForAllControlsFunc([&](IControl* c) {
           if (c->GetParamIdx() == fe::kCutoff) {
             EXPECT_DOUBLE_EQ(c->GetValue(), r.plug.GetParam(fe::kCutoff)->GetNormalized()) << "the knobs follow";
@@ -120,7 +126,7 @@ const std::vector<Script> kScripts = {
         });
       }),
       Click(kSetX, kChipY), Check([](Rig& r) { r.Pad().Commit(); }), ExpectGestures(6, 6, 6),
-      Check([](Rig& r) { EXPECT_FALSE(r.plug.CommitXYRequested()) << "SET does nothing when not engaged"; })}},
+      ExpectPlain(fe::kCutoff, 20.0 * std::sqrt(1000.0), 1e-6)}},  // SET does nothing when not engaged
 
     {"SET on dual TWIN at x 0 moves both cutoffs by the same ratio",
      true,
@@ -228,7 +234,11 @@ const std::vector<Script> kScripts = {
       Down(kStrikeX, kStrikeBottom, kFinger2), ExpectStrikes({1.0, 0.0, 0.3}), ExpectGestures(3, 3, 3),
       Down(kStrikeX, kStrike.MH(), kFinger2), Up(kStrikeX, kStrike.T, kFinger1), ExpectGestures(3, 3, 3),
       Up(kStrikeX, kStrikeBottom, kFinger2), ExpectStrikes({1.0, 0.0, 0.3, 0.0}), ExpectGestures(4, 4, 4),
-      Check([](Rig& r) { EXPECT_GT(r.plug.PendingStrike(), 0.99) << "the audio side got the strike"; })}},
+      Check([](Rig& r) {
+        r.plug.RunSilentBlocks(1);
+        // a full strike lifts the cutoff three octaves, barely decayed after one block
+        EXPECT_GT(VantrelProbe::Engine(r.plug).Performance().StrikeOctaves(), 2.9) << "the audio side got the strike";
+      })}},
 
     {"Strike double click with the mouse strikes twice",
      true,

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/app/MainLoop.h"
-#include "platform/igraphics/core/IGraphics.h"
+#include "platform/igraphics/cairo/CairoGraphics.h"
 #include "platform/iplug/IGEditorDelegate.h"
 #include "qhui/linux/LinuxInput.h"
 
@@ -93,7 +93,7 @@ class LinuxFixture : public testing::Test {
   using Clock = iplug::MainLoop::Clock;
 
   LinuxFixture() : loop([this] { return now; }, [this](Clock::time_point deadline) { now = std::max(now, deadline); }) {
-    delegate.mMakeGraphicsFunc = [this]() -> iplug::IGraphicsSeam* { return new IGraphics(delegate, 400, 300); };
+    delegate.mMakeGraphicsFunc = [this]() -> iplug::IGraphicsSeam* { return new CairoGraphics(delegate, 400, 300); };
     delegate.OpenWindow(nullptr);
     graphics = delegate.GetUI();
     control = static_cast<LoggingControl*>(graphics->AttachControl(new LoggingControl(IRECT(100, 100, 200, 200), log)));

@@ -103,7 +103,7 @@ TEST_F(WindowCapture, OneColourIsRefusedAndOnePixelOffIsNot) {
   std::ofstream(at("s.png")) << "earlier capture";
   // A surface nothing has drawn on is transparent all over: not a picture of the editor.
   GestureDelegate empty;
-  empty.mMakeGraphicsFunc = [&empty]() -> iplug::IGraphicsSeam* { return new IGraphics(empty, 400, 300); };
+  empty.mMakeGraphicsFunc = [&empty]() -> iplug::IGraphicsSeam* { return new CairoGraphics(empty, 400, 300); };
   empty.OpenWindow(nullptr);
   EXPECT_FALSE(qhui::captureEditor(*empty.GetUI(), at("s.png")));
   // Nor is one covered in a single colour.
@@ -126,7 +126,7 @@ TEST_F(WindowCapture, AMissingFolderFailsWithoutLeavingAnything) {
 TEST_F(WindowCapture, NothingIsCapturedWhileTheEditorBuildWaits) {
   GestureDelegate waiting;
   waiting.mMakeGraphicsFunc = [&waiting]() -> iplug::IGraphicsSeam* {
-    auto* g = new IGraphics(waiting, 400, 300);
+    auto* g = new CairoGraphics(waiting, 400, 300);
     g->ForceDrawContextFailures(1);
     return g;
   };
