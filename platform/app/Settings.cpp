@@ -138,8 +138,8 @@ bool SaveSettings(const std::string& home, const AppSettings& s, std::string& er
        << "\nbuffer=" << s.bufferFrames << "\n\n[midi]\nindev=" << s.midiInput << "\noutdev=" << s.midiOutput << "\n";
   const std::string bytes = text.str();
   std::error_code writeError;
-  if (!ReplaceFileAtomically(SettingsPath(home), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                             &writeError)) {
+  if (!ReplaceLinkedFileAtomically(SettingsPath(home), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                   &writeError)) {
     error = writeError.message();
     return false;
   }

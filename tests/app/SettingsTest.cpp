@@ -55,6 +55,29 @@ TEST(Settings, SaveThenLoadRoundTrips) {
   EXPECT_EQ(back.midiInput, "virtual");
 }
 
+// A settings file kept with the user's dotfiles and linked in, and kept private.
+TEST(Settings, ASavedLinkStaysALinkAndThePrivateFileItLeadsToStaysPrivate) {
+  test_support::TempFolder home;
+  const fs::path path = iplug::SettingsPath(home.path());
+  const fs::path kept = home.path() / "dotfiles" / "settings.ini";
+  fs::create_directories(path.parent_path());
+  fs::create_directories(kept.parent_path());
+  std::ofstream(kept) << "[audio]\nbuffer=128\n";
+  ASSERT_EQ(::chmod(kept.c_str(), 0600), 0);
+  fs::create_symlink(kept, path);
+  AppSettings s;
+  s.bufferFrames = 1024;
+  std::string error;
+  ASSERT_TRUE(iplug::SaveSettings(home.path(), s, error)) << error;
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(fs::read_symlink(path), kept);
+  std::string warnings;
+  EXPECT_EQ(iplug::LoadSettings(kept, warnings).bufferFrames, 1024);
+  struct stat info {};
+  ASSERT_EQ(::stat(kept.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
 TEST(Settings, MalformedValuesKeepTheirDefaultsAndWarnOncePerLine) {
   test_support::TempFolder home;
   const fs::path path = home.path() / "settings.ini";

@@ -181,6 +181,13 @@ TEST(PresetFileWrite, SavesTheStateChunkAndReadsItBack) {
   iplug::IByteChunk back;
   ASSERT_TRUE(ReadPresetFile(path, back));
   EXPECT_EQ(std::vector<uint8_t>(back.GetData(), back.GetData() + back.Size()), expected);
+
+  // Saved over again after the user made it private: it stays private.
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  ASSERT_TRUE(WritePresetFile(path, state));
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 }  // namespace
