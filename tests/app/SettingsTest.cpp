@@ -116,7 +116,10 @@ TEST(Settings, WarningsArePrintableShortAndNeverCutByANul) {
       std::string("before\0after", 12),              // a NUL used to end the whole warning text
       "\xff\xfe binary \x80\xc2\x9b",                // invalid UTF-8 and an 8-bit CSI
       std::string(300, 'y'),
-      "Mikrofon \xc3\xa4",  // valid UTF-8 stays as it is
+      "Mikrofon \xc3\xa4",                       // valid UTF-8 stays as it is
+      std::string("buffer=512\0 and more", 20),  // a NUL in a value used to cut it to 512
+      std::string("; comment\0", 10),
+      "outdev\"=\\\"x",  // quotes and backslashes cannot end the echo early
   };
   {
     std::ofstream out(path, std::ios::binary);
@@ -138,6 +141,10 @@ TEST(Settings, WarningsArePrintableShortAndNeverCutByANul) {
   EXPECT_NE(lines[2].find("\\xFF\\xFE binary \\x80\\xC2\\x9B"), std::string::npos) << lines[2];
   EXPECT_NE(lines[3].find("yyy...\""), std::string::npos) << lines[3];
   EXPECT_NE(lines[4].find("Mikrofon \xc3\xa4"), std::string::npos) << lines[4];
+  EXPECT_EQ(s.bufferFrames, AppSettings{}.bufferFrames);
+  EXPECT_EQ(lines[5], "settings.ini:7: ignored \"buffer=512\\x00 and more\"");
+  EXPECT_EQ(lines[6], "settings.ini:8: ignored \"; comment\\x00\"");
+  EXPECT_EQ(lines[7], "settings.ini:9: ignored \"outdev\\\"=\\\\\\\"x\"");
 }
 
 TEST(Settings, AFloodOfBadLinesGivesTwentyWarningsAndACount) {
