@@ -66,9 +66,9 @@ void Engine::tick(TimePoint time, bool nested) {
 }
 
 void Engine::begin() {
-  std::string text;
-  if (!readScriptFile(request.script, text)) {
-    recordLoad(0, "load " + request.script.string(), "cannot read script");
+  std::string text, why;
+  if (!readScriptFile(request.script, text, why)) {
+    recordLoad(0, "load " + request.script.string(), "cannot read script: " + why);
     finish();
     return;
   }
