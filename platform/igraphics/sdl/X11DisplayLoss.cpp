@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace iplug::igraphics {
 namespace {
