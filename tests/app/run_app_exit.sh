@@ -33,7 +33,7 @@ echo "ok window with a UI script"
 # the dead connection, exit 0 (leaks unchecked, as above).
 Xvfb -displayfd 3 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-trap 'kill -KILL "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill -KILL "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "display lost: Xvfb did not start" "$work/xvfb.log"
 ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 DISPLAY=":$(head -n 1 "$work/display")" "$app" --audio null \
