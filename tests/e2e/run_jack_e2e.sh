@@ -107,6 +107,7 @@ display_goes_away() {
   kill "-$signal" "$xvfb_pid"
   wait "$xvfb_pid" 2>/dev/null || true
   xvfb_pid=
+  unset DISPLAY
   for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$app_pid" 2>/dev/null; then echo "FAIL $name: still running 5 s later"; cat "$work/$name.err"; exit 1; fi
   wait "$app_pid" || rc=$?
