@@ -2,8 +2,6 @@
 #include "qhui/QHUIScriptFile.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace qhui {
 namespace {
@@ -29,13 +27,11 @@ Engine::Engine(Port& plugin, Input& window, Request run, EngineOptions settings,
       input(window),
       request(std::move(run)),
       options(std::move(settings)),
+      file(request.outDir),
       startTime(time),
       beginAt(later(time, options.startDelay)),
       lastTick(time),
       now(time) {
-  std::error_code ignored;
-  std::filesystem::create_directories(request.outDir, ignored);
-  file.reset(std::fopen((request.outDir / "results.jsonl").c_str(), "wb"));
   emitInfo();
 }
 
@@ -70,9 +66,9 @@ void Engine::tick(TimePoint time, bool nested) {
 }
 
 void Engine::begin() {
-  std::string text;
-  if (!readScriptFile(request.script, text)) {
-    recordLoad(0, "load " + request.script.string(), "cannot read script");
+  std::string text, why;
+  if (!readScriptFile(request.script, text, why)) {
+    recordLoad(0, "load " + request.script.string(), "cannot read script: " + why);
     finish();
     return;
   }

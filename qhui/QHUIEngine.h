@@ -4,14 +4,13 @@
 // an Input, so it runs unchanged against fakes.
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "qhui/QHUIDriver.h"
 #include "qhui/QHUIPort.h"
 #include "qhui/QHUIRequest.h"
+#include "qhui/QHUIResultsFile.h"
 #include "qhui/QHUIScript.h"
 #include "qhui/QHUITime.h"
 
@@ -56,7 +55,7 @@ class Engine {
     NativeChoice,  // a native menu item was chosen from inside a nested tick
   };
 
-  // Creates the results folder and file and writes the info line.
+  // Opens the results file (see ResultsFile) and writes the info line.
   Engine(Port& plugin, Input& window, Request run, EngineOptions settings, TimePoint time);
   // Closes the results file without a final line: an unfinished run has none.
   ~Engine();
@@ -68,10 +67,6 @@ class Engine {
   void tick(TimePoint time, bool nested);
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-
   // The step machine. Every operation works at the latest tick's time, `now`.
   void begin();
   void nestedTick();
@@ -120,7 +115,7 @@ class Engine {
   Input& input;
   Request request;
   EngineOptions options;
-  std::unique_ptr<std::FILE, FileCloser> file;
+  ResultsFile file;
   std::vector<Step> steps;
   std::uint64_t next = 0;
   TimePoint startTime;

@@ -38,14 +38,12 @@ void Engine::emitInfo() {
   emit(line + "}}\n");
 }
 
-// Write errors are ignored: the results file is a log, and the echo goes on without it. Once
+// A results file that cannot be written is told once on standard error (see ResultsFile); the
+// run and its echo go on without it. Once
 // the reader of standard output has gone (EPIPE; the app ignores SIGPIPE) nobody will read the
 // echo again, so it stops; the run and its results file go on.
 void Engine::emit(const std::string& line) {
-  if (file) {
-    std::fwrite(line.data(), 1, line.size(), file.get());
-    std::fflush(file.get());
-  }
+  file.write(line);
   if (options.echo) {
     const std::string echoed = "QHUI " + line;
     errno = 0;
@@ -84,7 +82,7 @@ void Engine::finish() {
   done = true;
   emit(stamp(now) + ",\"done\":true,\"passed\":" + std::to_string(passed) + ",\"failed\":" + std::to_string(failed) +
        ",\"skipped\":" + std::to_string(skipped) + "}\n");
-  file.reset();
+  file.close();
 }
 
 std::string Engine::text(const Counts& counts) {

@@ -24,14 +24,15 @@ std::size_t PrintableSequence(std::string_view bytes, std::size_t at) {
   return length;
 }
 
-}  // namespace
-
-std::string PrintableText(std::string_view bytes, std::size_t maxChars) {
+std::string Printable(std::string_view bytes, std::size_t maxChars, bool escapeQuotes) {
   std::string text;
   std::size_t chars = 0;
   for (std::size_t at = 0; at < bytes.size(); ++chars) {
     if (chars == maxChars) return text + "...";
-    if (const std::size_t length = PrintableSequence(bytes, at)) {
+    if (escapeQuotes && (bytes[at] == '"' || bytes[at] == '\\')) {
+      text += '\\';
+      text += bytes[at++];
+    } else if (const std::size_t length = PrintableSequence(bytes, at)) {
       text.append(bytes.substr(at, length));
       at += length;
     } else {
@@ -42,6 +43,14 @@ std::string PrintableText(std::string_view bytes, std::size_t maxChars) {
     }
   }
   return text;
+}
+
+}  // namespace
+
+std::string PrintableText(std::string_view bytes, std::size_t maxChars) { return Printable(bytes, maxChars, false); }
+
+std::string QuotedPrintableText(std::string_view bytes, std::size_t maxChars) {
+  return '"' + Printable(bytes, maxChars, true) + '"';
 }
 
 }  // namespace iplug

@@ -11,4 +11,8 @@ namespace iplug {
 // characters, with "..." to show it was.
 std::string PrintableText(std::string_view bytes, std::size_t maxChars = std::string_view::npos);
 
+// The same between double quotes, with `"` and `\` inside escaped by a backslash, so that the text
+// cannot seem to end early or to hold an escape it does not.
+std::string QuotedPrintableText(std::string_view bytes, std::size_t maxChars = std::string_view::npos);
+
 }  // namespace iplug

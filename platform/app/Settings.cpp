@@ -114,15 +114,17 @@ AppSettings ParseSettings(const std::string& text, std::string& warnings) {
       warn.Add(lineNo, "line too long, ignored");
       continue;
     }
+    // A NUL anywhere ignores the whole line: read as a C string, a value would end early.
+    const bool holdsNul = line.find('\0') != std::string::npos;
     line = Trim(line);
-    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-    if (line.front() == '[' && line.back() == ']') {
+    if (!holdsNul && (line.empty() || line[0] == ';' || line[0] == '#')) continue;
+    if (!holdsNul && line.front() == '[' && line.back() == ']') {
       section = line.substr(1, line.size() - 2);
       continue;
     }
     const auto eq = line.find('=');
-    if (eq == std::string::npos || !Apply(section, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)), s))
-      warn.Add(lineNo, "ignored \"" + PrintableText(line, kEchoedChars) + "\"");
+    if (holdsNul || eq == std::string::npos || !Apply(section, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)), s))
+      warn.Add(lineNo, "ignored " + QuotedPrintableText(line, kEchoedChars));
   }
   return s;
 }
@@ -138,8 +140,8 @@ bool SaveSettings(const std::string& home, const AppSettings& s, std::string& er
        << "\nbuffer=" << s.bufferFrames << "\n\n[midi]\nindev=" << s.midiInput << "\noutdev=" << s.midiOutput << "\n";
   const std::string bytes = text.str();
   std::error_code writeError;
-  if (!ReplaceFileAtomically(SettingsPath(home), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                             &writeError)) {
+  if (!ReplaceLinkedFileAtomically(SettingsPath(home), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                   &writeError)) {
     error = writeError.message();
     return false;
   }

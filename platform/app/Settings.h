@@ -32,7 +32,9 @@ AppSettings LoadSettings(const std::string& path, std::string& warnings);
 AppSettings ParseSettings(const std::string& text, std::string& warnings);
 
 // Writes SettingsPath(home) through a temporary file renamed over it, creating the folders below
-// home as needed (never home itself). False, with the reason in `error`, when any step fails.
+// home as needed (never home itself). A settings.ini that is the user's link to a file kept
+// elsewhere stays a link and that file is replaced; its permission bits stay. False, with the
+// reason in `error`, when any step fails.
 bool SaveSettings(const std::string& home, const AppSettings& settings, std::string& error);
 
 }  // namespace iplug

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <random>
 #include <string_view>
 #include <utility>
@@ -94,6 +95,9 @@ constexpr char kTemporaryPrefix[] = ".tl-";
 constexpr size_t kTemporaryRandomChars = 12;
 constexpr int kTemporaryAttempts = 16;
 constexpr mode_t kNewFileMode = 0644;
+constexpr mode_t kPermissionBits = 0777;
+// As many links in a row as the kernel follows in one path.
+constexpr int kMostLinksInAChain = 40;
 
 bool Fail(std::error_code& error) {
   error = std::error_code(errno, std::generic_category());
@@ -169,6 +173,33 @@ void RemoveStaleTemporaries(int folder) {
   ::closedir(dir);
 }
 
+// The permission bits of the regular file now at name, if there is one (a link is not followed).
+bool ExistingPermissions(int folder, const std::string& name, mode_t& mode) {
+  struct stat info {};
+  if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) return false;
+  mode = info.st_mode & kPermissionBits;
+  return true;
+}
+
+// Where a chain of symbolic links at path ends (path itself when it is no link), or empty with
+// errno set when a link cannot be read or the chain does not end.
+std::string EndOfLinks(const std::string& path) {
+  std::filesystem::path at = path;
+  for (int hop = 0; hop < kMostLinksInAChain; ++hop) {
+    struct stat info {};
+    if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at.string();
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(at, error);
+    if (error) {
+      errno = error.value();
+      return {};
+    }
+    at = target.is_absolute() ? target : at.parent_path() / target;
+  }
+  errno = ELOOP;
+  return {};
+}
+
 }  // namespace
 
 FileReadResult ReadRegularFile(const std::string& path, size_t maxBytes) {
@@ -224,10 +255,13 @@ bool ReplaceFileAtomically(const std::string& path, const uint8_t* bytes, size_t
   std::string tempName;
   FileDescriptor file(CreateTemporary(folder.Get(), tempName));
   if (file.Get() < 0) return Fail(failure);
+  mode_t keptMode = 0;
+  const bool keepsMode = ExistingPermissions(folder.Get(), name, keptMode);
   // The lock belongs to the open file, so this second descriptor keeps it past the checked close
   // until the rename: a concurrent save's clean-up then sees a live temporary file all along.
   const FileDescriptor lockHolder(::dup(file.Get()));
-  if (lockHolder.Get() < 0 || !WriteSyncAndClose(file, bytes, size) ||
+  if (lockHolder.Get() < 0 || (keepsMode && ::fchmod(file.Get(), keptMode) != 0) ||
+      !WriteSyncAndClose(file, bytes, size) ||
       ::renameat(folder.Get(), tempName.c_str(), folder.Get(), name.c_str()) != 0) {
     Fail(failure);
     ::unlinkat(folder.Get(), tempName.c_str(), 0);
@@ -237,6 +271,15 @@ bool ReplaceFileAtomically(const std::string& path, const uint8_t* bytes, size_t
   // undo it, so this step's failure is not the save's.
   ::fsync(folder.Get());
   return true;
+}
+
+bool ReplaceLinkedFileAtomically(const std::string& path, const uint8_t* bytes, size_t size, std::error_code* error) {
+  const std::string target = EndOfLinks(path);
+  if (target.empty()) {
+    if (error) *error = std::error_code(errno, std::generic_category());
+    return false;
+  }
+  return ReplaceFileAtomically(target, bytes, size, error);
 }
 
 }  // namespace iplug

@@ -38,11 +38,18 @@ const char* DescribeFileRead(FileReadStatus status);
 // in the same folder (created exclusively, never through a link), are synced to disk, and the
 // file is renamed over path; the folder is synced after. Whatever sits at any other name cannot
 // redirect or stall it, and two processes saving the same path at once both succeed (the later
-// rename wins). Temporary files that a killed save left in the folder are removed first. On any
-// failure the old file is left as it was, no temporary file stays, the result is false and error
-// (when given) says why.
+// rename wins). Temporary files that a killed save left in the folder are removed first. A
+// regular file already at path keeps its permission bits (a private file stays private); a link
+// there is replaced, never written through. On any failure the old file is left as it was, no
+// temporary file stays, the result is false and error (when given) says why.
 bool ReplaceFileAtomically(const std::string& path, const uint8_t* bytes, size_t size,
                            std::error_code* error = nullptr);
+
+// The same for a file the user may keep elsewhere behind a symbolic link of their own (a
+// settings file kept with their other dotfiles): a link at path is resolved once, to the end of
+// its chain, and the file it ends at is replaced as above, beside itself; the link stays.
+bool ReplaceLinkedFileAtomically(const std::string& path, const uint8_t* bytes, size_t size,
+                                 std::error_code* error = nullptr);
 
 // Ends the name of every temporary file of ReplaceFileAtomically.
 inline constexpr const char* kWritingSuffix = ".writing";

@@ -179,11 +179,12 @@ void PresetBar::BuildMenu() {
     mMenu.AddItem(bank[i].name, i, i == current ? MenuItem::kChecked : MenuItem::kNoFlags);
   }
 
-  mUserFiles = ListPresetFiles(UserPresetDir());
+  bool listed = true;
+  mUserFiles = ListPresetFiles(UserPresetDir(), listed);
   mMenu.AddSeparator();
   mMenu.AddItem("USER", kTagInert, MenuItem::kTitle);
   if (mUserFiles.empty()) {
-    mMenu.AddItem("(none saved yet)", kTagInert, MenuItem::kDisabled);
+    mMenu.AddItem(listed ? "(none saved yet)" : "(presets folder not readable)", kTagInert, MenuItem::kDisabled);
   } else {
     const bool userMatch = MatchesUserSnapshot();
     for (size_t i = 0; i < mUserFiles.size(); ++i) {

@@ -62,16 +62,25 @@ std::string PresetFileName(const std::string& name) {
   return fileName + kPresetExtension;
 }
 
-std::vector<std::string> ListPresetFiles(const std::string& folder) {
+std::vector<std::string> ListPresetFiles(const std::string& folder, bool& listed) {
+  listed = true;
   std::vector<std::string> files;
-  if (folder.empty()) return files;
   std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return files;
+  if (folder.empty() || fs::status(folder, ec).type() == fs::file_type::not_found) return files;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
     if (IsListablePresetFile(*it)) files.push_back(it->path().string());
+  if (ec) {
+    listed = false;
+    files.clear();
+  }
   // std::string compares as unsigned bytes, so names in any script sort the same everywhere.
   std::sort(files.begin(), files.end());
   return files;
+}
+
+std::vector<std::string> ListPresetFiles(const std::string& folder) {
+  bool ignored = true;
+  return ListPresetFiles(folder, ignored);
 }
 
 const char* PresetFramingRefusal(const uint8_t* bytes, size_t size) {

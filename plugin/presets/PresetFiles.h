@@ -31,6 +31,9 @@ std::string PresetFileName(const std::string& name);
 // ".tlpreset", sorted byte-wise. Empty when the folder is missing, is not a folder or cannot be
 // listed.
 std::vector<std::string> ListPresetFiles(const std::string& folder);
+// The same, saying whether the folder could be listed: false when something is at folder that
+// cannot be listed (a folder the user may not read, a file), true when it is listed or missing.
+std::vector<std::string> ListPresetFiles(const std::string& folder, bool& listed);
 
 // Whether bytes have the framing of a preset file: 12 to 65536 bytes, the tag and whole values.
 bool IsPresetFileFraming(const uint8_t* bytes, size_t size);

@@ -55,6 +55,29 @@ TEST(Settings, SaveThenLoadRoundTrips) {
   EXPECT_EQ(back.midiInput, "virtual");
 }
 
+// A settings file kept with the user's dotfiles and linked in, and kept private.
+TEST(Settings, ASavedLinkStaysALinkAndThePrivateFileItLeadsToStaysPrivate) {
+  test_support::TempFolder home;
+  const fs::path path = iplug::SettingsPath(home.path());
+  const fs::path kept = home.path() / "dotfiles" / "settings.ini";
+  fs::create_directories(path.parent_path());
+  fs::create_directories(kept.parent_path());
+  std::ofstream(kept) << "[audio]\nbuffer=128\n";
+  ASSERT_EQ(::chmod(kept.c_str(), 0600), 0);
+  fs::create_symlink(kept, path);
+  AppSettings s;
+  s.bufferFrames = 1024;
+  std::string error;
+  ASSERT_TRUE(iplug::SaveSettings(home.path(), s, error)) << error;
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(fs::read_symlink(path), kept);
+  std::string warnings;
+  EXPECT_EQ(iplug::LoadSettings(kept, warnings).bufferFrames, 1024);
+  struct stat info {};
+  ASSERT_EQ(::stat(kept.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
 TEST(Settings, MalformedValuesKeepTheirDefaultsAndWarnOncePerLine) {
   test_support::TempFolder home;
   const fs::path path = home.path() / "settings.ini";
@@ -93,7 +116,10 @@ TEST(Settings, WarningsArePrintableShortAndNeverCutByANul) {
       std::string("before\0after", 12),              // a NUL used to end the whole warning text
       "\xff\xfe binary \x80\xc2\x9b",                // invalid UTF-8 and an 8-bit CSI
       std::string(300, 'y'),
-      "Mikrofon \xc3\xa4",  // valid UTF-8 stays as it is
+      "Mikrofon \xc3\xa4",                       // valid UTF-8 stays as it is
+      std::string("buffer=512\0 and more", 20),  // a NUL in a value used to cut it to 512
+      std::string("; comment\0", 10),
+      "outdev\"=\\\"x",  // quotes and backslashes cannot end the echo early
   };
   {
     std::ofstream out(path, std::ios::binary);
@@ -115,6 +141,10 @@ TEST(Settings, WarningsArePrintableShortAndNeverCutByANul) {
   EXPECT_NE(lines[2].find("\\xFF\\xFE binary \\x80\\xC2\\x9B"), std::string::npos) << lines[2];
   EXPECT_NE(lines[3].find("yyy...\""), std::string::npos) << lines[3];
   EXPECT_NE(lines[4].find("Mikrofon \xc3\xa4"), std::string::npos) << lines[4];
+  EXPECT_EQ(s.bufferFrames, AppSettings{}.bufferFrames);
+  EXPECT_EQ(lines[5], "settings.ini:7: ignored \"buffer=512\\x00 and more\"");
+  EXPECT_EQ(lines[6], "settings.ini:8: ignored \"; comment\\x00\"");
+  EXPECT_EQ(lines[7], "settings.ini:9: ignored \"outdev\\\"=\\\\\\\"x\"");
 }
 
 TEST(Settings, AFloodOfBadLinesGivesTwentyWarningsAndACount) {

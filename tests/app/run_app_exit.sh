@@ -28,3 +28,21 @@ QHUI_SCRIPT=$work/s.txt ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 xvfb-run -a "$
 tail -n 1 "$work/s.out/results.jsonl" | grep -q '"done":true,"passed":3,"failed":0,' ||
   fail "window: final line" "$work/s.out/results.jsonl"
 echo "ok window with a UI script"
+
+# The X server killed under the app with its window open: no memory error on the way out through
+# the dead connection, exit 0 (leaks unchecked, as above).
+Xvfb -displayfd 3 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill -KILL "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "display lost: Xvfb did not start" "$work/xvfb.log"
+ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 DISPLAY=":$(head -n 1 "$work/display")" "$app" --audio null \
+  2>"$work/lost.err" &
+app_pid=$!
+for _ in $(seq 300); do grep -q 'Ctrl+C quits' "$work/lost.err" && break; sleep 0.1; done
+kill -KILL "$xvfb"
+wait "$xvfb" 2>/dev/null || true
+rc=0
+wait "$app_pid" || rc=$?
+[ "$rc" -eq 0 ] && grep -qx 'display closed; quitting' "$work/lost.err" || fail "display lost: exit $rc" "$work/lost.err"
+echo "ok display lost under the window"

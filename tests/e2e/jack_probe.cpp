@@ -25,8 +25,13 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kRate = 48000;
 constexpr int kLength = 2 * kRate;  // two seconds of signal per run
 constexpr int kNoteAt = kRate;      // the gate run's note-on
+// The fade run plays until the app goes away, up to this long; it says when its recording holds
+// this much of the steady level.
+constexpr int kFadeLongest = 60 * kRate;
+constexpr int kFadeSteady = kRate;
+constexpr int kFadeBlock = 64;  // the app's block
 
-enum class Mode { kTone, kLatency, kGate };
+enum class Mode { kTone, kLatency, kGate, kFade };
 
 struct Probe {
   Mode mode = Mode::kTone;
@@ -37,6 +42,10 @@ struct Probe {
   std::vector<double> sent = std::vector<double>(kLength), heard = std::vector<double>(kLength);
   std::atomic<bool> go{false};
   std::atomic<int> position{0};  // written by the process callback only
+  // The fade run: what the app sent while it was still connected, and whether it has left.
+  std::vector<double> kept;
+  std::atomic<int> keptCount{0};
+  std::atomic<bool> appLeft{false};
   std::uint32_t noise = 12345;
 
   double Signal(int n) {
@@ -46,9 +55,24 @@ struct Probe {
       case Mode::kLatency:
         return 0.25 * fe::NextUniform(noise);
       case Mode::kGate:
-        return 0.25 * std::sin(2 * kPi * 220.0 * n / kRate);
+      case Mode::kFade:
+        return 0.25 * std::sin(2 * kPi * 220.0 * (n % kRate) / kRate);
     }
     return 0;
+  }
+
+  // Records the app's output for as long as it stays connected, playing the tone all along.
+  void ProcessFade(const float* appOut, float* o0, float* o1, jack_nframes_t frames) {
+    const bool connected = jack_port_connected(in[0]) > 0;
+    const int start = position.load();
+    int count = keptCount.load();
+    for (jack_nframes_t k = 0; k < frames; ++k) {
+      o0[k] = o1[k] = static_cast<float>(Signal(start + static_cast<int>(k)));
+      if (connected && count < kFadeLongest) kept[count++] = appOut[k];
+    }
+    keptCount.store(count);
+    position.store(start + static_cast<int>(frames));
+    if (!connected) appLeft.store(true);
   }
 
   int Process(jack_nframes_t frames) {
@@ -60,6 +84,10 @@ struct Probe {
     if (!go.load()) {
       std::fill(o0, o0 + frames, 0.0f);
       std::fill(o1, o1 + frames, 0.0f);
+      return 0;
+    }
+    if (mode == Mode::kFade) {
+      ProcessFade(i0, o0, o1, frames);
       return 0;
     }
     const int start = position.load();
@@ -80,6 +108,12 @@ struct Probe {
     return 0;
   }
 };
+
+double Peak(const std::vector<double>& v, int from, int to) {
+  double peak = 0;
+  for (int n = from; n < to; ++n) peak = std::max(peak, std::fabs(v[n]));
+  return peak;
+}
 
 double Rms(const std::vector<double>& v, int from, int to) {
   double sum = 0;
@@ -146,13 +180,39 @@ int Check(Probe& p, int latency) {
                   20 * std::log10(after + 1e-12));
       return after > 4 * before ? 0 : 1;
     }
+    case Mode::kFade: {
+      // The steady level is measured up to the moment the probe said it was listening; what the
+      // app sent last must be (close to) silence, not the tone cut off.
+      const int count = p.keptCount.load();
+      if (!p.appLeft.load() || count < kFadeSteady + kFadeBlock) {
+        std::printf("fade: the app did not leave (%d samples kept)\n", count);
+        return 1;
+      }
+      const double level = Peak(p.kept, kFadeSteady / 2, kFadeSteady);
+      const double last = Peak(p.kept, count - kFadeBlock, count);
+      std::printf("fade: level %.3f before, last block's peak %.4f (%.1f dB), %.2f s kept\n", level, last,
+                  20 * std::log10(last / level + 1e-12), static_cast<double>(count) / kRate);
+      return level > 0.01 && last < level / 10 ? 0 : 1;
+    }
   }
   return 1;
+}
+
+// Waits until the fade run's recording holds the steady level, says so on stdout (the caller
+// then takes the app's display away), and waits for the app to leave.
+void ListenUntilTheAppLeaves(Probe& p) {
+  using namespace std::chrono_literals;
+  while (p.keptCount.load() < kFadeSteady && !p.appLeft.load()) std::this_thread::sleep_for(10ms);
+  std::puts("listening");
+  std::fflush(stdout);
+  const auto giveUp = std::chrono::steady_clock::now() + 30s;
+  while (!p.appLeft.load() && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(10ms);
 }
 
 int Run(Mode mode, int latency) {
   Probe p;
   p.mode = mode;
+  if (mode == Mode::kFade) p.kept.resize(kFadeLongest);
   jack_status_t status;
   p.client = jack_client_open("tl-probe", JackNoStartServer, &status);
   if (!p.client) return std::fprintf(stderr, "probe: no JACK server\n"), 1;
@@ -175,7 +235,10 @@ int Run(Mode mode, int latency) {
     return std::fprintf(stderr, "probe: the app's ports never appeared\n"), jack_client_close(p.client), 1;
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   p.go.store(true);
-  while (p.position.load() < kLength + 4096) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (mode == Mode::kFade)
+    ListenUntilTheAppLeaves(p);
+  else
+    while (p.position.load() < kLength + 4096) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   jack_deactivate(p.client);
   jack_client_close(p.client);
   return Check(p, latency);
@@ -207,6 +270,7 @@ int main(int argc, char** argv) {
   if (mode == "tone") return Run(Mode::kTone, latency);
   if (mode == "latency") return Run(Mode::kLatency, latency);
   if (mode == "gate") return Run(Mode::kGate, latency);
-  std::fprintf(stderr, "usage: jack_probe tone|latency [LATENCY]|gate|write-state FILE [INDEX=VALUE...]\n");
+  if (mode == "fade") return Run(Mode::kFade, latency);
+  std::fprintf(stderr, "usage: jack_probe tone|latency [LATENCY]|gate|fade|write-state FILE [INDEX=VALUE...]\n");
   return 2;
 }

@@ -19,8 +19,10 @@ work=$(mktemp -d)
 export HOME=$work JACK_DEFAULT_SERVER="tl-e2e-$$" JACK_NO_AUDIO_RESERVATION=1
 jackd_pid=
 app_pid=
+xvfb_pid=
 cleanup() {
   if [ -n "$app_pid" ]; then kill -KILL "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill -KILL "$xvfb_pid" 2>/dev/null || true; fi
   # A stopped server takes no SIGTERM until it runs again.
   if [ -n "$jackd_pid" ]; then
     kill -CONT "$jackd_pid" 2>/dev/null || true
@@ -48,6 +50,10 @@ start_jackd() {
   jack_lsp >/dev/null 2>&1 || { echo "jackd did not start"; cat "$work/jackd.log"; exit 1; }
 }
 start_jackd
+wait_for_line() {  # wait_for_line PATTERN FILE TENTHS
+  for _ in $(seq "$3"); do grep -q "$1" "$2" && return 0; sleep 0.1; done
+  return 1
+}
 
 # run_case NAME SECONDS PROBE_MODE [INDEX=VALUE...]: one app run from a preset file.
 run_case() {
@@ -74,6 +80,49 @@ run_case() {
 run_case default-lowpass 10 tone
 run_case dry-delay 3 latency 8=0      # MIX 0: the dry path alone
 run_case gate-note 3 gate 0=6         # FLAVOR GATE, opened by a note-on
+
+# A private X server; Xvfb names its display once it takes connections.
+start_xvfb() {
+  : >"$work/xdisplay"
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/xdisplay" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  wait_for_line . "$work/xdisplay" 100 || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+  export DISPLAY=":$(head -n 1 "$work/xdisplay")"
+}
+
+# display_goes_away NAME SIGNAL: the X server under the app playing with its window ends on
+# SIGNAL. The app quits as on SIGTERM: one line, its output faded (jack_probe judges the last
+# block it sent), the run's settings saved over the fixture, exit 0.
+display_goes_away() {
+  local name=$1 signal=$2 settings="$HOME/Library/Application Support/Vantrel/settings.ini" rc=0 probe_rc=0
+  mkdir -p "$(dirname "$settings")"
+  printf '[audio]\ndriver=jack\nbuffer=128\n' >"$settings"
+  start_xvfb
+  "$probe" fade >"$work/$name.probe" &
+  local probe_pid=$!
+  "$app" --midi-in virtual --buffer 1024 --save-settings 2>"$work/$name.err" &
+  app_pid=$!
+  wait_for_line '^listening' "$work/$name.probe" 200 || { echo "FAIL $name: no sound"; cat "$work/$name.err"; exit 1; }
+  grep -q '^playing through JACK' "$work/$name.err" || { echo "FAIL $name: not on JACK"; cat "$work/$name.err"; exit 1; }
+  kill "-$signal" "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=
+  unset DISPLAY
+  for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$app_pid" 2>/dev/null; then echo "FAIL $name: still running 5 s later"; cat "$work/$name.err"; exit 1; fi
+  wait "$app_pid" || rc=$?
+  app_pid=
+  wait "$probe_pid" || probe_rc=$?
+  [ "$rc" -eq 0 ] || { echo "FAIL $name: exit $rc"; cat "$work/$name.err"; exit 1; }
+  [ "$(grep -c 'display closed; quitting' "$work/$name.err")" -eq 1 ] && ! grep -q 'X connection' "$work/$name.err" ||
+    { echo "FAIL $name: not said in one line"; cat "$work/$name.err"; exit 1; }
+  grep -qx 'buffer=1024' "$settings" && grep -qx 'driver=jack' "$settings" ||
+    { echo "FAIL $name: settings not saved"; cat "$settings"; exit 1; }
+  [ "$probe_rc" -eq 0 ] || { echo "FAIL $name: no fade"; cat "$work/$name.probe" "$work/$name.err"; exit 1; }
+  echo "ok $name (exit 0, settings saved): $(grep '^fade' "$work/$name.probe")"
+}
+display_goes_away display-killed KILL
+display_goes_away display-ended TERM
 
 # The server stops under a running app: one line says so, the app goes on with the null device,
 # and it still ends cleanly on SIGTERM.
@@ -103,10 +152,6 @@ quits_within_a_second() {
   [ "$rc" -eq 0 ] || { echo "FAIL $name: exit $rc"; cat "$err"; exit 1; }
   (( took <= 1000 )) || { echo "FAIL $name: took $took ms after SIGINT"; cat "$err"; exit 1; }
   echo "ok $name (exit 0, $took ms after SIGINT): $(paste -sd'|' "$err")"
-}
-wait_for_line() {  # wait_for_line PATTERN FILE TENTHS
-  for _ in $(seq "$3"); do grep -q "$1" "$2" && return 0; sleep 0.1; done
-  return 1
 }
 
 start_jackd

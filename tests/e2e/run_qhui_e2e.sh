@@ -153,3 +153,48 @@ grep -q '"step":"menu \\"Save preset...\\"","ok":false,.*"detail":"a modal dialo
 tail -n 1 "$results" | grep -q '"done":true,"passed":3,"failed":1,' || { cat "$results"; fail "save prompt: final line"; }
 [ -z "$(find "$HOME" \( -name '*.tlpreset' -o -name '*.writing' \) -print)" ] || fail "save prompt: a preset file was written"
 echo "ok save prompt timeout"
+
+# 9. Results that cannot be written, in a table: one line on stderr naming the folder and the
+# reason, while the run goes on and exits as it would have. The full file system and the
+# read-only folder are mounted in a mount namespace of the app's own (a read-only mount holds for
+# root too, where permission bits would not).
+private_mounts() {
+  if [ "$(id -u)" -eq 0 ]; then unshare -m --propagation private "$@"; else unshare -rm --propagation private "$@"; fi
+}
+can_mount=yes
+private_mounts bash -c "mount -t tmpfs -o size=64k tmpfs '$work'" 2>/dev/null || can_mount=
+printf 'mark a\nquit\n' >"$work/unwritable.txt"
+# unwritable NAME OUT REASON [PREPARE]: PREPARE runs first, in the app's own mount namespace.
+unwritable() {
+  local name=$1 out=$2 reason=$3 prepare=${4:-} rc=0
+  local run=(env QHUI_SCRIPT="$work/unwritable.txt" QHUI_OUT="$out" timeout 60 "$app" --audio null)
+  if [ -n "$prepare" ]; then
+    [ -n "$can_mount" ] || { echo "skip $name: no mount namespace here"; return 0; }
+    run=(private_mounts bash -c "$prepare"' && exec "$@"' _ "${run[@]}")
+  fi
+  "${run[@]}" >"$work/$name.stdout" 2>"$work/$name.stderr" || rc=$?
+  [ "$rc" -eq 0 ] || { cat "$work/$name.stderr"; fail "$name: exit $rc"; }
+  local said="ui script: results not written to \"$out\": $reason"
+  [ "$(grep -c '^ui script' "$work/$name.stderr")" -eq 1 ] && grep -qxF "$said" "$work/$name.stderr" ||
+    { cat "$work/$name.stderr"; fail "$name: not said in one line"; }
+  tail -n 1 "$work/$name.stdout" | grep -q '^QHUI .*"done":true,"passed":2,"failed":0,' ||
+    { cat "$work/$name.stdout"; fail "$name: the run did not go on"; }
+  echo "ok $name: $said"
+}
+: >"$work/out-file"
+unwritable results-in-a-file "$work/out-file" "not a directory"
+ln -s "$work/nowhere" "$work/out-dangling"
+unwritable results-in-a-dangling-link "$work/out-dangling" "no such file or directory"
+mkdir "$work/full" "$work/read-only"
+unwritable results-on-a-full-disk "$work/full" "cannot write results.jsonl: no space left on device" \
+  "mount -t tmpfs -o size=64k tmpfs '$work/full' && { cat /dev/zero >'$work/full/filler' 2>/dev/null || true; }"
+unwritable results-in-a-read-only-folder "$work/read-only" "cannot create results.jsonl: read-only file system" \
+  "mount --bind '$work/read-only' '$work/read-only' && mount -o remount,bind,ro '$work/read-only'"
+# A link planted at results.jsonl: never written through, left pointing at its untouched file.
+mkdir "$work/linked"
+echo "keep me" >"$work/precious"
+ln -s ../precious "$work/linked/results.jsonl"
+unwritable results-file-a-link "$work/linked" "results.jsonl there is not a regular file, left as it is"
+[ "$(readlink "$work/linked/results.jsonl")" = ../precious ] && [ "$(cat "$work/precious")" = "keep me" ] ||
+  fail "results-file-a-link: the link or its file changed"
+echo "ok the link at results.jsonl points at its untouched file"

@@ -94,6 +94,21 @@ timeout 10 "$app" --headless --audio null --quit-after-ms 300 2>"$work/fifo.err"
 grep -qx 'settings.ini: not a regular file, skipped' "$work/fifo.err" || fail "fifo: not said" "$work/fifo.err"
 echo "ok settings.ini as a FIFO"
 
+# settings.ini linked in from a private file kept elsewhere: saved, the link stays, the file it
+# leads to has the new values and stays private.
+rm -f "$settings_dir/settings.ini"
+mkdir -p "$work/dotfiles"
+printf '[audio]\ndriver=null\nbuffer=128\n' >"$work/dotfiles/settings.ini"
+chmod 600 "$work/dotfiles/settings.ini"
+ln -s ../../../dotfiles/settings.ini "$settings_dir/settings.ini"
+timeout 10 "$app" --headless --audio null --buffer 1024 --quit-after-ms 100 --save-settings 2>"$work/linked.err" ||
+  fail "linked settings: exit $?" "$work/linked.err"
+[ "$(readlink "$settings_dir/settings.ini")" = ../../../dotfiles/settings.ini ] || fail "linked settings: the link is gone"
+grep -qx 'buffer=1024' "$work/dotfiles/settings.ini" || fail "linked settings: not saved" "$work/dotfiles/settings.ini"
+[ "$(stat -c %a "$work/dotfiles/settings.ini")" = 600 ] || fail "linked settings: mode $(stat -c %a "$work/dotfiles/settings.ini")"
+rm "$settings_dir/settings.ini"
+echo "ok a linked, private settings.ini"
+
 # --save-settings that cannot save: the reason, and a failed exit.
 rc=0
 HOME="$work/help.out" "$app" --headless --audio null --quit-after-ms 100 --save-settings 2>"$work/save.err" || rc=$?

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -102,6 +103,76 @@ TEST(SafeFileWrite, WritesTheBytesAndReplacesAnOldFileLeavingNoTemporaryFile) {
     EXPECT_EQ(ReadBytes(target), bytes);
     EXPECT_TRUE(NoTemporaryFileIn(dir.path()));
   }
+}
+
+mode_t PermissionsOf(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+// A private file must not become readable by others through being saved.
+TEST(SafeFileWrite, AReplacedFileKeepsItsPermissionBits) {
+  TempFolder dir;
+  const std::vector<uint8_t> fresh = Pattern(20);
+  const struct {
+    const char* name;
+    mode_t mode;
+  } cases[] = {{"private", 0600}, {"group", 0640}, {"read-only", 0444}, {"program", 0755}};
+  for (const auto& [name, mode] : cases) {
+    const fs::path target = dir.path() / name;
+    WriteBytes(target, Pattern(5));
+    ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+    ASSERT_TRUE(iplug::ReplaceFileAtomically(target, fresh.data(), fresh.size())) << std::oct << mode;
+    EXPECT_EQ(ReadBytes(target), fresh);
+    EXPECT_EQ(PermissionsOf(target), mode) << std::oct << mode;
+  }
+}
+
+// A link where the file goes is replaced by the file; what it pointed at is left alone.
+TEST(SafeFileWrite, ALinkAtThePathIsReplacedNotWrittenThrough) {
+  TempFolder dir;
+  const std::vector<uint8_t> other = Pattern(30), fresh = Pattern(20);
+  WriteBytes(dir / "other", other);
+  fs::create_symlink(dir / "other", dir / "a.bin");
+  ASSERT_TRUE(iplug::ReplaceFileAtomically(dir / "a.bin", fresh.data(), fresh.size()));
+  EXPECT_FALSE(fs::is_symlink(dir / "a.bin"));
+  EXPECT_EQ(ReadBytes(dir / "a.bin"), fresh);
+  EXPECT_EQ(ReadBytes(dir / "other"), other);
+}
+
+// The user's own link (a file kept with their dotfiles): it stays, and the file at the end of
+// its chain gets the bytes, saved safely beside itself with its permission bits.
+TEST(SafeFileWrite, ALinkedFileIsSavedWhereTheLinkLeads) {
+  TempFolder dir;
+  const fs::path root = dir.path();
+  fs::create_directories(root / "dotfiles" / "app");
+  fs::create_directory(root / "config");
+  const fs::path kept = root / "dotfiles" / "app" / "settings.ini";
+  WriteBytes(kept, Pattern(5));
+  ASSERT_EQ(::chmod(kept.c_str(), 0600), 0);
+  // config/settings.ini -> ../dotfiles/current.ini (relative) -> dotfiles/app/settings.ini
+  fs::create_symlink(kept, root / "dotfiles" / "current.ini");
+  fs::create_symlink("../dotfiles/current.ini", root / "config" / "settings.ini");
+  const std::vector<uint8_t> fresh = Pattern(20);
+  std::error_code error;
+  ASSERT_TRUE(iplug::ReplaceLinkedFileAtomically(root / "config" / "settings.ini", fresh.data(), fresh.size(), &error))
+      << error.message();
+  EXPECT_EQ(ReadBytes(kept), fresh);
+  EXPECT_EQ(PermissionsOf(kept), 0600u);
+  EXPECT_EQ(fs::read_symlink(root / "config" / "settings.ini"), "../dotfiles/current.ini");
+  EXPECT_TRUE(fs::is_symlink(root / "dotfiles" / "current.ini"));
+  EXPECT_TRUE(NoTemporaryFileIn(root / "dotfiles" / "app"));
+  EXPECT_TRUE(NoTemporaryFileIn(root / "config"));
+
+  // A link to a file not made yet makes it there; a loop of links fails and changes nothing.
+  fs::create_symlink(root / "dotfiles" / "later.ini", root / "config" / "later.ini");
+  EXPECT_TRUE(iplug::ReplaceLinkedFileAtomically(root / "config" / "later.ini", fresh.data(), fresh.size()));
+  EXPECT_EQ(ReadBytes(root / "dotfiles" / "later.ini"), fresh);
+  fs::create_symlink(root / "loop-b", root / "loop-a");
+  fs::create_symlink(root / "loop-a", root / "loop-b");
+  EXPECT_FALSE(iplug::ReplaceLinkedFileAtomically(root / "loop-a", fresh.data(), fresh.size(), &error));
+  EXPECT_EQ(error, std::errc::too_many_symbolic_link_levels);
+  EXPECT_TRUE(fs::is_symlink(root / "loop-a"));
 }
 
 // Every failure keeps the old content whole and cleans up after itself.

@@ -61,15 +61,15 @@ class EngineFixture : public testing::Test {
     for (int i = 0; i < 5000 && !finished(); ++i) tick();
   }
 
-  // A fresh run over a script that cannot be read ends at once with a load record.
-  void expectCannotRead(const std::filesystem::path& script) {
+  // A fresh run over a script that cannot be read ends at once with a load record saying why.
+  void expectCannotRead(const std::filesystem::path& script, const std::string& why) {
     SCOPED_TRACE(script.string());
     nextRun();
     construct(script);
     tick(1500);
     EXPECT_THAT(lines(), testing::ElementsAre(testing::StartsWith("{\"info\":"),
                                               "{\"t\":1.50,\"i\":0,\"line\":0,\"step\":\"load " + script.string() +
-                                                  "\",\"ok\":false,\"detail\":\"cannot read script\"}",
+                                                  "\",\"ok\":false,\"detail\":\"cannot read script: " + why + "\"}",
                                               "{\"t\":1.50,\"done\":true,\"passed\":0,\"failed\":1,\"skipped\":0}"));
   }
 

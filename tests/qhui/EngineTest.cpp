@@ -57,10 +57,9 @@ TEST_F(Engine, ByteOrderMarkIsDropped) {
 TEST_F(Engine, UnreadableScriptsEndTheRunWithALoadRecord) {
   const std::filesystem::path folder = dir.path() / "scripts";
   std::filesystem::create_directories(folder);
-  for (const std::filesystem::path& script : {folder, dir.path() / "missing.txt"}) {
-    expectCannotRead(script);
-    EXPECT_EQ(port.begins, 0);
-  }
+  expectCannotRead(folder, "not a regular file");
+  expectCannotRead(dir.path() / "missing.txt", "no such file");
+  EXPECT_EQ(port.begins, 0);
 }
 
 TEST_F(Engine, ParseErrorEndsTheRunBeforeAnyStep) {

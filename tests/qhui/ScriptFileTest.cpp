@@ -30,15 +30,28 @@ TEST_F(ScriptFile, DevicesFoldersFifosWithoutAWriterAndLargeFilesCannotBeRead) {
   const std::filesystem::path fifo = dir.path() / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::filesystem::create_directory(dir.path() / "folder");
-  for (const std::filesystem::path& script : {std::filesystem::path("/dev/zero"), fifo, dir.path() / "folder",
-                                              fileOf("large.txt", qhui::kMaxScriptBytes + 1)})
-    expectCannotRead(script);
+  const struct {
+    std::filesystem::path script;
+    const char* why;
+  } cases[] = {
+      {"/dev/zero", "not a regular file"},           {fifo, "cannot be read"},
+      {dir.path() / "folder", "not a regular file"}, {fileOf("large.txt", qhui::kMaxScriptBytes + 1), "too large"},
+      {dir.path() / "missing.txt", "no such file"},  {dir.path() / "large.txt" / "below-a-file", "no such file"},
+  };
+  for (const auto& c : cases) expectCannotRead(c.script, c.why);
+  // Only a user without root's reach is refused by permission bits.
+  const std::filesystem::path closed = fileOf("closed.txt", 10);
+  ASSERT_EQ(chmod(closed.c_str(), 0), 0);
+  EXPECT_TRUE(test_support::RunAsOrdinaryUser([&] {
+    std::string text, why;
+    return !qhui::readScriptFile(closed, text, why) && why == "permission denied";
+  }));
 }
 
 TEST_F(ScriptFile, AFileOfTheLargestSizeIsRead) {
   const std::filesystem::path script = fileOf("largest.txt", qhui::kMaxScriptBytes);
-  std::string text = "before";
-  ASSERT_TRUE(qhui::readScriptFile(script, text));
+  std::string text = "before", why;
+  ASSERT_TRUE(qhui::readScriptFile(script, text, why));
   EXPECT_EQ(text.size(), qhui::kMaxScriptBytes);
 }
 
@@ -55,9 +68,9 @@ TEST_F(ScriptFile, APipePlaysItsScript) {
 }
 
 TEST_F(ScriptFile, ARefusedReadLeavesTheTextAlone) {
-  std::string text = "before";
-  EXPECT_FALSE(qhui::readScriptFile("/dev/zero", text));
-  EXPECT_FALSE(qhui::readScriptFile(dir.path() / "missing.txt", text));
+  std::string text = "before", why;
+  EXPECT_FALSE(qhui::readScriptFile("/dev/zero", text, why));
+  EXPECT_FALSE(qhui::readScriptFile(dir.path() / "missing.txt", text, why));
   EXPECT_EQ(text, "before");
 }
 

@@ -13,6 +13,7 @@
 #include "platform/igraphics/sdl/NestedMainLoop.h"
 #include "platform/igraphics/sdl/SdlClipboard.h"
 #include "platform/igraphics/sdl/VideoDrivers.h"
+#include "platform/igraphics/sdl/X11DisplayLoss.h"
 #include "platform/iplug/IPlugAPP.h"
 
 namespace iplug {
@@ -44,6 +45,12 @@ bool SdlHostWindow::Open(IPlugAPP& plug, MainLoop& loop, std::string& reason) {
     Close();
     return false;
   }
+  igraphics::WatchForDisplayLoss(mWindow, [&loop] {
+    // The waker's SDL_PushEvent writes to a second X connection of SDL's, as dead as the first,
+    // and Xlib would exit on it: posts no longer wake SDL, and the quit is seen at the next pass.
+    loop.SetWaker(nullptr);
+    loop.RequestQuit();
+  });
   EditorLog("initWithFrame thread=%s main=%d", igraphics::EditorThreadText().c_str(), 1);
   plug.OpenWindow(static_cast<igraphics::PlatformView*>(this));
   igraphics::IGraphics* graphics = Graphics();
@@ -118,10 +125,12 @@ void SdlHostWindow::Close() {
     mLoop->SetWaker(nullptr);
     mLoop->SetWaiter([](MainLoop::Clock::time_point deadline) { std::this_thread::sleep_until(deadline); });
   }
+  igraphics::StopWatchingDisplay();
   if (Graphics()) Graphics()->SetPlatformView(nullptr);
   if (mPlug) mPlug->CloseWindow();
-  if (mWindow) SDL_DestroyWindow(mWindow);
-  if (mPlug) SDL_Quit();
+  // With the display gone, taking the window down would only talk to a dead connection.
+  if (mWindow && !igraphics::DisplayLost()) SDL_DestroyWindow(mWindow);
+  if (mPlug && !igraphics::DisplayLost()) SDL_Quit();
   mWindow = nullptr;
   mPlug = nullptr;
   mLoop = nullptr;
@@ -130,13 +139,18 @@ void SdlHostWindow::Close() {
 igraphics::IGraphics* SdlHostWindow::Graphics() const { return mPlug ? mPlug->GetUI() : nullptr; }
 
 void SdlHostWindow::WaitForEvents(MainLoop::Clock::time_point deadline) {
+  if (igraphics::DisplayLost()) {
+    std::this_thread::sleep_until(
+        std::min(deadline, MainLoop::Clock::now() + std::chrono::milliseconds(kLongestWaitMs)));
+    return;
+  }
   // Rounded up: a wait cut short of the deadline would spin through its last millisecond.
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - MainLoop::Clock::now());
   const int timeoutMs = static_cast<int>(std::clamp<long long>(left.count(), 0, kLongestWaitMs));
   SDL_Event event;
   if (!SDL_WaitEventTimeout(&event, timeoutMs)) return;
   Dispatch(event);
-  while (SDL_PollEvent(&event)) Dispatch(event);
+  while (!igraphics::DisplayLost() && SDL_PollEvent(&event)) Dispatch(event);
 }
 
 void SdlHostWindow::Dispatch(const SDL_Event& event) {
@@ -228,16 +242,19 @@ bool SdlHostWindow::HasFocus() const { return mWindow && (SDL_GetWindowFlags(mWi
 
 bool SdlHostWindow::RenderNow() { return Render(); }
 
-void SdlHostWindow::HidePointer(bool hidden) { SDL_ShowCursor(hidden ? SDL_DISABLE : SDL_ENABLE); }
+void SdlHostWindow::HidePointer(bool hidden) {
+  if (!igraphics::DisplayLost()) SDL_ShowCursor(hidden ? SDL_DISABLE : SDL_ENABLE);
+}
 
 // The window is as large as the editor in points.
 void SdlHostWindow::MovePointer(float x, float y) {
-  if (mWindow) SDL_WarpMouseInWindow(mWindow, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+  if (mWindow && !igraphics::DisplayLost())
+    SDL_WarpMouseInWindow(mWindow, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
 }
 
 bool SdlHostWindow::Render() {
   igraphics::IGraphics* graphics = Graphics();
-  if (!graphics || !mWindow) return false;
+  if (!graphics || !mWindow || igraphics::DisplayLost()) return false;
   return igraphics::RenderEditorFrame(*graphics, [this] { Present(); });
 }
 
@@ -253,7 +270,7 @@ void SdlHostWindow::FollowEditorSize() {
 void SdlHostWindow::Present() {
   igraphics::IGraphics* graphics = Graphics();
   cairo_surface_t* surface = CanvasOf(*graphics).GetSurface();
-  if (!graphics->SurfaceReady()) return;
+  if (!graphics->SurfaceReady() || igraphics::DisplayLost()) return;
   FollowEditorSize();
   SDL_Surface* target = SDL_GetWindowSurface(mWindow);
   if (!target) return;

@@ -452,3 +452,17 @@ TEST_F(PresetBarTest, OnlyFilesThatPassEveryAcceptanceRuleAreLoaded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files may well be there: the menu must not claim none were saved when it could not look.
+TEST_F(PresetBarTest, APresetsFolderThatCannotBeListedIsSaidSoInTheMenu) {
+  fs::create_directories(fs::path(UserPresetDir()).parent_path());
+  WriteBytes(UserPresetDir(), {1, 2, 3});  // a file where the folder should be
+  EXPECT_FALSE(Choose("(presets folder not readable)"));
+  const IPopupMenu& menu = bar.GetMenu();
+  EXPECT_EQ(menu.GetItem(menu.NItems() - 4)->GetText(), "(presets folder not readable)");
+  EXPECT_FALSE(menu.GetItem(menu.NItems() - 4)->GetChoosable());
+}
+
+}  // namespace

@@ -113,10 +113,17 @@ TEST(PresetListing, KeepsReadableRegularPresetFilesSortedByteWise) {
   fs::create_directory(dir / "closed");
   WriteBytes(dir / "closed/x.tlpreset", preset);
   ::chmod((dir / "closed").c_str(), 0700);
-  EXPECT_TRUE(test_support::RunAsOrdinaryUser([&] { return ListPresetFiles(dir / "closed").empty(); }));
+  EXPECT_TRUE(test_support::RunAsOrdinaryUser([&] {
+    bool listed = true;
+    return ListPresetFiles(dir / "closed", listed).empty() && !listed;
+  }));
 
-  EXPECT_TRUE(ListPresetFiles(dir / "missing").empty());
-  EXPECT_TRUE(ListPresetFiles(dir / "a.tlpreset").empty());
+  // Missing is nothing saved yet; anything else that lists nothing says it could not be listed.
+  bool listed = false;
+  EXPECT_TRUE(ListPresetFiles(dir / "missing", listed).empty());
+  EXPECT_TRUE(listed);
+  EXPECT_TRUE(ListPresetFiles(dir / "a.tlpreset", listed).empty());
+  EXPECT_FALSE(listed);
 }
 
 TEST(PresetFileAcceptance, TakesTaggedWholeValuesFrom12To65536Bytes) {
@@ -181,6 +188,13 @@ TEST(PresetFileWrite, SavesTheStateChunkAndReadsItBack) {
   iplug::IByteChunk back;
   ASSERT_TRUE(ReadPresetFile(path, back));
   EXPECT_EQ(std::vector<uint8_t>(back.GetData(), back.GetData() + back.Size()), expected);
+
+  // Saved over again after the user made it private: it stays private.
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  ASSERT_TRUE(WritePresetFile(path, state));
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 }  // namespace
