@@ -34,15 +34,6 @@ inline constexpr std::array<int32_t, kNumSmoothed> kSmoothedParams = [] {
   return params;
 }();
 
-// The smoothing slot of a parameter in kSmoothedParams (a parameter not listed fails to compile
-// where a constant is asked for).
-constexpr int32_t SmoothedSlotOf(PParam param) {
-  for (int32_t slot = 0; slot < kNumSmoothed; ++slot) {
-    if (kSmoothedParams[slot] == param) return slot;
-  }
-  throw "not a smoothed parameter";
-}
-
 // The smoothing slot of every parameter, -1 for one outside the control rows.
 inline constexpr std::array<int32_t, kNumParams> kSlotOfParam = [] {
   std::array<int32_t, kNumParams> slots{};
@@ -50,6 +41,13 @@ inline constexpr std::array<int32_t, kNumParams> kSlotOfParam = [] {
   for (int32_t slot = 0; slot < kNumSmoothed; ++slot) slots[kSmoothedParams[slot]] = slot;
   return slots;
 }();
+
+// The slot of a parameter the control rows must hold (one they do not fails to compile where a
+// constant is asked for).
+constexpr int32_t SmoothedSlotOf(PParam param) {
+  if (kSlotOfParam[param] < 0) throw "not a smoothed parameter";
+  return kSlotOfParam[param];
+}
 
 inline constexpr int32_t kPeakSlot = SmoothedSlotOf(kPeak);
 // PEAK leads the table; the slots after it reach the flavours as extras.
