@@ -1,6 +1,7 @@
 #pragma once
 #include <xmmintrin.h>
 
+#include <cmath>
 #include <vector>
 
 #include "plugin/Vantrel.h"
@@ -40,16 +41,28 @@ class TestPlug : public Vantrel {
   void RunSilentBlocks(int blocks) {
     constexpr int kFrames = 64;
     const unsigned floatMode = _mm_getcsr();
-    if (!mStreamStarted) {
-      SetSampleRate(48000.0);
-      SetBlockSize(kFrames);
-      OnReset();
-      mStreamStarted = true;
-    }
+    StartStream(kFrames);
     std::vector<double> left(kFrames), right(kFrames);
     double* channels[] = {left.data(), right.data()};
     for (int block = 0; block < blocks; ++block) ProcessBlock(channels, channels, kFrames);
     _mm_setcsr(floatMode);
+  }
+
+  // The left output of blocks of a 440 Hz tone at 48 kHz, as RunSilentBlocks runs them.
+  std::vector<double> PlayTone(int blocks) {
+    constexpr int kFrames = 64;
+    StartStream(kFrames);
+    std::vector<double> left(kFrames), right(kFrames), heard;
+    double* inputs[] = {left.data(), right.data()};
+    std::vector<double> outL(kFrames), outR(kFrames);
+    double* outputs[] = {outL.data(), outR.data()};
+    for (int block = 0; block < blocks; ++block) {
+      for (int k = 0; k < kFrames; ++k)
+        left[k] = right[k] = 0.5 * std::sin(2 * M_PI * 440.0 * (block * kFrames + k) / 48000.0);
+      ProcessBlock(inputs, outputs, kFrames);
+      heard.insert(heard.end(), outL.begin(), outL.end());
+    }
+    return heard;
   }
 
   std::vector<int> changes;
@@ -57,6 +70,14 @@ class TestPlug : public Vantrel {
   test_support::FakeGraphicsSeam::Record editor;
 
  private:
+  void StartStream(int frames) {
+    if (mStreamStarted) return;
+    SetSampleRate(48000.0);
+    SetBlockSize(frames);
+    OnReset();
+    mStreamStarted = true;
+  }
+
   bool mStreamStarted = false;
 };
 

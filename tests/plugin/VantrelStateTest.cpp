@@ -67,6 +67,9 @@ void Disturb(TestPlug& plug) {
 
 double Default(int idx) { return fe::kPSpecs[idx].def; }
 
+// No ping or strike asked.
+constexpr int kNoRequest = -1;
+
 // prefix bytes, then the tag if asked, the values and trailing bytes.
 IByteChunk MakeChunk(int prefix, bool tag, const std::vector<double>& values, int trailing = 0) {
   IByteChunk chunk;
@@ -92,8 +95,6 @@ std::vector<double> StoredValues(int n) {
 
 void ExpectAppliedSideEffects(const TestPlug& plug, const Snapshot& before) {
   EXPECT_EQ(plug.StateGeneration(), before.generation + 1);
-  EXPECT_FALSE(VantrelProbe::PingRequested(plug));
-  EXPECT_EQ(VantrelProbe::PendingStrike(plug), before.pendingStrike);  // strike request left alone
   EXPECT_EQ(plug.GetParam(fe::kPing)->Value(), 0.0);
   for (int i = fe::kFirstPerfParam; i < fe::kNumParams; ++i) EXPECT_EQ(plug.GetParam(i)->Value(), Default(i)) << i;
   std::vector<int> inOrder(fe::kNumParams);
@@ -150,6 +151,38 @@ TEST(VantrelState, AcceptanceTable) {
       EXPECT_EQ(plug.GetParam(fe::kFlavor)->Value(), 3.0);
     }
   }
+}
+
+// A load drops a ping waiting for the audio thread (the state it was asked in is gone) but keeps a
+// strike, which the player is still making. Measured on GATE played from the keys, where both
+// are heard as the gate opening.
+TEST(VantrelState, ALoadDropsAWaitingPingAndKeepsAWaitingStrike) {
+  constexpr int kBlocksHeard = 75;  // a tenth of a second
+  IByteChunk gate;
+  {
+    TestPlug source;
+    Change(source, fe::kFlavor, fe::kFlavorGate);
+    Change(source, fe::kSource, 2.0);  // PLAY: the input never opens the gate by itself
+    ASSERT_TRUE(source.SerializeState(gate));
+  }
+  const auto heardAfterLoad = [&gate](int requestIdx, bool requestBeforeLoad) {
+    TestPlug plug;
+    const auto request = [&plug, requestIdx] {
+      if (requestIdx == kNoRequest) return;
+      Change(plug, requestIdx, 1.0);
+      Change(plug, requestIdx, 0.0);
+    };
+    if (requestBeforeLoad) request();
+    EXPECT_GT(plug.UnserializeState(gate, 0), 0);
+    if (!requestBeforeLoad) request();
+    return plug.PlayTone(kBlocksHeard);
+  };
+  const std::vector<double> plain = heardAfterLoad(kNoRequest, false);
+  EXPECT_TRUE(heardAfterLoad(fe::kPing, true) == plain) << "the ping was dropped";
+  EXPECT_FALSE(heardAfterLoad(fe::kPing, false) == plain) << "a ping after the load is heard";
+  const std::vector<double> struck = heardAfterLoad(fe::kPerfStrike, false);
+  EXPECT_FALSE(struck == plain) << "a strike is heard";
+  EXPECT_TRUE(heardAfterLoad(fe::kPerfStrike, true) == struck) << "the strike was kept";
 }
 
 TEST(VantrelState, MissingValuesTakeDefaultsExceptTheTwoLegacySwitches) {
