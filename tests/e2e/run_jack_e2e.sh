@@ -77,12 +77,23 @@ run_case() {
   if [ "$rc" -ne 0 ] || (( xruns * 4 > seconds * 750 )); then
     echo "FAIL $name: exit $rc, $xruns xruns"; cat "$work/$name.err"; return 1
   fi
+  if grep -q 'not offered' "$work/$name.err"; then
+    echo "FAIL $name: a rate line though no rate was asked for"; cat "$work/$name.err"; return 1
+  fi
   echo "ok $name (exit 0 on SIGTERM after ${seconds}s, $xruns xruns)"
 }
 
 run_case default-lowpass 10 tone
 run_case dry-delay 3 latency 8=0      # MIX 0: the dry path alone
 run_case gate-note 3 gate 0=6         # FLAVOR GATE, opened by a note-on
+
+# A JACK client runs at the server's rate; a rate asked for that differs is said.
+rc=0
+"$app" --headless --audio jack --sample-rate 44100 --quit-after-ms 1000 2>"$work/rate.err" || rc=$?
+if [ "$rc" -ne 0 ] || ! grep -qx 'audio: 44100 Hz not offered by "system", using 48000 Hz' "$work/rate.err"; then
+  echo "FAIL rate: exit $rc"; cat "$work/rate.err"; exit 1
+fi
+echo "ok rate (said when asked): $(paste -sd'|' "$work/rate.err")"
 
 # The server stops under a running app: one line says so, the app goes on with the null device,
 # and it still ends cleanly on SIGTERM.
