@@ -36,11 +36,11 @@ void AudioReopener::Try(Factory make, const AudioRequest& request, const AudioCa
 
 std::unique_ptr<AudioDevice> AudioReopener::TakeOpened() {
   if (!mAttempt) return nullptr;
-  std::lock_guard lock(mAttempt->mutex);
-  if (!mAttempt->done) return nullptr;
-  auto device = std::move(mAttempt->opened);
+  const std::shared_ptr<Attempt> attempt = mAttempt;  // outlives the lock
+  std::lock_guard lock(attempt->mutex);
+  if (!attempt->done) return nullptr;
   mAttempt.reset();
-  return device;
+  return std::move(attempt->opened);
 }
 
 bool AudioReopener::Busy() const {

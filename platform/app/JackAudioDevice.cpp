@@ -100,6 +100,40 @@ class JackClientSide {
         this);
   }
 
+  // Registers out_1.. or in_1.. and plans each one's connection to the device's ports from
+  // `first` on. False when the server refuses a port.
+  bool AddAudioPorts(bool output, int count, int first, const std::vector<std::string>& device, std::string& error) {
+    const std::string ourName = jack_get_client_name(client);
+    for (int c = 0; c < count; ++c) {
+      std::string name = output ? "out_" : "in_";
+      name += std::to_string(c + 1);
+      jack_port_t* port = jack_port_register(client, name.c_str(), JACK_DEFAULT_AUDIO_TYPE,
+                                             output ? JackPortIsOutput : JackPortIsInput, 0);
+      if (!port) return error = "JACK: cannot register port \"" + name + "\"", false;
+      (output ? outputs : inputs).push_back(port);
+      if (const auto k = static_cast<std::size_t>(first + c); k < device.size())
+        connections.push_back(output ? std::pair(ourName + ":" + name, device[k])
+                                     : std::pair(device[k], ourName + ":" + name));
+    }
+    return true;
+  }
+
+  // The MIDI input port: connected from `source` once active, or for "virtual" left for others
+  // to connect to.
+  bool AddMidiPort(const std::string& source, AudioMidiSink sink, std::string& error) {
+    midi = jack_port_register(client, kMidiPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    if (!midi) return error = std::string("JACK: cannot register port \"") + kMidiPortName + "\"", false;
+    midiSink = std::move(sink);
+    const std::string ours = std::string(jack_get_client_name(client)) + ":" + kMidiPortName;
+    if (source == "virtual") return true;
+    if (jack_port_by_name(client, source.c_str()))
+      connections.emplace_back(source, ours);
+    else
+      std::fprintf(stderr, "no MIDI input port named \"%s\"; \"%s\" takes a connection\n",
+                   PrintableText(source).c_str(), PrintableText(ours).c_str());
+    return true;
+  }
+
   void SizeBuffers() {
     mIn.assign(static_cast<std::size_t>(kLongestPiece) * std::max<std::size_t>(1, inputs.size()), 0.0);
     mOut.assign(static_cast<std::size_t>(kLongestPiece) * std::max<std::size_t>(1, outputs.size()), 0.0);
@@ -192,50 +226,26 @@ bool JackAudioDevice::Open(const AudioRequest& request, AudioCallback callback, 
   }
   auto side = std::make_unique<JackClientSide>();
   side->client = client;
-  const auto closeWith = [&](std::string why) {
-    jack_client_close(client);
-    error = std::move(why);
-    return false;
-  };
-
   const std::vector<std::string> playback = DevicePorts(client, request.outputDevice, JackPortIsInput);
-  if (playback.empty() && !request.outputDevice.empty())
-    return closeWith("JACK has no output device named \"" + request.outputDevice + "\"");
+  if (playback.empty() && !request.outputDevice.empty()) {
+    jack_client_close(client);
+    error = "JACK has no output device named \"" + request.outputDevice + "\"";
+    return false;
+  }
   std::vector<std::string> capture = DevicePorts(client, request.inputDevice, JackPortIsOutput);
   if (capture.empty() && !request.inputDevice.empty()) {
     capture = DevicePorts(client, "", JackPortIsOutput);
-    std::fprintf(stderr, "audio: JACK has no input device named \"%s\", using %s instead\n",
-                 PrintableText(request.inputDevice).c_str(),
-                 capture.empty() ? "none" : ("\"" + PrintableText(ClientOf(capture[0])) + "\"").c_str());
+    const std::string instead = capture.empty() ? std::string("none") : PrintableText(ClientOf(capture[0]));
+    std::fprintf(stderr, "audio: JACK has no input device named \"%s\", using \"%s\" instead\n",
+                 PrintableText(request.inputDevice).c_str(), instead.c_str());
   }
 
-  const std::string ourName = jack_get_client_name(client);
-  for (int c = 0; c < request.outputs; ++c) {
-    const std::string name = "out_" + std::to_string(c + 1);
-    jack_port_t* port = jack_port_register(client, name.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
-    if (!port) return closeWith("JACK: cannot register port \"" + name + "\"");
-    side->outputs.push_back(port);
-    if (const auto to = static_cast<std::size_t>(request.outputFirstChannel + c); to < playback.size())
-      side->connections.emplace_back(ourName + ":" + name, playback[to]);
-  }
-  for (int c = 0; c < request.inputs; ++c) {
-    const std::string name = "in_" + std::to_string(c + 1);
-    jack_port_t* port = jack_port_register(client, name.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-    if (!port) return closeWith("JACK: cannot register port \"" + name + "\"");
-    side->inputs.push_back(port);
-    if (const auto from = static_cast<std::size_t>(request.inputFirstChannel + c); from < capture.size())
-      side->connections.emplace_back(capture[from], ourName + ":" + name);
-  }
-  if (!request.midiInput.empty() && request.midiInput != "off" && request.midiSink) {
-    side->midi = jack_port_register(client, kMidiPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-    if (!side->midi) return closeWith(std::string("JACK: cannot register port \"") + kMidiPortName + "\"");
-    side->midiSink = request.midiSink;
-    // "virtual": the port waits for others to connect to it.
-    if (request.midiInput != "virtual" && jack_port_by_name(client, request.midiInput.c_str()))
-      side->connections.emplace_back(request.midiInput, ourName + ":" + kMidiPortName);
-    else if (request.midiInput != "virtual")
-      std::fprintf(stderr, "no MIDI input port named \"%s\"; \"%s:%s\" takes a connection\n",
-                   PrintableText(request.midiInput).c_str(), PrintableText(ourName).c_str(), kMidiPortName);
+  if (!side->AddAudioPorts(true, request.outputs, request.outputFirstChannel, playback, error) ||
+      !side->AddAudioPorts(false, request.inputs, request.inputFirstChannel, capture, error) ||
+      (!request.midiInput.empty() && request.midiInput != "off" && request.midiSink &&
+       !side->AddMidiPort(request.midiInput, request.midiSink, error))) {
+    jack_client_close(client);
+    return false;
   }
 
   mDeviceName = playback.empty() ? "no playback ports" : ClientOf(playback[0]);

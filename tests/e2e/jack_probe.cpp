@@ -208,7 +208,18 @@ int Run(Mode mode, int latency) {
   if (!connected) return std::fprintf(stderr, "probe: the app's ports never appeared\n"), close(), 1;
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   p.go.store(true);
-  while (p.position.load() < kLength + 4096) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The signal takes about two seconds; a server that stops running the graph (seen on a machine
+  // loaded far past its cores) ends the run with that reason rather than holding the test.
+  constexpr auto kRecordLimit = std::chrono::seconds(30);
+  const int wanted = kLength + 4096;
+  const auto deadline = std::chrono::steady_clock::now() + kRecordLimit;
+  while (p.position.load() < wanted && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (const int got = p.position.load(); got < wanted) {
+    std::fprintf(stderr, "probe: the server stopped running the graph (%d of %d frames recorded)\n", got, wanted);
+    close();
+    return 1;
+  }
   const int result = Check(p, latency);
   close();
   return result;
