@@ -117,10 +117,7 @@ bool IPlugAPPHost::ReadAnyStateFile(const std::string& path, IByteChunk& chunk, 
 
 void IPlugAPPHost::OpenMidi(const AppSettings& settings) {
   std::string error;
-  const auto sink = [this](std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
-    mMidiQueue.Push({status, data1, data2});  // dropped when full: the MIDI thread never waits
-  };
-  if (!mMidi.Open(settings.midiInput, "alsa", sink, error) && !error.empty())
+  if (!mMidi.Open(settings.midiInput, "alsa", mRequest.midiSink, error) && !error.empty())
     std::fprintf(stderr, "%s: running without MIDI input\n", PrintableText(error).c_str());
 }
 
@@ -143,7 +140,8 @@ void IPlugAPPHost::OpenAudio(const Options& options) {
     mPump.Process(in, mStream.inputs, out, mStream.outputs, frames);
   };
   mRequest.midiInput = settings.midiInput;
-  // On the audio thread, which also reads the queue: MIDI that comes with the audio.
+  // The queue's one producer: the MIDI input's thread, or the audio thread for MIDI that comes
+  // with the audio. Dropped when full: neither ever waits.
   mRequest.midiSink = [this](std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
     mMidiQueue.Push({status, data1, data2});
   };

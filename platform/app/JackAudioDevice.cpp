@@ -263,7 +263,11 @@ bool JackAudioDevice::Open(const AudioRequest& request, AudioCallback callback, 
 }
 
 bool JackAudioDevice::Start(std::string& error) {
-  if (!mClient || mClient->shutDown) return false;
+  if (!mClient) return false;
+  if (mClient->shutDown) {
+    error = "JACK server stopped";
+    return false;
+  }
   if (jack_activate(mClient->client) != 0) {
     error = "JACK: cannot activate the client";
     return false;
