@@ -44,8 +44,9 @@ fi
 # Started, then asked until it answers (jack_wait's own bound, and ours around it in case the
 # question itself hangs); a server that never answers ends the run with that reason.
 jackd_answer_limit_s=20
+jackd_period=64
 start_jackd() {
-  jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 64 >>"$work/jackd.log" 2>&1 &
+  jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p "$jackd_period" >>"$work/jackd.log" 2>&1 &
   jackd_pid=$!
   if ! timeout $((jackd_answer_limit_s + 5)) jack_wait -w -t "$jackd_answer_limit_s" >/dev/null 2>&1 ||
     ! kill -0 "$jackd_pid" 2>/dev/null; then
@@ -70,11 +71,11 @@ run_case() {
   kill -TERM "$app_pid"
   local rc=0; wait "$app_pid" || rc=$?
   # The count is the server's (every client's late cycles). Without real-time scheduling even a
-  # private server misses periods (tens in ten seconds on an idle machine, hundreds on a busy
-  # one); missing one period in four means the app cannot keep up at all.
+  # private server misses periods (tens in ten seconds on an idle machine, a quarter of them on
+  # one loaded three times past its cores); missing every other one means the app cannot keep up.
   local xruns; xruns=$(sed -n 's/^audio: \([0-9]*\) xruns.*/\1/p' "$work/$name.err")
   xruns=${xruns:-0}
-  if [ "$rc" -ne 0 ] || (( xruns * 4 > seconds * 750 )); then
+  if [ "$rc" -ne 0 ] || (( xruns * 2 > seconds * 750 )); then
     echo "FAIL $name: exit $rc, $xruns xruns"; cat "$work/$name.err"; return 1
   fi
   if grep -q 'not offered' "$work/$name.err"; then
@@ -85,6 +86,10 @@ run_case() {
 
 run_case default-lowpass 10 tone
 run_case dry-delay 3 latency 8=0      # MIX 0: the dry path alone
+# The same delay whatever the server's period.
+stop_jackd; jackd_period=1024 start_jackd
+run_case dry-delay-period-1024 3 latency 8=0
+stop_jackd; jackd_period=64 start_jackd
 run_case gate-note 3 gate 0=6         # FLAVOR GATE, opened by a note-on
 
 # A JACK client runs at the server's rate; a rate asked for that differs is said.
