@@ -157,8 +157,7 @@ int Check(Probe& p, int latency) {
         if (d < 0) continue;
         ++matched;
         if (d != latency) ++wrong;
-        if (matched == 1)
-          std::printf("latency: output repeats the input %d samples later (reported %d)\n", d, latency);
+        if (matched == 1) std::printf("latency: output repeats the input %d samples later (reported %d)\n", d, latency);
       }
       std::printf("latency: %d windows matched, %d at a wrong delay\n", matched, wrong);
       const int declared = DeclaredLatency(p);
