@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -7,13 +8,20 @@ namespace iplug {
 // Called on the audio thread with non-interleaved buffers: channel c of `in` starts at
 // in + c * frames. `in` is null when the stream has no inputs.
 using AudioCallback = std::function<void(const double* in, double* out, int frames)>;
+// Called on the audio thread, before the buffer the message arrived in is processed.
+using AudioMidiSink = std::function<void(std::uint8_t status, std::uint8_t data1, std::uint8_t data2)>;
 
 struct AudioRequest {
   std::string inputDevice, outputDevice;  // by name; empty: the default
   int inputFirstChannel = 0, outputFirstChannel = 0;
   int sampleRate = 48000;
+  bool sampleRateAsked = false;  // by the user; otherwise a server with a rate of its own keeps it
   int bufferFrames = 256;
   int inputs = 2, outputs = 2;
+  // For a back end that carries MIDI beside the audio (see CarriesMidi): a port name, "virtual"
+  // or "off", and where its messages go.
+  std::string midiInput = "off";
+  AudioMidiSink midiSink;
 };
 
 // What a device actually opened with.
@@ -45,6 +53,12 @@ class AudioDevice {
   // here asks the back end anything. Once it returns, no callback runs. Any thread.
   virtual void Abandon() {}
   virtual AudioStreamInfo Info() const = 0;
+  // True when the MIDI input of AudioRequest comes through this device's own connection, so that
+  // a server's loss ends audio and MIDI together; the host then opens no MIDI input of its own.
+  virtual bool CarriesMidi() const { return false; }
+  // The plug-in's processing latency in frames, declared to a server that keeps such figures
+  // (before Start, and whenever it changes). Main thread.
+  virtual void SetProcessingLatency(int) {}
   // The device in use as the start line names it, e.g. JACK "system".
   virtual std::string Name() const = 0;
 };

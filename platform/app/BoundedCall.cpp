@@ -49,6 +49,15 @@ bool FinishesWithin(std::chrono::milliseconds limit, std::function<void()> work,
   return done;
 }
 
+void RunDetached(std::function<void()> work) {
+  ++gCallsHanging;
+  std::thread([work = std::move(work)]() mutable {
+    work();
+    work = nullptr;  // what it held goes before the count says it ended
+    --gCallsHanging;
+  }).detach();
+}
+
 bool CallsLeftHanging() { return gCallsHanging > 0; }
 
 }  // namespace iplug

@@ -13,6 +13,10 @@ namespace iplug {
 bool FinishesWithin(std::chrono::milliseconds limit, std::function<void()> work,
                     const std::function<bool()>& giveUp = nullptr);
 
+// Runs work on a thread of its own without waiting for it. Until it ends it counts as a call left
+// hanging, so that a quit meanwhile never waits for it (the same rules for what it touches).
+void RunDetached(std::function<void()> work);
+
 // Whether a call given up on is still running. The libraries it hangs in must then not be shut
 // down (their exit handlers would wait for it too): the process ends with _exit instead.
 bool CallsLeftHanging();

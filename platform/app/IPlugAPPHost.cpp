@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/app/BoundedCall.h"
+#include "platform/app/JackAudioDevice.h"
 #include "platform/app/NullAudioDevice.h"
 #include "platform/app/PrintableText.h"
 #include "platform/app/RtAudioDevice.h"
@@ -19,6 +20,7 @@ IPlugAPPHost::~IPlugAPPHost() = default;
 
 std::unique_ptr<AudioDevice> IPlugAPPHost::MakeDevice(const std::string& driver) {
   if (driver == "null") return std::make_unique<NullAudioDevice>();
+  if (driver == "jack") return std::make_unique<JackAudioDevice>();
   return std::make_unique<RtAudioDevice>(driver);
 }
 
@@ -36,12 +38,19 @@ int IPlugAPPHost::Run(const Options& options) {
   std::fprintf(stderr, "playing through %s at %d Hz, %d-frame buffer; Ctrl+C quits\n",
                PrintableText(mDevice->Name()).c_str(), mStream.sampleRate, mStream.bufferFrames);
   mLoop.AddTimer(
-      kIdlePeriod, [this] { mPlug->OnIdle(); }, /*runsWhenNested=*/false);
+      kIdlePeriod,
+      [this] {
+        mPlug->OnIdle();
+        DeclareLatency();
+      },
+      /*runsWhenNested=*/false);
   if (options.quitAfterMs > 0)
     mLoop.AddTimer(std::chrono::milliseconds(options.quitAfterMs), [this] { mLoop.RequestQuit(); });
   mLoop.Run();
+  // Before anything is taken down: a server that went away may still make that go wrong.
+  const bool saved = SaveSettingsIfDue(options);
   Stop();
-  return SaveSettingsIfDue(options) || !options.settingsSaveAsked ? 0 : 1;
+  return saved || !options.settingsSaveAsked ? 0 : 1;
 }
 
 bool IPlugAPPHost::SaveSettingsIfDue(const Options& options) {
@@ -60,11 +69,10 @@ bool IPlugAPPHost::SaveSettingsIfDue(const Options& options) {
 
 bool IPlugAPPHost::Start(const Options& options) {
   mPlug.reset(mMakePlug(InstanceInfo{this}));
-  OpenMidi(options.settings);
   mPlug->OnParamReset(kReset);
   mPlug->OnActivate(true);
   if (options.stateFile && !ApplyStateFile(options)) return false;
-  OpenAudio(options.settings);
+  OpenAudio(options);
   return true;
 }
 
@@ -109,21 +117,19 @@ bool IPlugAPPHost::ReadAnyStateFile(const std::string& path, IByteChunk& chunk, 
 
 void IPlugAPPHost::OpenMidi(const AppSettings& settings) {
   std::string error;
-  const auto sink = [this](std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
-    mMidiQueue.Push({status, data1, data2});  // dropped when full: the MIDI thread never waits
-  };
-  // JACK audio wants JACK MIDI; the others share ALSA's sequencer.
-  const std::string api = settings.audioDriver == "jack" ? "jack" : "alsa";
-  if (!mMidi.Open(settings.midiInput, api, sink, error) && !error.empty())
+  if (!mMidi.Open(settings.midiInput, "alsa", mRequest.midiSink, error) && !error.empty())
     std::fprintf(stderr, "%s: running without MIDI input\n", PrintableText(error).c_str());
 }
 
-void IPlugAPPHost::OpenAudio(const AppSettings& settings) {
+void IPlugAPPHost::OpenAudio(const Options& options) {
+  const AppSettings& settings = options.settings;
+  mDriver = settings.audioDriver;
   mRequest.inputDevice = settings.inputDevice;
   mRequest.outputDevice = settings.outputDevice;
   mRequest.inputFirstChannel = settings.inputFirstChannel;
   mRequest.outputFirstChannel = settings.outputFirstChannel;
   mRequest.sampleRate = settings.sampleRate;
+  mRequest.sampleRateAsked = options.sampleRateAsked;
   mRequest.bufferFrames = settings.bufferFrames;
   mRequest.inputs = mPlug->MaxNChannels(kInput);
   mRequest.outputs = mPlug->MaxNChannels(kOutput);
@@ -133,8 +139,15 @@ void IPlugAPPHost::OpenAudio(const AppSettings& settings) {
     mBuffersDelivered.fetch_add(1, std::memory_order_relaxed);
     mPump.Process(in, mStream.inputs, out, mStream.outputs, frames);
   };
+  mRequest.midiInput = settings.midiInput;
+  // The queue's one producer: the MIDI input's thread, or the audio thread for MIDI that comes
+  // with the audio. Dropped when full: neither ever waits.
+  mRequest.midiSink = [this](std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+    mMidiQueue.Push({status, data1, data2});
+  };
   std::string error;
-  mDevice = mMakeDevice(settings.audioDriver);
+  mDevice = mMakeDevice(mDriver);
+  if (!mDevice->CarriesMidi()) OpenMidi(settings);
   if (!mDevice->Open(mRequest, mCallback, error)) {
     std::fprintf(stderr, "audio: %s\n", PrintableText(error).c_str());
     ContinueOnNullDevice();
@@ -146,8 +159,7 @@ void IPlugAPPHost::OpenAudio(const AppSettings& settings) {
     return;
   }
   // The null device never goes away; a real one can.
-  mLossWatch.Start(mLoop.CurrentTime(), mBuffersDelivered.load(std::memory_order_relaxed));
-  mAudioWatch = mLoop.AddTimer(kAudioWatchPeriod, [this] { WatchAudio(); });
+  StartWatchingAudio();
 }
 
 // Main thread, with no stream running.
@@ -158,6 +170,7 @@ bool IPlugAPPHost::StartAudio() {
   mPlug->SetChannelConnections(kInput, info.inputs);
   mPlug->SetChannelConnections(kOutput, info.outputs);
   mPlug->OnReset();
+  mDevice->SetProcessingLatency(mPlug->GetLatency());
   std::string error;
   if (mDevice->Start(error)) return true;
   std::fprintf(stderr, "audio: %s\n", PrintableText(error).c_str());
@@ -169,7 +182,47 @@ void IPlugAPPHost::ContinueOnNullDevice() {
   mDevice = std::make_unique<NullAudioDevice>();
   mDevice->Open(mRequest, mCallback, error);
   StartAudio();
+  if (mDriver != "null" && !mReopenTimer) {
+    mLastReopenTry = mLoop.CurrentTime();
+    mReopenTimer = mLoop.AddTimer(kReopenCheckPeriod, [this] { KeepReopening(); });
+  }
 }
+
+// Main thread, on the null device.
+void IPlugAPPHost::KeepReopening() {
+  if (auto device = mReopener.TakeOpened()) {
+    TakeReopenedDevice(std::move(device));
+    return;
+  }
+  // A call into the back end that never came back (a stopped server) would only hold the next.
+  const auto now = mLoop.CurrentTime();
+  if (mReopener.Busy() || CallsLeftHanging() || now - mLastReopenTry < kReopenPeriod) return;
+  mLastReopenTry = now;
+  mReopener.Try([make = mMakeDevice, driver = mDriver] { return make(driver); }, mRequest, mCallback);
+}
+
+void IPlugAPPHost::TakeReopenedDevice(std::unique_ptr<AudioDevice> device) {
+  mLoop.RemoveTimer(mReopenTimer);
+  mReopenTimer = 0;
+  mDevice->Abort();
+  mDevice->Close();
+  mDevice = std::move(device);
+  if (!StartAudio()) {
+    mDevice->Close();
+    ContinueOnNullDevice();
+    return;
+  }
+  std::fprintf(stderr, "audio back: playing through %s at %d Hz, %d-frame buffer\n",
+               PrintableText(mDevice->Name()).c_str(), mStream.sampleRate, mStream.bufferFrames);
+  StartWatchingAudio();
+}
+
+void IPlugAPPHost::StartWatchingAudio() {
+  mLossWatch.Start(mLoop.CurrentTime(), mBuffersDelivered.load(std::memory_order_relaxed));
+  mAudioWatch = mLoop.AddTimer(kAudioWatchPeriod, [this] { WatchAudio(); });
+}
+
+void IPlugAPPHost::DeclareLatency() { mDevice->SetProcessingLatency(mPlug->GetLatency()); }
 
 void IPlugAPPHost::WatchAudio() {
   const bool deviceSaysLost = mDevice->Failed() || !mDevice->IsRunning();
@@ -191,6 +244,7 @@ void IPlugAPPHost::Stop() {
     mWindow->Close();
     mWindow.reset();
   }
+  mReopener.Drop();
   FadeOutAudio();
   if (!CloseAudioWithin(kQuitCloseLimit)) {
     // The plug-in and MIDI stay as they are too: the process ends without taking them down.

@@ -9,6 +9,7 @@
 #include "platform/app/AudioBlockPump.h"
 #include "platform/app/AudioDevice.h"
 #include "platform/app/AudioLossWatch.h"
+#include "platform/app/AudioReopener.h"
 #include "platform/app/HostWindow.h"
 #include "platform/app/MainLoop.h"
 #include "platform/app/MidiInput.h"
@@ -20,7 +21,12 @@ namespace iplug {
 
 // The standalone application around the one plug-in instance: it makes the plug-in, opens
 // MIDI and audio, runs the main loop with the idle timer and the editor window, and takes
-// everything down again in the reverse order.
+// everything down again in the reverse order. While it plays on the null device for want of
+// the chosen one, it tries that one again now and then.
+//
+// Threads: the main thread owns everything here; the audio callback (the device's thread) reaches
+// only the pump, the MIDI queue and the atomics; MIDI input pushes to the queue from its own
+// thread; reopening attempts share only their AudioReopener attempt.
 class IPlugAPPHost : private AudioBlockClient {
  public:
   using PlugFactory = std::function<IPlugAPP*(const InstanceInfo&)>;
@@ -38,6 +44,7 @@ class IPlugAPPHost : private AudioBlockClient {
     std::optional<std::string> home;            // a usable HOME; none: nothing is saved
     std::optional<AppSettings> settingsToSave;  // written below home at the end
     bool settingsSaveAsked = false;             // --save-settings: a failed save fails the run
+    bool sampleRateAsked = false;               // --sample-rate, rather than the usual rate
     bool headless = false;
     int quitAfterMs = 0;
     std::optional<std::string> stateFile;  // applied before the audio starts
@@ -57,6 +64,10 @@ class IPlugAPPHost : private AudioBlockClient {
   static constexpr auto kQuitCloseLimit = std::chrono::milliseconds(300);
   // How long the main thread waits for a lost device to close before it goes on without it.
   static constexpr auto kLostDeviceCloseWait = std::chrono::milliseconds(500);
+  // On the null device for want of the chosen one: how often the chosen one is tried again, and
+  // how often the host looks whether an attempt has opened it.
+  static constexpr auto kReopenPeriod = std::chrono::seconds(2);
+  static constexpr auto kReopenCheckPeriod = std::chrono::milliseconds(250);
 
   IPlugAPPHost(PlugFactory makePlug, DeviceFactory makeDevice, WindowFactory makeWindow = nullptr);
   ~IPlugAPPHost() override;
@@ -78,10 +89,14 @@ class IPlugAPPHost : private AudioBlockClient {
   bool ApplyStateFile(const Options& options);
   static bool ReadAnyStateFile(const std::string& path, IByteChunk& chunk, std::string& refusal);
   void OpenMidi(const AppSettings& settings);
-  void OpenAudio(const AppSettings& settings);
+  void OpenAudio(const Options& options);
   bool StartAudio();
+  void StartWatchingAudio();
   void WatchAudio();
   void ContinueOnNullDevice();
+  void KeepReopening();
+  void TakeReopenedDevice(std::unique_ptr<AudioDevice> device);
+  void DeclareLatency();
   void Stop();
   bool CloseAudioWithin(std::chrono::milliseconds limit);
   bool SaveSettingsIfDue(const Options& options);
@@ -99,12 +114,16 @@ class IPlugAPPHost : private AudioBlockClient {
   AudioBlockPump mPump{*this, mMidiQueue};
   MidiInput mMidi;
   std::unique_ptr<AudioDevice> mDevice;
+  std::string mDriver;  // the chosen audio system
   AudioRequest mRequest;
   AudioCallback mCallback;
   AudioStreamInfo mStream;                          // the running device's
   std::atomic<std::uint64_t> mBuffersDelivered{0};  // counted by the audio callback
   AudioLossWatch mLossWatch;
   MainLoop::TimerId mAudioWatch = 0;
+  AudioReopener mReopener;
+  MainLoop::TimerId mReopenTimer = 0;
+  MainLoop::Clock::time_point mLastReopenTry;
   std::unique_ptr<HostWindow> mWindow;
 };
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -92,12 +91,6 @@ bool RtAudioDevice::Open(const AudioRequest& request, AudioCallback callback, st
   const RtAudio::Api api = RtAudio::getCompiledApiByName(mApiName);
   if (api == RtAudio::UNSPECIFIED) {
     error = "audio API \"" + mApiName + "\" is not available";
-    return false;
-  }
-  // RtAudio would ask a stopped JACK server and never come back.
-  if (const JackServerState state = mApiName == "jack" ? AskJackServer() : JackServerState::kRunning;
-      state != JackServerState::kRunning) {
-    error = JackServerProblem(state);
     return false;
   }
   try {
@@ -198,25 +191,6 @@ std::string RtAudioDevice::Name() const { return ApiTitle(mApiName) + " \"" + mD
 bool RtAudioDevice::IsRunning() const { return mAudio && mAudio->isStreamRunning(); }
 
 bool RtAudioDevice::Failed() const { return gStreamFailed.load(); }
-
-std::string RtAudioDevice::WhyLost() const {
-  if (mApiName == "jack") {
-    const JackServerState state = AskJackServer();
-    if (state == JackServerState::kNotRunning) return "JACK server stopped";
-    if (state == JackServerState::kNotAnswering) return JackServerProblem(state);
-  }
-  return AudioDevice::WhyLost();
-}
-
-void RtAudioDevice::CloseAfterLoss() {
-  // A JACK server that shuts its clients down makes RtAudio close the stream from a thread of
-  // its own; closing it here at the same time would free it twice. That close takes
-  // milliseconds: wait for it, bounded, then close whatever is left.
-  constexpr int kWaitSteps = 200;
-  for (int i = 0; i < kWaitSteps && mApiName == "jack" && mAudio && mAudio->isStreamOpen(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  Close();
-}
 
 void RtAudioDevice::Abandon() {
   mAbandoned = true;

@@ -10,11 +10,12 @@ class RtAudio;
 
 namespace iplug {
 
-// A real device through RtAudio on ALSA, PulseAudio or JACK. Every RtAudio exception stops
-// here and becomes an error text: the library throws from its constructor and its queries.
+// A real device through RtAudio on ALSA or PulseAudio (JACK has a device of its own; RtAudio
+// still lists its ports). Every RtAudio exception stops here and becomes an error text: the
+// library throws from its constructor and its queries.
 class RtAudioDevice final : public AudioDevice {
  public:
-  // apiName: "alsa", "pulse" or "jack".
+  // apiName: "alsa" or "pulse".
   explicit RtAudioDevice(std::string apiName);
   ~RtAudioDevice() override;
 
@@ -24,8 +25,6 @@ class RtAudioDevice final : public AudioDevice {
   void Close() override;
   bool IsRunning() const override;
   bool Failed() const override;
-  std::string WhyLost() const override;
-  void CloseAfterLoss() override;
   void Abandon() override;
   AudioStreamInfo Info() const override { return mInfo; }
   std::string Name() const override;

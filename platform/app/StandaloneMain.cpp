@@ -80,6 +80,7 @@ int RunStandalone(int argc, const char* const* argv, IPlugAPPHost::PlugFactory m
   // A first run leaves the defaults behind for the user to edit; command-line choices are
   // kept only when asked for.
   options.settingsSaveAsked = line->saveSettings;
+  options.sampleRateAsked = line->sampleRate.has_value();
   if (line->saveSettings)
     options.settingsToSave = options.settings;
   else if (!storedExists)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -213,6 +214,57 @@ TEST(AppHost, ALostDeviceIsSaidOnceAndTheNullDeviceTakesOver) {
     ASSERT_NE(lost + 1, gTrace.end());
     EXPECT_EQ(lost[1], "reset@48000/64/in2");
     EXPECT_EQ(gTrace.back(), "delete");
+  }
+}
+
+// The chosen device once its server is back: it opens from the host's reopening thread, and its
+// start ends the run, as a listener would once the sound is back.
+class ReturningDevice : public iplug::AudioDevice {
+ public:
+  explicit ReturningDevice(IPlugAPPHost*& host) : mHost(host) {}
+  bool Open(const iplug::AudioRequest&, iplug::AudioCallback, std::string&) override { return true; }
+  bool Start(std::string&) override {
+    mHost->RequestQuit();
+    return mRunning = true;
+  }
+  void Abort() override { mRunning = false; }
+  void Close() override {}
+  bool IsRunning() const override { return mRunning; }
+  iplug::AudioStreamInfo Info() const override { return {44100, 32, 2, 2}; }
+  std::string Name() const override { return "returned"; }
+
+ private:
+  IPlugAPPHost*& mHost;
+  bool mRunning = false;
+};
+
+TEST(AppHost, TheChosenDeviceIsTriedAgainUntilItIsBack) {
+  const struct {
+    std::function<std::unique_ptr<iplug::AudioDevice>()> first;
+    const char* before;  // what the run says before the device is back
+  } cases[] = {
+      {[] { return std::make_unique<FakeDevice>(false); },
+       "audio: no such device\nplaying through the silent null device at 48000 Hz, 128-frame buffer; Ctrl+C quits\n"},
+      {[] { return std::make_unique<DyingDevice>(true); },
+       "playing through dying at 44100 Hz, 64-frame buffer; Ctrl+C quits\n"
+       "audio lost: dying failed; continuing on the silent null device\n"},
+  };
+  for (const auto& c : cases) {
+    IPlugAPPHost* running = nullptr;
+    std::atomic<int> made{0};
+    IPlugAPPHost host([](const iplug::InstanceInfo& info) { return new RecordingPlug(info); },
+                      [&](const std::string&) -> std::unique_ptr<iplug::AudioDevice> {
+                        if (made++ == 0) return c.first();
+                        return std::make_unique<ReturningDevice>(running);
+                      });
+    running = &host;
+    IPlugAPPHost::Options options = QuickRun();
+    options.quitAfterMs = 30000;  // only if it never comes back
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(host.Run(options), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, std::string(c.before) + "audio back: playing through returned at 44100 Hz, 32-frame buffer\n");
+    EXPECT_EQ(made, 2) << "one attempt, which opened it";
   }
 }
 

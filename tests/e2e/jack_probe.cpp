@@ -1,5 +1,7 @@
-// A JACK client that plays test signals into the running app and records what comes back,
-// checking what a listener would hear. Also writes the preset files the runs start from.
+// Two JACK clients, one playing test signals into the running app and one recording what comes
+// out of it, checking what a listener would hear. Being apart, they sit before and after the app
+// in the server's graph, so that all three run in one cycle and the delay measured is the app's
+// own. Also writes the preset files the runs start from.
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
@@ -35,13 +37,16 @@ enum class Mode { kTone, kLatency, kGate, kFade };
 
 struct Probe {
   Mode mode = Mode::kTone;
-  jack_client_t* client = nullptr;
+  jack_client_t* client = nullptr;    // plays
+  jack_client_t* recorder = nullptr;  // records
   jack_port_t* out[2]{};
   jack_port_t* in[2]{};
   jack_port_t* midi = nullptr;
   std::vector<double> sent = std::vector<double>(kLength), heard = std::vector<double>(kLength);
   std::atomic<bool> go{false};
-  std::atomic<int> position{0};  // written by the process callback only
+  // The server's frame time of the signal's first sample: both clients index by frame time.
+  std::atomic<std::int64_t> startFrame{-1};
+  std::atomic<int> position{0};  // how far the recorder got
   // The fade run: what the app sent while it was still connected, and whether it has left.
   std::vector<double> kept;
   std::atomic<int> keptCount{0};
@@ -61,24 +66,9 @@ struct Probe {
     return 0;
   }
 
-  // Records the app's output for as long as it stays connected, playing the tone all along.
-  void ProcessFade(const float* appOut, float* o0, float* o1, jack_nframes_t frames) {
-    const bool connected = jack_port_connected(in[0]) > 0;
-    const int start = position.load();
-    int count = keptCount.load();
-    for (jack_nframes_t k = 0; k < frames; ++k) {
-      o0[k] = o1[k] = static_cast<float>(Signal(start + static_cast<int>(k)));
-      if (connected && count < kFadeLongest) kept[count++] = appOut[k];
-    }
-    keptCount.store(count);
-    position.store(start + static_cast<int>(frames));
-    if (!connected) appLeft.store(true);
-  }
-
-  int Process(jack_nframes_t frames) {
+  int Play(jack_nframes_t frames) {
     auto* o0 = static_cast<float*>(jack_port_get_buffer(out[0], frames));
     auto* o1 = static_cast<float*>(jack_port_get_buffer(out[1], frames));
-    auto* i0 = static_cast<float*>(jack_port_get_buffer(in[0], frames));
     void* midiBuffer = jack_port_get_buffer(midi, frames);
     jack_midi_clear_buffer(midiBuffer);
     if (!go.load()) {
@@ -86,39 +76,58 @@ struct Probe {
       std::fill(o1, o1 + frames, 0.0f);
       return 0;
     }
-    if (mode == Mode::kFade) {
-      ProcessFade(i0, o0, o1, frames);
-      return 0;
-    }
-    const int start = position.load();
+    const std::int64_t now = jack_last_frame_time(client);
+    if (startFrame.load() < 0) startFrame.store(now);
+    const std::int64_t start = now - startFrame.load();
     for (jack_nframes_t k = 0; k < frames; ++k) {
-      const int n = start + static_cast<int>(k);
-      const double x = n < kLength ? Signal(n) : 0.0;
+      const std::int64_t n = start + k;
+      const bool playing = n < kLength || mode == Mode::kFade;  // the fade run's tone plays on
+      const double x = playing ? Signal(static_cast<int>(n % kFadeLongest)) : 0.0;
       o0[k] = o1[k] = static_cast<float>(x);
-      if (n < kLength) {
-        sent[n] = static_cast<float>(x);
-        heard[n] = i0[k];
-      }
+      if (n < kLength) sent[n] = static_cast<float>(x);
       if (mode == Mode::kGate && n == kNoteAt) {
         const jack_midi_data_t noteOn[3] = {0x90, 60, 127};
         jack_midi_event_write(midiBuffer, k, noteOn, 3);
       }
     }
-    position.store(start + static_cast<int>(frames));
+    return 0;
+  }
+
+  // Keeps the app's output for as long as it stays connected.
+  void KeepWhileConnected(const float* appOut, jack_nframes_t frames) {
+    const bool connected = jack_port_connected(in[0]) > 0;
+    int count = keptCount.load();
+    for (jack_nframes_t k = 0; k < frames; ++k)
+      if (connected && count < kFadeLongest) kept[count++] = appOut[k];
+    keptCount.store(count);
+    if (!connected) appLeft.store(true);
+  }
+
+  int Record(jack_nframes_t frames) {
+    const auto* i0 = static_cast<const float*>(jack_port_get_buffer(in[0], frames));
+    if (startFrame.load() < 0) return 0;
+    if (mode == Mode::kFade) {
+      KeepWhileConnected(i0, frames);
+      return 0;
+    }
+    const std::int64_t start = static_cast<std::int64_t>(jack_last_frame_time(recorder)) - startFrame.load();
+    for (jack_nframes_t k = 0; k < frames; ++k)
+      if (const std::int64_t n = start + k; n >= 0 && n < kLength) heard[n] = i0[k];
+    position.store(static_cast<int>(start + frames));
     return 0;
   }
 };
-
-double Peak(const std::vector<double>& v, int from, int to) {
-  double peak = 0;
-  for (int n = from; n < to; ++n) peak = std::max(peak, std::fabs(v[n]));
-  return peak;
-}
 
 double Rms(const std::vector<double>& v, int from, int to) {
   double sum = 0;
   for (int n = from; n < to; ++n) sum += v[n] * v[n];
   return std::sqrt(sum / (to - from));
+}
+
+double Peak(const std::vector<double>& v, int from, int to) {
+  double peak = 0;
+  for (int n = from; n < to; ++n) peak = std::max(peak, std::fabs(v[n]));
+  return peak;
 }
 
 bool ConnectToApp(Probe& p) {
@@ -129,7 +138,7 @@ bool ConnectToApp(Probe& p) {
   if (ok) {
     ok = jack_connect(p.client, jack_port_name(p.out[0]), appIn[0]) == 0 &&
          jack_connect(p.client, jack_port_name(p.out[1]), appIn[1]) == 0 &&
-         jack_connect(p.client, appOut[0], jack_port_name(p.in[0])) == 0 &&
+         jack_connect(p.recorder, appOut[0], jack_port_name(p.in[0])) == 0 &&
          jack_connect(p.client, jack_port_name(p.midi), appMidi[0]) == 0;
   }
   jack_free(appIn);
@@ -150,6 +159,17 @@ int FindDelay(const Probe& p, int start) {
   return -1;
 }
 
+// What the app's ports tell the server: its output was captured this much later than its input.
+int DeclaredLatency(const Probe& p) {
+  jack_port_t* in = jack_port_by_name(p.recorder, "Tawny Lark:in_1");
+  jack_port_t* out = jack_port_by_name(p.recorder, "Tawny Lark:out_1");
+  if (!in || !out) return -1;
+  jack_latency_range_t inRange, outRange;
+  jack_port_get_latency_range(in, JackCaptureLatency, &inRange);
+  jack_port_get_latency_range(out, JackCaptureLatency, &outRange);
+  return static_cast<int>(outRange.max) - static_cast<int>(inRange.max);
+}
+
 int Check(Probe& p, int latency) {
   switch (p.mode) {
     case Mode::kTone: {
@@ -160,18 +180,20 @@ int Check(Probe& p, int latency) {
       return high * 10 < low ? 0 : 1;
     }
     case Mode::kLatency: {
-      // Every window that the output repeats exactly must be late by the latency plus whole periods.
+      // Every window that the output repeats exactly must be late by the latency alone: the app
+      // processes each cycle's input in that cycle.
       int matched = 0, wrong = 0;
       for (int start = 4096; start + 4096 < kLength; start += 4096) {
         const int d = FindDelay(p, start);
         if (d < 0) continue;
         ++matched;
-        if (d < latency || (d - latency) % 64 != 0) ++wrong;
-        if (matched == 1)
-          std::printf("latency: output repeats the input %d samples later (reported %d, period 64)\n", d, latency);
+        if (d != latency) ++wrong;
+        if (matched == 1) std::printf("latency: output repeats the input %d samples later (reported %d)\n", d, latency);
       }
       std::printf("latency: %d windows matched, %d at a wrong delay\n", matched, wrong);
-      return matched > 0 && wrong == 0 ? 0 : 1;
+      const int declared = DeclaredLatency(p);
+      std::printf("latency: the app's ports declare %d samples\n", declared);
+      return matched > 0 && wrong == 0 && declared == latency ? 0 : 1;
     }
     case Mode::kGate: {
       const double before = Rms(p.heard, kNoteAt - kRate / 4, kNoteAt);
@@ -215,33 +237,54 @@ int Run(Mode mode, int latency) {
   if (mode == Mode::kFade) p.kept.resize(kFadeLongest);
   jack_status_t status;
   p.client = jack_client_open("tl-probe", JackNoStartServer, &status);
-  if (!p.client) return std::fprintf(stderr, "probe: no JACK server\n"), 1;
+  p.recorder = p.client ? jack_client_open("tl-probe-recorder", JackNoStartServer, &status) : nullptr;
+  if (!p.recorder) return std::fprintf(stderr, "probe: no JACK server\n"), 1;
   if (jack_get_sample_rate(p.client) != kRate) return std::fprintf(stderr, "probe: server not at 48 kHz\n"), 1;
   for (int c = 0; c < 2; ++c) {
     p.out[c] = jack_port_register(p.client, ("out_" + std::to_string(c + 1)).c_str(), JACK_DEFAULT_AUDIO_TYPE,
                                   JackPortIsOutput, 0);
-    p.in[c] = jack_port_register(p.client, ("in_" + std::to_string(c + 1)).c_str(), JACK_DEFAULT_AUDIO_TYPE,
+    p.in[c] = jack_port_register(p.recorder, ("in_" + std::to_string(c + 1)).c_str(), JACK_DEFAULT_AUDIO_TYPE,
                                  JackPortIsInput, 0);
   }
   p.midi = jack_port_register(p.client, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
   jack_set_process_callback(
-      p.client, [](jack_nframes_t n, void* self) { return static_cast<Probe*>(self)->Process(n); }, &p);
+      p.client, [](jack_nframes_t n, void* self) { return static_cast<Probe*>(self)->Play(n); }, &p);
+  jack_set_process_callback(
+      p.recorder, [](jack_nframes_t n, void* self) { return static_cast<Probe*>(self)->Record(n); }, &p);
   // Nothing is recorded until the app is connected: start the clock only then.
   jack_activate(p.client);
+  jack_activate(p.recorder);
   bool connected = false;
   for (int i = 0; i < 100 && !(connected = ConnectToApp(p)); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  if (!connected)
-    return std::fprintf(stderr, "probe: the app's ports never appeared\n"), jack_client_close(p.client), 1;
+  const auto close = [&] {
+    jack_client_close(p.recorder);
+    jack_client_close(p.client);
+  };
+  if (!connected) return std::fprintf(stderr, "probe: the app's ports never appeared\n"), close(), 1;
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   p.go.store(true);
-  if (mode == Mode::kFade)
+  if (mode == Mode::kFade) {
     ListenUntilTheAppLeaves(p);
-  else
-    while (p.position.load() < kLength + 4096) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  jack_deactivate(p.client);
-  jack_client_close(p.client);
-  return Check(p, latency);
+    const int result = Check(p, latency);
+    close();
+    return result;
+  }
+  // The signal takes about two seconds; a server that stops running the graph (seen on a machine
+  // loaded far past its cores) ends the run with that reason rather than holding the test.
+  constexpr auto kRecordLimit = std::chrono::seconds(30);
+  const int wanted = kLength + 4096;
+  const auto deadline = std::chrono::steady_clock::now() + kRecordLimit;
+  while (p.position.load() < wanted && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (const int got = p.position.load(); got < wanted) {
+    std::fprintf(stderr, "probe: the server stopped running the graph (%d of %d frames recorded)\n", got, wanted);
+    close();
+    return 1;
+  }
+  const int result = Check(p, latency);
+  close();
+  return result;
 }
 
 // "TL01" and the 42 plain values, defaults but for NAME=VALUE pairs given by index.

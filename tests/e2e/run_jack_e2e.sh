@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end on a real audio server: a private JACK server with its dummy driver, the app on
-# it, and jack_probe playing into it and listening to what comes out; last, the server stops
-# under the running app.
+# it, and jack_probe playing into it and listening to what comes out; then the server stops
+# under the running app, and stops and starts again under it.
 set -euo pipefail
 . "$(dirname "$0")/server_stops.sh"
 
@@ -43,11 +43,20 @@ if (( shm_free_mb < shm_needed_mb )); then
   exit 1
 fi
 
+# Started, then asked until it answers (jack_wait's own bound, and ours around it in case the
+# question itself hangs); a server that never answers ends the run with that reason.
+jackd_answer_limit_s=20
+jackd_period=64
 start_jackd() {
-  jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 64 >"$work/jackd.log" 2>&1 &
+  jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p "$jackd_period" >>"$work/jackd.log" 2>&1 &
   jackd_pid=$!
-  for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
-  jack_lsp >/dev/null 2>&1 || { echo "jackd did not start"; cat "$work/jackd.log"; exit 1; }
+  if ! timeout $((jackd_answer_limit_s + 5)) jack_wait -w -t "$jackd_answer_limit_s" >/dev/null 2>&1 ||
+    ! kill -0 "$jackd_pid" 2>/dev/null; then
+    echo "FAIL: cannot start the JACK server (no answer within $jackd_answer_limit_s s)"; cat "$work/jackd.log"; exit 1
+  fi
+}
+stop_jackd() {
+  kill "$jackd_pid"; wait "$jackd_pid" || true; jackd_pid=
 }
 start_jackd
 wait_for_line() {  # wait_for_line PATTERN FILE TENTHS
@@ -67,18 +76,26 @@ run_case() {
   while (( SECONDS - started < seconds )); do sleep 0.2; done
   kill -TERM "$app_pid"
   local rc=0; wait "$app_pid" || rc=$?
-  # Without real-time scheduling even a private server misses a period now and then (tens in
-  # ten seconds on an idle machine); missing one period in ten means the app itself is too slow.
+  # The count is the server's (every client's late cycles). Without real-time scheduling even a
+  # private server misses periods (tens in ten seconds on an idle machine, a quarter of them on
+  # one loaded three times past its cores); missing every other one means the app cannot keep up.
   local xruns; xruns=$(sed -n 's/^audio: \([0-9]*\) xruns.*/\1/p' "$work/$name.err")
   xruns=${xruns:-0}
-  if [ "$rc" -ne 0 ] || (( xruns * 10 > seconds * 750 )); then
+  if [ "$rc" -ne 0 ] || (( xruns * 2 > seconds * 750 )); then
     echo "FAIL $name: exit $rc, $xruns xruns"; cat "$work/$name.err"; return 1
+  fi
+  if grep -q 'not offered' "$work/$name.err"; then
+    echo "FAIL $name: a rate line though no rate was asked for"; cat "$work/$name.err"; return 1
   fi
   echo "ok $name (exit 0 on SIGTERM after ${seconds}s, $xruns xruns)"
 }
 
 run_case default-lowpass 10 tone
 run_case dry-delay 3 latency 8=0      # MIX 0: the dry path alone
+# The same delay whatever the server's period.
+stop_jackd; jackd_period=1024 start_jackd
+run_case dry-delay-period-1024 3 latency 8=0
+stop_jackd; jackd_period=64 start_jackd
 run_case gate-note 3 gate 0=6         # FLAVOR GATE, opened by a note-on
 
 # A private X server; Xvfb names its display once it takes connections.
@@ -124,14 +141,58 @@ display_goes_away() {
 display_goes_away display-killed KILL
 display_goes_away display-ended TERM
 
+# A JACK client runs at the server's rate; a rate asked for that differs is said.
+rc=0
+"$app" --headless --audio jack --sample-rate 44100 --quit-after-ms 1000 2>"$work/rate.err" || rc=$?
+if [ "$rc" -ne 0 ] || ! grep -qx 'audio: 44100 Hz not offered by "system", using 48000 Hz' "$work/rate.err"; then
+  echo "FAIL rate: exit $rc"; cat "$work/rate.err"; exit 1
+fi
+echo "ok rate (said when asked): $(paste -sd'|' "$work/rate.err")"
+
 # The server stops under a running app: one line says so, the app goes on with the null device,
 # and it still ends cleanly on SIGTERM.
 "$app" --headless --audio jack --midi-in virtual 2>"$work/server-stops.err" &
 app_pid=$!
 for _ in $(seq 100); do grep -q 'Ctrl+C quits' "$work/server-stops.err" && break; sleep 0.1; done
 grep -q '^playing through JACK' "$work/server-stops.err" || { echo "FAIL server-stops: not on JACK"; cat "$work/server-stops.err"; exit 1; }
-kill "$jackd_pid"; wait "$jackd_pid" || true; jackd_pid=
+stop_jackd
 expect_loss_then_quit 'audio lost: JACK server stopped; continuing on the silent null device' 150
+
+# The app starts before its server, then the server stops and starts again under it, with JACK
+# MIDI in the app's client: each return is said after the server answers, the loss between, the
+# filter is heard again, and a quit afterwards ends with 0 and the settings saved (the crash this
+# guards against ended with 139 and lost them).
+wait_for_count() {  # wait_for_count PATTERN FILE COUNT TENTHS
+  for _ in $(seq "$4"); do (( $(grep -c "$1" "$2") >= $3 )) && return 0; sleep 0.1; done
+  return 1
+}
+"$probe" write-state "$work/restart.tlpreset"
+err="$work/restart.err"
+"$app" --headless --audio jack --midi-in virtual --save-settings --state "$work/restart.tlpreset" 2>"$err" &
+app_pid=$!
+wait_for_line '^playing through the silent null device' "$err" 100 ||
+  { echo "FAIL restart: no start without a server"; cat "$err"; exit 1; }
+# An attempt every 2 s; the first after a start may still meet the server half up.
+back='^audio back: playing through JACK "system"'
+start_jackd
+wait_for_count "$back" "$err" 1 150 || { echo "FAIL restart: return after a late start not said"; cat "$err"; exit 1; }
+stop_jackd
+wait_for_line '^audio lost: JACK server stopped' "$err" 150 || { echo "FAIL restart: loss not said"; cat "$err"; exit 1; }
+start_jackd
+wait_for_count "$back" "$err" 2 150 || { echo "FAIL restart: return after a restart not said"; cat "$err"; exit 1; }
+"$probe" tone 46 || { echo "FAIL restart: no filtered tone after the return"; cat "$err"; exit 1; }
+kill -INT "$app_pid"
+rc=0
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then
+  kill -KILL "$app_pid"; app_pid=; echo "FAIL restart: still running 5 s after SIGINT"; cat "$err"; exit 1
+fi
+wait "$app_pid" || rc=$?
+app_pid=
+settings="$work/Library/Application Support/Vantrel/settings.ini"
+[ "$rc" -eq 0 ] || { echo "FAIL restart: exit $rc"; cat "$err"; exit 1; }
+grep -qx 'indev=virtual' "$settings" 2>/dev/null || { echo "FAIL restart: settings not saved"; cat "$err"; exit 1; }
+echo "ok restart (lost, back, tone heard, exit 0 with settings saved): $(paste -sd'|' "$err")"
 
 # A server that stops answering (SIGSTOP): the app never waits on it. Ctrl+C ends a run within a
 # second, while playing, at start and while listing devices, with exit 0.
@@ -153,8 +214,6 @@ quits_within_a_second() {
   (( took <= 1000 )) || { echo "FAIL $name: took $took ms after SIGINT"; cat "$err"; exit 1; }
   echo "ok $name (exit 0, $took ms after SIGINT): $(paste -sd'|' "$err")"
 }
-
-start_jackd
 "$app" --headless --audio jack --midi-in virtual 2>"$work/frozen-playing.err" &
 app_pid=$!
 wait_for_line 'Ctrl+C quits' "$work/frozen-playing.err" 100 || { echo "FAIL frozen-playing: no start"; cat "$work/frozen-playing.err"; exit 1; }

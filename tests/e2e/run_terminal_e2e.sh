@@ -50,7 +50,8 @@ start() {
 
 start jack --headless --audio jack --midi-in NOPE
 grep -qx 'audio: JACK server not running' "$work/jack.err" || fail "jack: reason" "$work/jack.err"
-grep -qx 'JACK server not running: running without MIDI input' "$work/jack.err" || fail "jack: midi" "$work/jack.err"
+# JACK MIDI comes with the JACK client, once there is a server: the one line says it all.
+! grep -q 'MIDI' "$work/jack.err" || fail "jack: a MIDI line besides the server's" "$work/jack.err"
 grep -q '^playing through the silent null device' "$work/jack.err" || fail "jack: not on the null device" "$work/jack.err"
 echo "ok jack without a server: $(paste -sd'|' "$work/jack.err")"
 
