@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kMinWorkFrames = 64;
 constexpr double kStrikeRest = 1e-6;
-constexpr double kDefaultTempo = 120.0;  // beats per minute, when the host gives none
 
 // Raises a pending strike to velocity; a pending strike is only ever replaced by a larger one.
 void RaiseStrike(std::atomic<double>& pending, double velocity) {
@@ -78,7 +77,7 @@ void Vantrel::ProcessBlock(double** inputs, double** outputs, int nFrames) {
   if (commitXY) mAudio.engine.CommitXY();
   if (mHandOver.pingRequest.exchange(false)) mAudio.engine.Ping(1.0);
   const double tempo = GetTempo();
-  mAudio.engine.SetTempo(tempo > 0.0 ? tempo : kDefaultTempo);
+  mAudio.engine.SetTempo(tempo > 0.0 ? tempo : fe::kDefaultTempo);
   const double strike = mHandOver.pendingStrike.exchange(0.0);
   if (strike > 0.0) mAudio.engine.Strike(strike);
 

@@ -12,7 +12,6 @@ using namespace iplug::igraphics;
 
 namespace {
 
-constexpr double kDefaultTempo = 120.0;           // beats per minute when the host gives none
 constexpr double kSecondsPerBarAtOneBpm = 240.0;  // four beats of 60 s
 constexpr float kCapFontSize = 15.f;
 constexpr IColor kLatchDot{255, 255, 229, 170};
@@ -122,7 +121,7 @@ void PerfHoldButton::AdvanceDropBar() {
   const double seconds = std::chrono::duration<double>(now - mLastTick).count();
   mLastTick = now;
   const double hostTempo = mPlug->GetTempo();
-  const double tempo = hostTempo > 0.0 ? hostTempo : kDefaultTempo;
+  const double tempo = hostTempo > 0.0 ? hostTempo : fe::kDefaultTempo;
   mProgress = std::min(mProgress + tempo * seconds / kSecondsPerBarAtOneBpm, 1.0);
 }
 
