@@ -11,7 +11,7 @@ using AudioCallback = std::function<void(const double* in, double* out, int fram
 struct AudioRequest {
   std::string inputDevice, outputDevice;  // by name; empty: the default
   int inputFirstChannel = 0, outputFirstChannel = 0;
-  int sampleRate = 48000;
+  int sampleRate = 0;  // 0: the device's own
   int bufferFrames = 256;
   int inputs = 2, outputs = 2;
 };

@@ -6,6 +6,7 @@
 #include "platform/app/BoundedCall.h"
 #include "platform/app/NullAudioDevice.h"
 #include "platform/app/PrintableText.h"
+#include "platform/app/PulseAudioDevice.h"
 #include "platform/app/RtAudioDevice.h"
 #include "platform/iplug/IByteChunk.h"
 #include "platform/iplug/SafeFile.h"
@@ -19,6 +20,7 @@ IPlugAPPHost::~IPlugAPPHost() = default;
 
 std::unique_ptr<AudioDevice> IPlugAPPHost::MakeDevice(const std::string& driver) {
   if (driver == "null") return std::make_unique<NullAudioDevice>();
+  if (driver == "pulse") return std::make_unique<PulseAudioDevice>();
   return std::make_unique<RtAudioDevice>(driver);
 }
 

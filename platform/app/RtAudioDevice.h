@@ -10,11 +10,11 @@ class RtAudio;
 
 namespace iplug {
 
-// A real device through RtAudio on ALSA, PulseAudio or JACK. Every RtAudio exception stops
+// A real device through RtAudio on ALSA or JACK. Every RtAudio exception stops
 // here and becomes an error text: the library throws from its constructor and its queries.
 class RtAudioDevice final : public AudioDevice {
  public:
-  // apiName: "alsa", "pulse" or "jack".
+  // apiName: "alsa" or "jack".
   explicit RtAudioDevice(std::string apiName);
   ~RtAudioDevice() override;
 
@@ -30,8 +30,8 @@ class RtAudioDevice final : public AudioDevice {
   AudioStreamInfo Info() const override { return mInfo; }
   std::string Name() const override;
 
-  // Per API a heading line, then one line per device with its channel counts, or on the heading
-  // why there is none; for --list-devices.
+  // Per API but PulseAudio (which has a back end of its own) a heading line, then one line per device with its channel
+  // counts, or on the heading why there is none; for --list-devices.
   static std::string ListDevices();
 
  private:

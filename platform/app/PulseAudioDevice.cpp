@@ -1,0 +1,306 @@
+#include "platform/app/PulseAudioDevice.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "platform/app/PrintableText.h"
+#include "platform/app/XrunReport.h"
+
+namespace iplug {
+namespace {
+
+constexpr const char* kStreamName = "Tawny Lark";
+constexpr int kFallbackRate = 48000;
+// Playback holds this many buffers: one playing, one written ahead.
+constexpr std::uint32_t kPlaybackBuffers = 2;
+// Input waiting longer than this many buffers is late: the oldest is dropped, keeping the delay
+// bounded when the source runs faster than the sink.
+constexpr std::size_t kMostQueuedBuffers = 2;
+// The input ring: room for a burst of fragments after a stall.
+constexpr std::size_t kQueueBuffers = 8;
+constexpr std::uint32_t kServerDefault = static_cast<std::uint32_t>(-1);
+
+std::size_t FrameBytes(int channels) { return sizeof(float) * static_cast<std::size_t>(channels); }
+
+}  // namespace
+
+PulseAudioDevice::~PulseAudioDevice() { Close(); }
+
+bool PulseAudioDevice::Open(const AudioRequest& request, AudioCallback callback, std::string& error) {
+  Close();
+  mConnection = std::make_unique<PulseConnection>();
+  if (!mConnection->Connect(error)) {
+    mConnection.reset();
+    return false;
+  }
+  bool opened = false;
+  {
+    PulseConnection::LoopLock lock(*mConnection);
+    DeviceList list;
+    if (mConnection->ReadDevices(list, error)) {
+      const DeviceChoice choice = ChooseDevices(list, request.inputDevice, request.outputDevice, request.inputs > 0);
+      if (!choice.error.empty()) {
+        error = "PulseAudio has " + choice.error;
+      } else {
+        if (!choice.note.empty()) std::fprintf(stderr, "audio: %s\n", PrintableText(choice.note).c_str());
+        const DeviceEntry& output = list.devices[static_cast<std::size_t>(choice.output)];
+        mInfo.sampleRate = request.sampleRate > 0  ? request.sampleRate
+                           : output.sampleRate > 0 ? output.sampleRate
+                                                   : kFallbackRate;
+        mInfo.bufferFrames = request.bufferFrames;
+        mInfo.outputs = request.outputs;
+        mInfo.inputs = choice.input >= 0 ? request.inputs : 0;
+        mCallback = std::move(callback);
+        opened = OpenStreams(list, choice, error);
+      }
+    }
+  }
+  if (!opened) Close();
+  return opened;
+}
+
+bool PulseAudioDevice::OpenStreams(const DeviceList& list, const DeviceChoice& choice, std::string& error) {
+  const DeviceEntry& output = list.devices[static_cast<std::size_t>(choice.output)];
+  mDeviceName = output.description.empty() ? output.name : output.description;
+  const auto frames = static_cast<std::size_t>(mInfo.bufferFrames);
+  mBufferBytes = frames * FrameBytes(mInfo.outputs);
+  mTargetBytes = kPlaybackBuffers * mBufferBytes;
+  mOut.assign(frames * static_cast<std::size_t>(mInfo.outputs), 0.0);
+  mOutFrames.assign(frames * static_cast<std::size_t>(mInfo.outputs), 0.0f);
+
+  const pa_stream_flags_t flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
+  if (!(mPlayback = NewStream("playback", mInfo.outputs, error))) return false;
+  pa_buffer_attr playback{};
+  playback.maxlength = kServerDefault;
+  playback.tlength = static_cast<std::uint32_t>(mTargetBytes);
+  playback.prebuf = kServerDefault;  // the target: playing starts once two buffers are in
+  playback.minreq = static_cast<std::uint32_t>(mBufferBytes);
+  playback.fragsize = kServerDefault;
+  pa_stream_set_write_callback(mPlayback, &PulseAudioDevice::OnWritable, this);
+  pa_stream_set_underflow_callback(mPlayback, &PulseAudioDevice::OnXrun, this);
+  if (pa_stream_connect_playback(mPlayback, output.name.c_str(), &playback, flags, nullptr, nullptr) < 0)
+    return error = std::string("PulseAudio: ") + pa_strerror(pa_context_errno(mConnection->Context())), false;
+
+  if (mInfo.inputs > 0) {
+    const DeviceEntry& input = list.devices[static_cast<std::size_t>(choice.input)];
+    const std::size_t inBytes = frames * FrameBytes(mInfo.inputs);
+    mQueueCapacity = kQueueBuffers * frames;
+    mInputQueue.assign(mQueueCapacity * static_cast<std::size_t>(mInfo.inputs), 0.0f);
+    mIn.assign(frames * static_cast<std::size_t>(mInfo.inputs), 0.0);
+    pa_buffer_attr record{};
+    record.maxlength = kServerDefault;
+    record.fragsize = static_cast<std::uint32_t>(inBytes);
+    record.tlength = record.prebuf = record.minreq = kServerDefault;
+    if ((mRecord = NewStream("record", mInfo.inputs, error))) {
+      pa_stream_set_read_callback(mRecord, &PulseAudioDevice::OnReadable, this);
+      pa_stream_set_overflow_callback(mRecord, &PulseAudioDevice::OnXrun, this);
+      if (pa_stream_connect_record(mRecord, input.name.c_str(), &record, flags) < 0) DropRecordStream();
+    }
+    if (!mRecord) mInfo.inputs = 0;
+  }
+
+  const auto settled = [this] {
+    const auto ready = [](pa_stream* s) { return !s || pa_stream_get_state(s) == PA_STREAM_READY; };
+    const auto broken = [](pa_stream* s) { return s && !PA_STREAM_IS_GOOD(pa_stream_get_state(s)); };
+    return (ready(mPlayback) && ready(mRecord)) || broken(mPlayback) || broken(mRecord) || mConnection->Lost();
+  };
+  if (!mConnection->WaitFor(settled)) return error = "PulseAudio server not answering", false;
+  if (pa_stream_get_state(mPlayback) != PA_STREAM_READY)
+    return error = "PulseAudio cannot play through " + DescribeDevice(output), false;
+  if (mRecord && pa_stream_get_state(mRecord) != PA_STREAM_READY) {
+    std::fprintf(stderr, "audio: input %s did not open; playing output only\n",
+                 PrintableText(DescribeDevice(list.devices[static_cast<std::size_t>(choice.input)])).c_str());
+    DropRecordStream();
+    mInfo.inputs = 0;
+  }
+  mStreamLost = false;
+  return true;
+}
+
+pa_stream* PulseAudioDevice::NewStream(const char* role, int channels, std::string& error) {
+  pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(mInfo.sampleRate),
+                      static_cast<std::uint8_t>(channels)};
+  pa_channel_map map;
+  pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+  pa_stream* stream = pa_stream_new(mConnection->Context(), kStreamName, &spec, &map);
+  if (!stream) {
+    error = std::string("PulseAudio cannot make a ") + role +
+            " stream: " + pa_strerror(pa_context_errno(mConnection->Context()));
+    return nullptr;
+  }
+  pa_stream_set_state_callback(stream, &PulseAudioDevice::OnStreamState, this);
+  return stream;
+}
+
+void PulseAudioDevice::DropRecordStream() {
+  if (!mRecord) return;
+  pa_stream_set_state_callback(mRecord, nullptr, nullptr);
+  pa_stream_set_read_callback(mRecord, nullptr, nullptr);
+  pa_stream_set_overflow_callback(mRecord, nullptr, nullptr);
+  pa_stream_disconnect(mRecord);
+  pa_stream_unref(mRecord);
+  mRecord = nullptr;
+}
+
+bool PulseAudioDevice::Start(std::string& error) {
+  if (!mPlayback) return error = "PulseAudio: no stream open", false;
+  PulseConnection::LoopLock lock(*mConnection);
+  mRunning = true;
+  SetCorked(false);
+  return true;
+}
+
+void PulseAudioDevice::Abort() {
+  if (!mPlayback || !mRunning) return;
+  PulseConnection::LoopLock lock(*mConnection);
+  mRunning = false;
+  SetCorked(true);
+}
+
+// Lock held. Asked, not waited for: the playback stream fills once the server has it running.
+void PulseAudioDevice::SetCorked(bool corked) {
+  const int cork = corked ? 1 : 0;
+  if (mRecord)
+    if (pa_operation* op = pa_stream_cork(mRecord, cork, nullptr, nullptr)) pa_operation_unref(op);
+  if (pa_operation* op = pa_stream_cork(mPlayback, cork, corked ? nullptr : &PulseAudioDevice::OnUncorked, this))
+    pa_operation_unref(op);
+}
+
+void PulseAudioDevice::Close() {
+  if (!mConnection) return;
+  {
+    PulseConnection::LoopLock lock(*mConnection);
+    mRunning = false;
+    DropRecordStream();
+    if (mPlayback) {
+      pa_stream_set_state_callback(mPlayback, nullptr, nullptr);
+      pa_stream_set_write_callback(mPlayback, nullptr, nullptr);
+      pa_stream_set_underflow_callback(mPlayback, nullptr, nullptr);
+      pa_stream_disconnect(mPlayback);
+      pa_stream_unref(mPlayback);
+      mPlayback = nullptr;
+    }
+  }
+  mConnection.reset();
+  ReportXruns(mXruns.exchange(0));
+}
+
+bool PulseAudioDevice::IsRunning() const { return mRunning && !Failed(); }
+
+bool PulseAudioDevice::Failed() const { return mStreamLost || (mConnection && mConnection->Lost()); }
+
+std::string PulseAudioDevice::WhyLost() const {
+  if (mConnection && mConnection->Lost()) return "PulseAudio server stopped (connection lost)";
+  if (mStreamLost) return Name() + " went away";
+  return Name() + " delivers no buffers (server not answering)";
+}
+
+void PulseAudioDevice::Abandon() {
+  mAbandoned = true;
+  // A callback already past the check finishes first (microseconds: it never waits on anything).
+  while (mInCallback) std::this_thread::yield();
+}
+
+void PulseAudioDevice::OnStreamState(pa_stream* stream, void* self) {
+  auto* device = static_cast<PulseAudioDevice*>(self);
+  if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) device->mStreamLost = true;
+  pa_threaded_mainloop_signal(device->mConnection->Loop(), 0);
+}
+
+void PulseAudioDevice::OnXrun(pa_stream*, void* self) {
+  static_cast<PulseAudioDevice*>(self)->mXruns.fetch_add(1, std::memory_order_relaxed);
+}
+
+void PulseAudioDevice::OnUncorked(pa_stream*, int, void* self) { static_cast<PulseAudioDevice*>(self)->Pump(); }
+
+void PulseAudioDevice::OnWritable(pa_stream*, std::size_t, void* self) { static_cast<PulseAudioDevice*>(self)->Pump(); }
+
+void PulseAudioDevice::OnReadable(pa_stream* stream, std::size_t, void* self) {
+  auto* device = static_cast<PulseAudioDevice*>(self);
+  const void* data = nullptr;
+  std::size_t bytes = 0;
+  while (pa_stream_readable_size(stream) > 0 && pa_stream_peek(stream, &data, &bytes) == 0 && bytes > 0) {
+    // No data with a size is a hole in the stream: nothing to keep.
+    if (data) device->QueueInput(static_cast<const float*>(data), bytes / FrameBytes(device->mInfo.inputs));
+    pa_stream_drop(stream);
+  }
+  device->Pump();
+}
+
+void PulseAudioDevice::QueueInput(const float* samples, std::size_t frames) {
+  const auto channels = static_cast<std::size_t>(mInfo.inputs);
+  for (std::size_t f = 0; f < frames; ++f) {
+    if (mQueued == mQueueCapacity) {
+      mQueueRead = (mQueueRead + 1) % mQueueCapacity;
+      --mQueued;
+    }
+    const std::size_t at = (mQueueRead + mQueued) % mQueueCapacity;
+    std::copy_n(samples + f * channels, channels, mInputQueue.begin() + static_cast<std::ptrdiff_t>(at * channels));
+    ++mQueued;
+  }
+  const std::size_t most = kMostQueuedBuffers * static_cast<std::size_t>(mInfo.bufferFrames);
+  if (mQueued > most) {
+    mQueueRead = (mQueueRead + mQueued - most) % mQueueCapacity;
+    mQueued = most;
+  }
+}
+
+// One buffer of input, non-interleaved; silence for what has not come.
+void PulseAudioDevice::TakeInput(int frames) {
+  const auto channels = static_cast<std::size_t>(mInfo.inputs);
+  const auto count = static_cast<std::size_t>(frames);
+  const std::size_t have = std::min(count, mQueued);
+  for (std::size_t f = 0; f < count; ++f) {
+    const float* frame = mInputQueue.data() + ((mQueueRead + f) % mQueueCapacity) * channels;
+    for (std::size_t c = 0; c < channels; ++c) mIn[c * count + f] = f < have ? frame[c] : 0.0;
+  }
+  mQueueRead = (mQueueRead + have) % mQueueCapacity;
+  mQueued -= have;
+}
+
+// Plays a buffer for each one of input, as soon as playback has room; and, when playback is
+// about to run dry, whatever input there is.
+void PulseAudioDevice::Pump() {
+  mInCallback = true;
+  const auto frames = static_cast<std::size_t>(mInfo.bufferFrames);
+  while (mRunning && !mAbandoned && mPlayback) {
+    const std::size_t writable = pa_stream_writable_size(mPlayback);
+    if (writable == static_cast<std::size_t>(-1) || writable < mBufferBytes) break;
+    if (mRecord && mQueued < frames && writable < mTargetBytes) break;
+    if (mRecord) TakeInput(mInfo.bufferFrames);
+    mCallback(mRecord ? mIn.data() : nullptr, mOut.data(), mInfo.bufferFrames);
+    const auto channels = static_cast<std::size_t>(mInfo.outputs);
+    for (std::size_t f = 0; f < frames; ++f)
+      for (std::size_t c = 0; c < channels; ++c)
+        mOutFrames[f * channels + c] = static_cast<float>(mOut[c * frames + f]);
+    if (pa_stream_write(mPlayback, mOutFrames.data(), mBufferBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
+  }
+  mInCallback = false;
+}
+
+std::string PulseAudioDevice::ListDevices() {
+  std::string text = "audio pulse:";
+  PulseConnection connection;
+  std::string error;
+  DeviceList list;
+  bool read = connection.Connect(error);
+  if (read) {
+    PulseConnection::LoopLock lock(connection);
+    read = connection.ReadDevices(list, error);
+  }
+  if (!read) return text + " " + error + "\n";
+  if (list.devices.empty()) return text + " no devices\n";
+  text += "\n";
+  for (const DeviceEntry& device : list.devices) {
+    const bool isDefault = device.name == (device.inputs > 0 ? list.defaultInput : list.defaultOutput);
+    text += "  \"" + PrintableText(device.name) + "\" \"" + PrintableText(device.description) + "\" in " +
+            std::to_string(device.inputs) + ", out " + std::to_string(device.outputs) + ", preferred " +
+            std::to_string(device.sampleRate) + " Hz" + (isDefault ? ", default" : "") + "\n";
+  }
+  return text;
+}
+
+}  // namespace iplug
