@@ -14,11 +14,18 @@ namespace {
 
 constexpr const char* kStreamName = "Tawny Lark";
 constexpr int kFallbackRate = 48000;
-// Playback holds this many buffers: one playing, one written ahead.
+// The whole playback latency, in buffers: the server keeps part of it in the device and part in
+// the stream, and asks for more in pieces of a fraction of a buffer, so that a piece that comes
+// late still finds data waiting.
 constexpr std::uint32_t kPlaybackBuffers = 2;
-// Input waiting longer than this many buffers is late: the oldest is dropped, keeping the delay
-// bounded when the source runs faster than the sink.
-constexpr std::size_t kMostQueuedBuffers = 2;
+constexpr std::uint32_t kRequestsPerBuffer = 2;
+// Input comes in fragments of a buffer; playback takes it as the server asks. Taking starts once
+// this many buffers wait, so that a fragment that comes a little late finds input still queued;
+// and it starts so again after input ran dry.
+constexpr std::size_t kPrimedBuffers = 2;
+// More input than this waits only when the source runs faster than the sink: the oldest goes,
+// keeping the delay bounded.
+constexpr std::size_t kMostQueuedBuffers = 3;
 // The input ring: room for a burst of fragments after a stall.
 constexpr std::size_t kQueueBuffers = 8;
 constexpr std::uint32_t kServerDefault = static_cast<std::uint32_t>(-1);
@@ -67,7 +74,6 @@ bool PulseAudioDevice::OpenStreams(const DeviceList& list, const DeviceChoice& c
   mDeviceName = output.description.empty() ? output.name : output.description;
   const auto frames = static_cast<std::size_t>(mInfo.bufferFrames);
   mBufferBytes = frames * FrameBytes(mInfo.outputs);
-  mTargetBytes = kPlaybackBuffers * mBufferBytes;
   mOut.assign(frames * static_cast<std::size_t>(mInfo.outputs), 0.0);
   mOutFrames.assign(frames * static_cast<std::size_t>(mInfo.outputs), 0.0f);
 
@@ -75,9 +81,9 @@ bool PulseAudioDevice::OpenStreams(const DeviceList& list, const DeviceChoice& c
   if (!(mPlayback = NewStream("playback", mInfo.outputs, error))) return false;
   pa_buffer_attr playback{};
   playback.maxlength = kServerDefault;
-  playback.tlength = static_cast<std::uint32_t>(mTargetBytes);
-  playback.prebuf = kServerDefault;  // the target: playing starts once two buffers are in
-  playback.minreq = static_cast<std::uint32_t>(mBufferBytes);
+  playback.tlength = static_cast<std::uint32_t>(kPlaybackBuffers * mBufferBytes);
+  playback.prebuf = kServerDefault;
+  playback.minreq = static_cast<std::uint32_t>(mBufferBytes / kRequestsPerBuffer);
   playback.fragsize = kServerDefault;
   pa_stream_set_write_callback(mPlayback, &PulseAudioDevice::OnWritable, this);
   pa_stream_set_underflow_callback(mPlayback, &PulseAudioDevice::OnXrun, this);
@@ -89,6 +95,8 @@ bool PulseAudioDevice::OpenStreams(const DeviceList& list, const DeviceChoice& c
     const std::size_t inBytes = frames * FrameBytes(mInfo.inputs);
     mQueueCapacity = kQueueBuffers * frames;
     mInputQueue.assign(mQueueCapacity * static_cast<std::size_t>(mInfo.inputs), 0.0f);
+    mQueueRead = mQueued = 0;
+    mPriming = true;
     mIn.assign(frames * static_cast<std::size_t>(mInfo.inputs), 0.0);
     pa_buffer_attr record{};
     record.maxlength = kServerDefault;
@@ -211,7 +219,9 @@ void PulseAudioDevice::OnStreamState(pa_stream* stream, void* self) {
 }
 
 void PulseAudioDevice::OnXrun(pa_stream*, void* self) {
-  static_cast<PulseAudioDevice*>(self)->mXruns.fetch_add(1, std::memory_order_relaxed);
+  // Playback stopped on purpose runs dry before the server takes the stop: no loss.
+  auto* device = static_cast<PulseAudioDevice*>(self);
+  if (device->mRunning) device->mXruns.fetch_add(1, std::memory_order_relaxed);
 }
 
 void PulseAudioDevice::OnUncorked(pa_stream*, int, void* self) { static_cast<PulseAudioDevice*>(self)->Pump(); }
@@ -241,42 +251,43 @@ void PulseAudioDevice::QueueInput(const float* samples, std::size_t frames) {
     std::copy_n(samples + f * channels, channels, mInputQueue.begin() + static_cast<std::ptrdiff_t>(at * channels));
     ++mQueued;
   }
-  const std::size_t most = kMostQueuedBuffers * static_cast<std::size_t>(mInfo.bufferFrames);
-  if (mQueued > most) {
-    mQueueRead = (mQueueRead + mQueued - most) % mQueueCapacity;
-    mQueued = most;
+  const auto buffer = static_cast<std::size_t>(mInfo.bufferFrames);
+  if (mQueued > kMostQueuedBuffers * buffer) {
+    const std::size_t keep = kPrimedBuffers * buffer;
+    mQueueRead = (mQueueRead + mQueued - keep) % mQueueCapacity;
+    mQueued = keep;
   }
+  if (mPriming && mQueued >= kPrimedBuffers * buffer) mPriming = false;
 }
 
-// One buffer of input, non-interleaved; silence for what has not come.
-void PulseAudioDevice::TakeInput(int frames) {
+// `frames` of input into mIn, non-interleaved; silence while the queue is priming.
+void PulseAudioDevice::TakeInput(std::size_t frames) {
   const auto channels = static_cast<std::size_t>(mInfo.inputs);
-  const auto count = static_cast<std::size_t>(frames);
-  const std::size_t have = std::min(count, mQueued);
-  for (std::size_t f = 0; f < count; ++f) {
+  const std::size_t have = mPriming ? 0 : std::min(frames, mQueued);
+  for (std::size_t f = 0; f < frames; ++f) {
     const float* frame = mInputQueue.data() + ((mQueueRead + f) % mQueueCapacity) * channels;
-    for (std::size_t c = 0; c < channels; ++c) mIn[c * count + f] = f < have ? frame[c] : 0.0;
+    for (std::size_t c = 0; c < channels; ++c) mIn[c * frames + f] = f < have ? frame[c] : 0.0;
   }
   mQueueRead = (mQueueRead + have) % mQueueCapacity;
   mQueued -= have;
+  if (have < frames) mPriming = true;
 }
 
-// Plays a buffer for each one of input, as soon as playback has room; and, when playback is
-// about to run dry, whatever input there is.
+// Fills what the server asks for, at most a buffer per call of the plug-in.
 void PulseAudioDevice::Pump() {
   mInCallback = true;
-  const auto frames = static_cast<std::size_t>(mInfo.bufferFrames);
+  const std::size_t frameBytes = FrameBytes(mInfo.outputs);
+  const auto channels = static_cast<std::size_t>(mInfo.outputs);
   while (mRunning && !mAbandoned && mPlayback) {
     const std::size_t writable = pa_stream_writable_size(mPlayback);
-    if (writable == static_cast<std::size_t>(-1) || writable < mBufferBytes) break;
-    if (mRecord && mQueued < frames && writable < mTargetBytes) break;
-    if (mRecord) TakeInput(mInfo.bufferFrames);
-    mCallback(mRecord ? mIn.data() : nullptr, mOut.data(), mInfo.bufferFrames);
-    const auto channels = static_cast<std::size_t>(mInfo.outputs);
+    if (writable == static_cast<std::size_t>(-1) || writable < frameBytes) break;
+    const std::size_t frames = std::min(writable, mBufferBytes) / frameBytes;
+    if (mRecord) TakeInput(frames);
+    mCallback(mRecord ? mIn.data() : nullptr, mOut.data(), static_cast<int>(frames));
     for (std::size_t f = 0; f < frames; ++f)
       for (std::size_t c = 0; c < channels; ++c)
         mOutFrames[f * channels + c] = static_cast<float>(mOut[c * frames + f]);
-    if (pa_stream_write(mPlayback, mOutFrames.data(), mBufferBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
+    if (pa_stream_write(mPlayback, mOutFrames.data(), frames * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
   }
   mInCallback = false;
 }

@@ -14,9 +14,8 @@ namespace iplug {
 
 // A PulseAudio server (PipeWire's too) through libpulse: one playback stream and, when the
 // plug-in has inputs, one record stream, both at the latency of the requested buffer (playback
-// holds about two buffers, record hands over one at a time). Each input fragment is processed
-// as it arrives and played at once; playback that is about to run dry is fed with whatever
-// input there is. Server under- and overruns count as xruns.
+// about two buffers in all, record handing over one at a time). Playback asks, and is filled at
+// once from the input queued so far. Server under- and overruns count as xruns.
 //
 // Threads: Open, Start, Abort, Close and the queries run on the main thread (Close also on the
 // host's closing worker). The stream callbacks run on the connection's loop thread, the audio
@@ -50,7 +49,7 @@ class PulseAudioDevice final : public AudioDevice {
   // Audio thread.
   void Pump();
   void QueueInput(const float* samples, std::size_t frames);
-  void TakeInput(int frames);
+  void TakeInput(std::size_t frames);
   static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);
   static void OnReadable(pa_stream* stream, std::size_t bytes, void* self);
   static void OnXrun(pa_stream* stream, void* self);
@@ -70,7 +69,7 @@ class PulseAudioDevice final : public AudioDevice {
   std::vector<double> mIn, mOut;                                // non-interleaved, one buffer
   std::vector<float> mOutFrames;                                // interleaved, one buffer
   std::size_t mBufferBytes = 0;                                 // one output buffer
-  std::size_t mTargetBytes = 0;  // the playback target: it is empty when this much is writable
+  bool mPriming = true;                                         // input is not taken until enough of it waits
 
   std::atomic<bool> mRunning{false};
   std::atomic<bool> mStreamLost{false};
