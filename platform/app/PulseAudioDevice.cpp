@@ -1,6 +1,8 @@
 #include "platform/app/PulseAudioDevice.h"
 
+#include <pthread.h>
 #include <pulse/pulseaudio.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,15 +22,26 @@ constexpr int kFallbackRate = 48000;
 constexpr std::uint32_t kPlaybackBuffers = 2;
 constexpr std::uint32_t kRequestsPerBuffer = 2;
 // Input comes in fragments of a buffer; playback takes it as the server asks. Taking starts once
-// this many buffers wait, so that a fragment that comes a little late finds input still queued;
-// and it starts so again after input ran dry.
-constexpr std::size_t kPrimedBuffers = 2;
-// More input than this waits only when the source runs faster than the sink: the oldest goes,
-// keeping the delay bounded.
-constexpr std::size_t kMostQueuedBuffers = 3;
+// this many buffers wait, so that a fragment that comes late (the server hands data on from its
+// main thread, which a busy machine delays) still finds input queued.
+constexpr std::size_t kPrimedBuffers = 3;
+// More input than this waits only when the source runs faster than the sink, or after input ran
+// dry and came again: the oldest goes, back to the primed amount, keeping the delay bounded.
+constexpr std::size_t kMostQueuedBuffers = 5;
 // The input ring: room for a burst of fragments after a stall.
 constexpr std::size_t kQueueBuffers = 8;
 constexpr std::uint32_t kServerDefault = static_cast<std::uint32_t>(-1);
+// The audio thread's real-time priority: just below the server's own threads (PulseAudio's
+// default is 5), above everything else, so that a busy machine does not make it late. Where the
+// system allows no real-time priority it runs on as it is.
+constexpr int kRealTimePriority = 4;
+
+// Once, on the loop's thread.
+void RaiseToRealTime(pa_mainloop_api*, void*) {
+  sched_param param{};
+  param.sched_priority = kRealTimePriority;
+  pthread_setschedparam(pthread_self(), SCHED_RR, &param);
+}
 
 std::size_t FrameBytes(int channels) { return sizeof(float) * static_cast<std::size_t>(channels); }
 
@@ -50,7 +63,7 @@ bool PulseAudioDevice::Open(const AudioRequest& request, AudioCallback callback,
     if (mConnection->ReadDevices(list, error)) {
       const DeviceChoice choice = ChooseDevices(list, request.inputDevice, request.outputDevice, request.inputs > 0);
       if (!choice.error.empty()) {
-        error = "PulseAudio has " + choice.error;
+        error = "PulseAudio: " + choice.error;
       } else {
         if (!choice.note.empty()) std::fprintf(stderr, "audio: %s\n", PrintableText(choice.note).c_str());
         const DeviceEntry& output = list.devices[static_cast<std::size_t>(choice.output)];
@@ -156,6 +169,7 @@ void PulseAudioDevice::DropRecordStream() {
 bool PulseAudioDevice::Start(std::string& error) {
   if (!mPlayback) return error = "PulseAudio: no stream open", false;
   PulseConnection::LoopLock lock(*mConnection);
+  pa_mainloop_api_once(pa_threaded_mainloop_get_api(mConnection->Loop()), &RaiseToRealTime, nullptr);
   mRunning = true;
   SetCorked(false);
   return true;
@@ -228,16 +242,17 @@ void PulseAudioDevice::OnUncorked(pa_stream*, int, void* self) { static_cast<Pul
 
 void PulseAudioDevice::OnWritable(pa_stream*, std::size_t, void* self) { static_cast<PulseAudioDevice*>(self)->Pump(); }
 
-void PulseAudioDevice::OnReadable(pa_stream* stream, std::size_t, void* self) {
-  auto* device = static_cast<PulseAudioDevice*>(self);
+void PulseAudioDevice::OnReadable(pa_stream*, std::size_t, void* self) { static_cast<PulseAudioDevice*>(self)->Pump(); }
+
+// Everything the record stream has received so far into the queue.
+void PulseAudioDevice::ReadInput() {
   const void* data = nullptr;
   std::size_t bytes = 0;
-  while (pa_stream_readable_size(stream) > 0 && pa_stream_peek(stream, &data, &bytes) == 0 && bytes > 0) {
+  while (pa_stream_readable_size(mRecord) > 0 && pa_stream_peek(mRecord, &data, &bytes) == 0 && bytes > 0) {
     // No data with a size is a hole in the stream: nothing to keep.
-    if (data) device->QueueInput(static_cast<const float*>(data), bytes / FrameBytes(device->mInfo.inputs));
-    pa_stream_drop(stream);
+    if (data) QueueInput(static_cast<const float*>(data), bytes / FrameBytes(mInfo.inputs));
+    pa_stream_drop(mRecord);
   }
-  device->Pump();
 }
 
 void PulseAudioDevice::QueueInput(const float* samples, std::size_t frames) {
@@ -256,11 +271,13 @@ void PulseAudioDevice::QueueInput(const float* samples, std::size_t frames) {
     const std::size_t keep = kPrimedBuffers * buffer;
     mQueueRead = (mQueueRead + mQueued - keep) % mQueueCapacity;
     mQueued = keep;
+    mXruns.fetch_add(1, std::memory_order_relaxed);
   }
   if (mPriming && mQueued >= kPrimedBuffers * buffer) mPriming = false;
 }
 
-// `frames` of input into mIn, non-interleaved; silence while the queue is priming.
+// `frames` of input into mIn, non-interleaved; silence while the queue is priming, and for what
+// has not come (input ran dry: an xrun, and the delay grows by the gap until the queue is trimmed).
 void PulseAudioDevice::TakeInput(std::size_t frames) {
   const auto channels = static_cast<std::size_t>(mInfo.inputs);
   const std::size_t have = mPriming ? 0 : std::min(frames, mQueued);
@@ -270,12 +287,14 @@ void PulseAudioDevice::TakeInput(std::size_t frames) {
   }
   mQueueRead = (mQueueRead + have) % mQueueCapacity;
   mQueued -= have;
-  if (have < frames) mPriming = true;
+  if (have < frames && !mPriming) mXruns.fetch_add(1, std::memory_order_relaxed);
 }
 
-// Fills what the server asks for, at most a buffer per call of the plug-in.
+// Fills what the server asks for, at most a buffer per call of the plug-in, with the input
+// received so far: a request and a fragment that the server sent together are taken in order.
 void PulseAudioDevice::Pump() {
   mInCallback = true;
+  if (mRecord) ReadInput();
   const std::size_t frameBytes = FrameBytes(mInfo.outputs);
   const auto channels = static_cast<std::size_t>(mInfo.outputs);
   while (mRunning && !mAbandoned && mPlayback) {

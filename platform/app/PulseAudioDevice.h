@@ -48,6 +48,7 @@ class PulseAudioDevice final : public AudioDevice {
 
   // Audio thread.
   void Pump();
+  void ReadInput();
   void QueueInput(const float* samples, std::size_t frames);
   void TakeInput(std::size_t frames);
   static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);

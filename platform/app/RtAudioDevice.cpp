@@ -112,7 +112,7 @@ bool RtAudioDevice::Open(const AudioRequest& request, AudioCallback callback, st
     const DeviceList list = ListRtDevices(*mAudio, indices);
     const DeviceChoice choice = ChooseDevices(list, request.inputDevice, request.outputDevice, request.inputs > 0);
     if (!choice.error.empty()) {
-      error = list.devices.empty() ? NoDeviceReason(mApiName) : ApiTitle(mApiName) + " has " + choice.error;
+      error = list.devices.empty() ? NoDeviceReason(mApiName) : ApiTitle(mApiName) + ": " + choice.error;
       mAudio.reset();
       return false;
     }
