@@ -24,10 +24,10 @@ constexpr std::uint32_t kRequestsPerBuffer = 2;
 // Input comes in fragments of a buffer; playback takes it as the server asks. Taking starts once
 // this many buffers wait, so that a fragment that comes late (the server hands data on from its
 // main thread, which a busy machine delays) still finds input queued.
-constexpr std::size_t kPrimedBuffers = 3;
+constexpr std::size_t kPrimedBuffers = 2;
 // More input than this waits only when the source runs faster than the sink, or after input ran
 // dry and came again: the oldest goes, back to the primed amount, keeping the delay bounded.
-constexpr std::size_t kMostQueuedBuffers = 5;
+constexpr std::size_t kMostQueuedBuffers = 4;
 // The input ring: room for a burst of fragments after a stall.
 constexpr std::size_t kQueueBuffers = 8;
 constexpr std::uint32_t kServerDefault = static_cast<std::uint32_t>(-1);
