@@ -22,6 +22,9 @@ struct AudioStreamInfo {
   int bufferFrames = 0;
   int inputs = 0;
   int outputs = 0;
+  // The server's names of the devices asked for and found (not of a default or a fallback taken
+  // instead); what settings.ini keeps, so that a device chosen by its description stays chosen.
+  std::string inputName, outputName;
 };
 
 // One audio stream. Open reports a failure as text (never throws); Start, Abort and Close

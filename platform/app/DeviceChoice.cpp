@@ -82,6 +82,13 @@ void ChooseInput(const DeviceList& list, const std::string& name, DeviceChoice& 
 
 }  // namespace
 
+void KeepNamesFound(const DeviceList& list, const DeviceChoice& choice, const AudioRequest& request,
+                    AudioStreamInfo& info) {
+  const auto nameOf = [&list](int index) { return list.devices[static_cast<std::size_t>(index)].name; };
+  info.outputName = !request.outputDevice.empty() && choice.output >= 0 ? nameOf(choice.output) : "";
+  info.inputName = !request.inputDevice.empty() && choice.input >= 0 && choice.note.empty() ? nameOf(choice.input) : "";
+}
+
 std::string DescribeDevice(const DeviceEntry& device) {
   if (device.description.empty() || device.description == device.name) return "\"" + device.name + "\"";
   return "\"" + device.description + "\" (" + device.name + ")";

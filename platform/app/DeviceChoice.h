@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/AudioDevice.h"
+
 namespace iplug {
 
 // One device as a back end lists it: `name` is the server's own (what settings.ini keeps),
@@ -33,6 +35,11 @@ struct DeviceChoice {
 // No back end is asked: the same choice for every one.
 DeviceChoice ChooseDevices(const DeviceList& list, const std::string& inputName, const std::string& outputName,
                            bool wantInput);
+
+// Sets info.inputName and info.outputName to the server's names of the devices the request named
+// and the choice found; empty for a default or a fallback.
+void KeepNamesFound(const DeviceList& list, const DeviceChoice& choice, const AudioRequest& request,
+                    AudioStreamInfo& info);
 
 // "Description" (name), or just "name" where both are the same.
 std::string DescribeDevice(const DeviceEntry& device);

@@ -46,6 +46,19 @@ int IPlugAPPHost::Run(const Options& options) {
   return SaveSettingsIfDue(options) || !options.settingsSaveAsked ? 0 : 1;
 }
 
+namespace {
+
+// The devices as the server names them where this run found the one asked for: a description
+// or a name from another server gives way to the name that opens the same device next time.
+AppSettings WithServerNames(AppSettings settings, const AudioRequest& request, const AudioStreamInfo& opened) {
+  if (!opened.outputName.empty() && settings.outputDevice == request.outputDevice)
+    settings.outputDevice = opened.outputName;
+  if (!opened.inputName.empty() && settings.inputDevice == request.inputDevice) settings.inputDevice = opened.inputName;
+  return settings;
+}
+
+}  // namespace
+
 bool IPlugAPPHost::SaveSettingsIfDue(const Options& options) {
   if (!options.settingsToSave) return true;
   // Without a usable HOME the start said why; a save asked for still fails the run.
@@ -54,7 +67,7 @@ bool IPlugAPPHost::SaveSettingsIfDue(const Options& options) {
     return false;
   }
   std::string error;
-  if (SaveSettings(*options.home, *options.settingsToSave, error)) return true;
+  if (SaveSettings(*options.home, WithServerNames(*options.settingsToSave, mRequest, mOpened), error)) return true;
   std::fprintf(stderr, "settings: cannot save \"%s\": %s\n", PrintableText(SettingsPath(*options.home)).c_str(),
                error.c_str());
   return false;
@@ -147,6 +160,7 @@ void IPlugAPPHost::OpenAudio(const AppSettings& settings) {
     ContinueOnNullDevice();
     return;
   }
+  mOpened = mStream;
   // The null device never goes away; a real one can.
   mLossWatch.Start(mLoop.CurrentTime(), mBuffersDelivered.load(std::memory_order_relaxed));
   mAudioWatch = mLoop.AddTimer(kAudioWatchPeriod, [this] { WatchAudio(); });

@@ -103,6 +103,7 @@ class IPlugAPPHost : private AudioBlockClient {
   AudioRequest mRequest;
   AudioCallback mCallback;
   AudioStreamInfo mStream;                          // the running device's
+  AudioStreamInfo mOpened;                          // the device the run's choice opened
   std::atomic<std::uint64_t> mBuffersDelivered{0};  // counted by the audio callback
   AudioLossWatch mLossWatch;
   MainLoop::TimerId mAudioWatch = 0;

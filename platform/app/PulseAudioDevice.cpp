@@ -73,6 +73,7 @@ bool PulseAudioDevice::Open(const AudioRequest& request, AudioCallback callback,
         mInfo.bufferFrames = request.bufferFrames;
         mInfo.outputs = request.outputs;
         mInfo.inputs = choice.input >= 0 ? request.inputs : 0;
+        KeepNamesFound(list, choice, request, mInfo);
         mCallback = std::move(callback);
         opened = OpenStreams(list, choice, error);
       }

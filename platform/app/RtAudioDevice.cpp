@@ -154,6 +154,8 @@ bool RtAudioDevice::Open(const AudioRequest& request, AudioCallback callback, st
       mInfo.inputs = 0;
     }
     mInfo.outputs = static_cast<int>(outParams.nChannels);
+    KeepNamesFound(list, choice, request, mInfo);
+    if (mInfo.inputs == 0) mInfo.inputName.clear();
     mInfo.bufferFrames = static_cast<int>(frames);
     mInfo.sampleRate = static_cast<int>(mAudio->getStreamSampleRate());
     return true;
