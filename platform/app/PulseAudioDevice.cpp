@@ -119,7 +119,7 @@ bool PulseAudioDevice::OpenStreams(const DeviceList& list, const DeviceChoice& c
     if ((mRecord = NewStream("record", mInfo.inputs, error))) {
       pa_stream_set_read_callback(mRecord, &PulseAudioDevice::OnReadable, this);
       pa_stream_set_overflow_callback(mRecord, &PulseAudioDevice::OnXrun, this);
-      if (pa_stream_connect_record(mRecord, input.name.c_str(), &record, flags) < 0) DropRecordStream();
+      if (pa_stream_connect_record(mRecord, input.name.c_str(), &record, flags) < 0) ReleaseStream(mRecord);
     }
     if (!mRecord) mInfo.inputs = 0;
   }
@@ -135,7 +135,7 @@ bool PulseAudioDevice::OpenStreams(const DeviceList& list, const DeviceChoice& c
   if (mRecord && pa_stream_get_state(mRecord) != PA_STREAM_READY) {
     std::fprintf(stderr, "audio: input %s did not open; playing output only\n",
                  PrintableText(DescribeDevice(list.devices[static_cast<std::size_t>(choice.input)])).c_str());
-    DropRecordStream();
+    ReleaseStream(mRecord);
     mInfo.inputs = 0;
   }
   mStreamLost = false;
@@ -157,14 +157,17 @@ pa_stream* PulseAudioDevice::NewStream(const char* role, int channels, std::stri
   return stream;
 }
 
-void PulseAudioDevice::DropRecordStream() {
-  if (!mRecord) return;
-  pa_stream_set_state_callback(mRecord, nullptr, nullptr);
-  pa_stream_set_read_callback(mRecord, nullptr, nullptr);
-  pa_stream_set_overflow_callback(mRecord, nullptr, nullptr);
-  pa_stream_disconnect(mRecord);
-  pa_stream_unref(mRecord);
-  mRecord = nullptr;
+// Lock held. Nothing of the stream calls back once it is let go.
+void PulseAudioDevice::ReleaseStream(pa_stream*& stream) {
+  if (!stream) return;
+  pa_stream_set_state_callback(stream, nullptr, nullptr);
+  pa_stream_set_write_callback(stream, nullptr, nullptr);
+  pa_stream_set_read_callback(stream, nullptr, nullptr);
+  pa_stream_set_underflow_callback(stream, nullptr, nullptr);
+  pa_stream_set_overflow_callback(stream, nullptr, nullptr);
+  pa_stream_disconnect(stream);
+  pa_stream_unref(stream);
+  stream = nullptr;
 }
 
 bool PulseAudioDevice::Start(std::string& error) {
@@ -197,15 +200,8 @@ void PulseAudioDevice::Close() {
   {
     PulseConnection::LoopLock lock(*mConnection);
     mRunning = false;
-    DropRecordStream();
-    if (mPlayback) {
-      pa_stream_set_state_callback(mPlayback, nullptr, nullptr);
-      pa_stream_set_write_callback(mPlayback, nullptr, nullptr);
-      pa_stream_set_underflow_callback(mPlayback, nullptr, nullptr);
-      pa_stream_disconnect(mPlayback);
-      pa_stream_unref(mPlayback);
-      mPlayback = nullptr;
-    }
+    ReleaseStream(mRecord);
+    ReleaseStream(mPlayback);
   }
   mConnection.reset();
   ReportXruns(mXruns.exchange(0));

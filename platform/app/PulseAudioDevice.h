@@ -43,7 +43,7 @@ class PulseAudioDevice final : public AudioDevice {
  private:
   bool OpenStreams(const DeviceList& list, const DeviceChoice& choice, std::string& error);
   pa_stream* NewStream(const char* role, int channels, std::string& error);
-  void DropRecordStream();
+  static void ReleaseStream(pa_stream*& stream);
   void SetCorked(bool corked);
 
   // Audio thread.
