@@ -263,14 +263,18 @@ void PulseAudioDevice::QueueInput(const float* samples, std::size_t frames) {
     std::copy_n(samples + f * channels, channels, mInputQueue.begin() + static_cast<std::ptrdiff_t>(at * channels));
     ++mQueued;
   }
+  if (mPriming && mQueued >= kPrimedBuffers * static_cast<std::size_t>(mInfo.bufferFrames)) mPriming = false;
+}
+
+// Judged once playback has taken all it asked for: after a stall the server sends the input it
+// kept back just ahead of the requests that take it, and that is no excess.
+void PulseAudioDevice::TrimInput() {
   const auto buffer = static_cast<std::size_t>(mInfo.bufferFrames);
-  if (mQueued > kMostQueuedBuffers * buffer) {
-    const std::size_t keep = kPrimedBuffers * buffer;
-    mQueueRead = (mQueueRead + mQueued - keep) % mQueueCapacity;
-    mQueued = keep;
-    mXruns.fetch_add(1, std::memory_order_relaxed);
-  }
-  if (mPriming && mQueued >= kPrimedBuffers * buffer) mPriming = false;
+  if (mQueued <= kMostQueuedBuffers * buffer) return;
+  const std::size_t keep = kPrimedBuffers * buffer;
+  mQueueRead = (mQueueRead + mQueued - keep) % mQueueCapacity;
+  mQueued = keep;
+  mXruns.fetch_add(1, std::memory_order_relaxed);
 }
 
 // `frames` of input into mIn, non-interleaved; silence while the queue is priming, and for what
@@ -305,6 +309,7 @@ void PulseAudioDevice::Pump() {
         mOutFrames[f * channels + c] = static_cast<float>(mOut[c * frames + f]);
     if (pa_stream_write(mPlayback, mOutFrames.data(), frames * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
   }
+  if (mRecord) TrimInput();
   mInCallback = false;
 }
 

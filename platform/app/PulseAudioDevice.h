@@ -51,6 +51,7 @@ class PulseAudioDevice final : public AudioDevice {
   void ReadInput();
   void QueueInput(const float* samples, std::size_t frames);
   void TakeInput(std::size_t frames);
+  void TrimInput();
   static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);
   static void OnReadable(pa_stream* stream, std::size_t bytes, void* self);
   static void OnXrun(pa_stream* stream, void* self);
