@@ -116,12 +116,13 @@ bool PulseAudioDevice::OpenStreams(const DeviceList& list, const DeviceChoice& c
     record.maxlength = kServerDefault;
     record.fragsize = static_cast<std::uint32_t>(inBytes);
     record.tlength = record.prebuf = record.minreq = kServerDefault;
-    if ((mRecord = NewStream("record", mInfo.inputs, error))) {
+    std::string why;
+    if ((mRecord = NewStream("record", mInfo.inputs, why))) {
       pa_stream_set_read_callback(mRecord, &PulseAudioDevice::OnReadable, this);
       pa_stream_set_overflow_callback(mRecord, &PulseAudioDevice::OnXrun, this);
       if (pa_stream_connect_record(mRecord, input.name.c_str(), &record, flags) < 0) ReleaseStream(mRecord);
     }
-    if (!mRecord) mInfo.inputs = 0;
+    if (!mRecord) PlayOutputOnly(input);
   }
 
   const auto settled = [this] {
@@ -133,13 +134,19 @@ bool PulseAudioDevice::OpenStreams(const DeviceList& list, const DeviceChoice& c
   if (pa_stream_get_state(mPlayback) != PA_STREAM_READY)
     return error = "PulseAudio cannot play through " + DescribeDevice(output), false;
   if (mRecord && pa_stream_get_state(mRecord) != PA_STREAM_READY) {
-    std::fprintf(stderr, "audio: input %s did not open; playing output only\n",
-                 PrintableText(DescribeDevice(list.devices[static_cast<std::size_t>(choice.input)])).c_str());
     ReleaseStream(mRecord);
-    mInfo.inputs = 0;
+    PlayOutputOnly(list.devices[static_cast<std::size_t>(choice.input)]);
   }
   mStreamLost = false;
   return true;
+}
+
+// Never silently: the input chosen did not open.
+void PulseAudioDevice::PlayOutputOnly(const DeviceEntry& input) {
+  std::fprintf(stderr, "audio: input %s did not open; playing output only\n",
+               PrintableText(DescribeDevice(input)).c_str());
+  mInfo.inputs = 0;
+  mInfo.inputName.clear();
 }
 
 pa_stream* PulseAudioDevice::NewStream(const char* role, int channels, std::string& error) {

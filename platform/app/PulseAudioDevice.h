@@ -44,6 +44,7 @@ class PulseAudioDevice final : public AudioDevice {
   bool OpenStreams(const DeviceList& list, const DeviceChoice& choice, std::string& error);
   pa_stream* NewStream(const char* role, int channels, std::string& error);
   static void ReleaseStream(pa_stream*& stream);
+  void PlayOutputOnly(const DeviceEntry& input);
   void SetCorked(bool corked);
 
   // Audio thread.
