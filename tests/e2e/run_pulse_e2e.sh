@@ -44,10 +44,15 @@ start() {
 # time (generous: a loaded machine starts a server slowly); one that never comes fails the run
 # with the step that did not happen.
 kReadyLimit=30
+kAnswerLimit=10  # for one question: a server that takes the connection and never answers
+pactl_program=$(type -P pactl)
+pactl() { timeout "$kAnswerLimit" "$pactl_program" "$@"; }
 ready() {
   local what=$1
   shift
-  for _ in $(seq $((kReadyLimit * 10))); do "$@" >/dev/null 2>&1 && return; sleep 0.1; done
+  local ask=("$@")
+  [ "$(type -t "$1")" = function ] || ask=(timeout "$kAnswerLimit" "$@")
+  for _ in $(seq $((kReadyLimit * 10))); do "${ask[@]}" >/dev/null 2>&1 && return; sleep 0.1; done
   echo "FAIL server-start: $server could not be started: $what (no answer within $kReadyLimit s)"
   for log in "$work"/*.log; do echo "--- $(basename "$log")"; tail -n 20 "$log"; done
   exit 1
