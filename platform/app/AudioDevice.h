@@ -14,8 +14,7 @@ using AudioMidiSink = std::function<void(std::uint8_t status, std::uint8_t data1
 struct AudioRequest {
   std::string inputDevice, outputDevice;  // by name; empty: the default
   int inputFirstChannel = 0, outputFirstChannel = 0;
-  int sampleRate = 48000;
-  bool sampleRateAsked = false;  // by the user; otherwise a server with a rate of its own keeps it
+  int sampleRate = 0;  // 0: the device's own
   int bufferFrames = 256;
   int inputs = 2, outputs = 2;
   // For a back end that carries MIDI beside the audio (see CarriesMidi): a port name, "virtual"
@@ -30,6 +29,9 @@ struct AudioStreamInfo {
   int bufferFrames = 0;
   int inputs = 0;
   int outputs = 0;
+  // The server's names of the devices asked for and found (not of a default or a fallback taken
+  // instead); what settings.ini keeps, so that a device chosen by its description stays chosen.
+  std::string inputName, outputName;
 };
 
 // One audio stream. Open reports a failure as text (never throws); Start, Abort and Close

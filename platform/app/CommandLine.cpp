@@ -11,7 +11,8 @@ const char* const kUsage =
     "usage: tawny-lark [options]\n"
     "  --audio alsa|pulse|jack|null   audio system (default from settings.ini, else pulse)\n"
     "  --device NAME                  audio device by name (input and output)\n"
-    "  --sample-rate HZ               sample rate to ask the device for\n"
+    "  --input NAME, --output NAME    the input or the output device alone\n"
+    "  --sample-rate HZ               sample rate to ask the device for (default: the device's)\n"
     "  --buffer FRAMES                device buffer size (16..8192)\n"
     "  --midi-in PORT|virtual|off     MIDI input port by name, a virtual port, or none\n"
     "  --state FILE                   start with the settings of a saved preset file\n"
@@ -72,6 +73,9 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
     } else if (name == "--device") {
       if (!takeValue()) return error = "--device takes a device name", std::nullopt;
       line.device = value;
+    } else if (name == "--input" || name == "--output") {
+      if (!takeValue()) return error = name + " takes a device name", std::nullopt;
+      (name == "--input" ? line.input : line.output) = value;
     } else if (name == "--midi-in") {
       if (!takeValue() || value.empty()) return error = "--midi-in takes a port name, virtual or off", std::nullopt;
       line.midiIn = value;
@@ -101,6 +105,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
 void ApplyCommandLine(const CommandLine& line, AppSettings& settings) {
   if (line.audioDriver) settings.audioDriver = *line.audioDriver;
   if (line.device) settings.inputDevice = settings.outputDevice = *line.device;
+  if (line.input) settings.inputDevice = *line.input;
+  if (line.output) settings.outputDevice = *line.output;
   if (line.midiIn) settings.midiInput = *line.midiIn;
   if (line.sampleRate) settings.sampleRate = *line.sampleRate;
   if (line.bufferFrames) settings.bufferFrames = *line.bufferFrames;

@@ -9,7 +9,7 @@ namespace iplug {
 // What the user asked for on the command line. Device choices override settings.ini for
 // this run and are written back only with --save-settings.
 struct CommandLine {
-  std::optional<std::string> audioDriver, device, midiIn;
+  std::optional<std::string> audioDriver, device, input, output, midiIn;
   std::optional<std::string> stateFile;  // a saved preset to start with
   std::optional<int> sampleRate, bufferFrames;
   bool listDevices = false;

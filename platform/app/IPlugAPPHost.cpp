@@ -7,6 +7,7 @@
 #include "platform/app/JackAudioDevice.h"
 #include "platform/app/NullAudioDevice.h"
 #include "platform/app/PrintableText.h"
+#include "platform/app/PulseAudioDevice.h"
 #include "platform/app/RtAudioDevice.h"
 #include "platform/iplug/IByteChunk.h"
 #include "platform/iplug/SafeFile.h"
@@ -21,6 +22,7 @@ IPlugAPPHost::~IPlugAPPHost() = default;
 std::unique_ptr<AudioDevice> IPlugAPPHost::MakeDevice(const std::string& driver) {
   if (driver == "null") return std::make_unique<NullAudioDevice>();
   if (driver == "jack") return std::make_unique<JackAudioDevice>();
+  if (driver == "pulse") return std::make_unique<PulseAudioDevice>();
   return std::make_unique<RtAudioDevice>(driver);
 }
 
@@ -53,6 +55,19 @@ int IPlugAPPHost::Run(const Options& options) {
   return saved || !options.settingsSaveAsked ? 0 : 1;
 }
 
+namespace {
+
+// The devices as the server names them where this run found the one asked for: a description
+// or a name from another server gives way to the name that opens the same device next time.
+AppSettings WithServerNames(AppSettings settings, const AudioRequest& request, const AudioStreamInfo& opened) {
+  if (!opened.outputName.empty() && settings.outputDevice == request.outputDevice)
+    settings.outputDevice = opened.outputName;
+  if (!opened.inputName.empty() && settings.inputDevice == request.inputDevice) settings.inputDevice = opened.inputName;
+  return settings;
+}
+
+}  // namespace
+
 bool IPlugAPPHost::SaveSettingsIfDue(const Options& options) {
   if (!options.settingsToSave) return true;
   // Without a usable HOME the start said why; a save asked for still fails the run.
@@ -61,7 +76,7 @@ bool IPlugAPPHost::SaveSettingsIfDue(const Options& options) {
     return false;
   }
   std::string error;
-  if (SaveSettings(*options.home, *options.settingsToSave, error)) return true;
+  if (SaveSettings(*options.home, WithServerNames(*options.settingsToSave, mRequest, mOpened), error)) return true;
   std::fprintf(stderr, "settings: cannot save \"%s\": %s\n", PrintableText(SettingsPath(*options.home)).c_str(),
                error.c_str());
   return false;
@@ -129,7 +144,6 @@ void IPlugAPPHost::OpenAudio(const Options& options) {
   mRequest.inputFirstChannel = settings.inputFirstChannel;
   mRequest.outputFirstChannel = settings.outputFirstChannel;
   mRequest.sampleRate = settings.sampleRate;
-  mRequest.sampleRateAsked = options.sampleRateAsked;
   mRequest.bufferFrames = settings.bufferFrames;
   mRequest.inputs = mPlug->MaxNChannels(kInput);
   mRequest.outputs = mPlug->MaxNChannels(kOutput);
@@ -158,6 +172,7 @@ void IPlugAPPHost::OpenAudio(const Options& options) {
     ContinueOnNullDevice();
     return;
   }
+  mOpened = mStream;
   // The null device never goes away; a real one can.
   StartWatchingAudio();
 }

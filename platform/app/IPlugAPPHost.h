@@ -44,7 +44,6 @@ class IPlugAPPHost : private AudioBlockClient {
     std::optional<std::string> home;            // a usable HOME; none: nothing is saved
     std::optional<AppSettings> settingsToSave;  // written below home at the end
     bool settingsSaveAsked = false;             // --save-settings: a failed save fails the run
-    bool sampleRateAsked = false;               // --sample-rate, rather than the usual rate
     bool headless = false;
     int quitAfterMs = 0;
     std::optional<std::string> stateFile;  // applied before the audio starts
@@ -118,6 +117,7 @@ class IPlugAPPHost : private AudioBlockClient {
   AudioRequest mRequest;
   AudioCallback mCallback;
   AudioStreamInfo mStream;                          // the running device's
+  AudioStreamInfo mOpened;                          // the device the run's choice opened
   std::atomic<std::uint64_t> mBuffersDelivered{0};  // counted by the audio callback
   AudioLossWatch mLossWatch;
   MainLoop::TimerId mAudioWatch = 0;

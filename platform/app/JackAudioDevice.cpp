@@ -251,7 +251,7 @@ bool JackAudioDevice::Open(const AudioRequest& request, AudioCallback callback, 
   mDeviceName = playback.empty() ? "no playback ports" : ClientOf(playback[0]);
   side->sampleRate = static_cast<int>(jack_get_sample_rate(client));
   // A JACK client runs at the server's rate: that is worth a line only to someone who asked.
-  if (request.sampleRateAsked && request.sampleRate != side->sampleRate)
+  if (request.sampleRate != 0 && request.sampleRate != side->sampleRate)
     std::fprintf(stderr, "audio: %d Hz not offered by \"%s\", using %d Hz\n", request.sampleRate,
                  PrintableText(mDeviceName).c_str(), side->sampleRate);
   side->bufferFrames = static_cast<int>(jack_get_buffer_size(client));
@@ -321,9 +321,13 @@ void JackAudioDevice::Abandon() {
 }
 
 AudioStreamInfo JackAudioDevice::Info() const {
-  if (!mClient) return {};
-  return {mClient->sampleRate, mClient->bufferFrames.load(), static_cast<int>(mClient->inputs.size()),
-          static_cast<int>(mClient->outputs.size())};
+  AudioStreamInfo info;
+  if (!mClient) return info;
+  info.sampleRate = mClient->sampleRate;
+  info.bufferFrames = mClient->bufferFrames.load();
+  info.inputs = static_cast<int>(mClient->inputs.size());
+  info.outputs = static_cast<int>(mClient->outputs.size());
+  return info;
 }
 
 void JackAudioDevice::SetProcessingLatency(int frames) {

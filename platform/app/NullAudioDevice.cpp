@@ -11,8 +11,12 @@ NullAudioDevice::~NullAudioDevice() { Close(); }
 bool NullAudioDevice::Open(const AudioRequest& request, AudioCallback callback, std::string&) {
   Close();
   mCallback = std::move(callback);
-  mInfo = {request.sampleRate > 0 ? request.sampleRate : 48000, std::clamp(request.bufferFrames, 16, 8192),
-           std::max(0, request.inputs), std::max(0, request.outputs)};
+  mInfo = {request.sampleRate > 0 ? request.sampleRate : 48000,
+           std::clamp(request.bufferFrames, 16, 8192),
+           std::max(0, request.inputs),
+           std::max(0, request.outputs),
+           {},
+           {}};
   mInput.assign(static_cast<std::size_t>(mInfo.bufferFrames) * std::max(1, mInfo.inputs), 0.0);
   mOutput.assign(static_cast<std::size_t>(mInfo.bufferFrames) * std::max(1, mInfo.outputs), 0.0);
   return true;

@@ -7,29 +7,28 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/app/DeviceChoice.h"
 #include "platform/app/JackServer.h"
 #include "platform/app/PrintableText.h"
+#include "platform/app/XrunReport.h"
 
 namespace iplug {
 namespace {
 
 // RtAudio's error callback is a plain function without user data; one stream runs at a time.
 // It may run on the audio thread, so it only raises a flag; xruns are counted from the
-// callback's status instead.
+// callback's status instead. A warning is passing trouble (ALSA warns of each xrun).
 std::atomic<bool> gStreamFailed{false};
-// Most back ends warn of passing trouble (ALSA of each xrun). RtAudio's PulseAudio back end warns
-// only of a broken connection: the server stopped or the device went away. It then warns on every
-// buffer without ever recovering, its thread spinning, so there a warning means the stream is lost.
-std::atomic<bool> gWarningsAreFatal{false};
+// For a device that names no rate of its own.
+constexpr int kFallbackRate = 48000;
 
 void OnStreamError(RtAudioError::Type type, const std::string&) {
   if (type == RtAudioError::DEBUG_WARNING) return;
-  if (type != RtAudioError::WARNING || gWarningsAreFatal) gStreamFailed = true;
+  if (type != RtAudioError::WARNING) gStreamFailed = true;
 }
 
 std::string ApiTitle(const std::string& api) {
   if (api == "alsa") return "ALSA";
-  if (api == "pulse") return "PulseAudio";
   if (api == "jack") return "JACK";
   return api;
 }
@@ -37,7 +36,6 @@ std::string ApiTitle(const std::string& api) {
 // Why an API lists no device at all, in the words a user acts on.
 std::string NoDeviceReason(const std::string& api) {
   if (api == "alsa") return "no sound card";
-  if (api == "pulse") return "PulseAudio server not running";
   if (api == "jack") {
     const JackServerState state = AskJackServer();
     return state == JackServerState::kRunning ? "JACK server has no audio ports" : JackServerProblem(state);
@@ -45,25 +43,32 @@ std::string NoDeviceReason(const std::string& api) {
   return "no devices";
 }
 
-// The device index, or -1 when none fits.
-int FindDevice(RtAudio& audio, const std::string& name, bool wantInput) {
+// Every device RtAudio can probe, by its name (RtAudio has no other), with its index beside it.
+DeviceList ListRtDevices(RtAudio& audio, std::vector<unsigned>& indices) {
+  DeviceList list;
   const unsigned count = audio.getDeviceCount();
-  if (name.empty()) {
-    const unsigned def = wantInput ? audio.getDefaultInputDevice() : audio.getDefaultOutputDevice();
-    if (def < count) return static_cast<int>(def);
-  }
+  const unsigned defaultIn = audio.getDefaultInputDevice(), defaultOut = audio.getDefaultOutputDevice();
   for (unsigned i = 0; i < count; ++i) {
     try {
       const RtAudio::DeviceInfo info = audio.getDeviceInfo(i);
-      const unsigned channels = wantInput ? info.inputChannels : info.outputChannels;
-      if (info.probed && channels > 0 && (name.empty() || info.name == name)) return static_cast<int>(i);
+      if (!info.probed) continue;
+      list.devices.push_back({info.name,
+                              info.name,
+                              static_cast<int>(info.inputChannels),
+                              static_cast<int>(info.outputChannels),
+                              static_cast<int>(info.preferredSampleRate),
+                              {}});
+      indices.push_back(i);
+      if (i == defaultIn) list.defaultInput = info.name;
+      if (i == defaultOut) list.defaultOutput = info.name;
     } catch (const RtAudioError&) {
     }
   }
-  return -1;
+  return list;
 }
 
-// The requested rate when the device lists it, else the device's preferred rate.
+// The requested rate when the device lists it, else the device's preferred rate (said only when
+// a rate was asked for).
 unsigned ChooseRate(RtAudio& audio, unsigned device, int requested) {
   try {
     const RtAudio::DeviceInfo info = audio.getDeviceInfo(device);
@@ -71,13 +76,14 @@ unsigned ChooseRate(RtAudio& audio, unsigned device, int requested) {
     if (std::find(rates.begin(), rates.end(), static_cast<unsigned>(requested)) != rates.end())
       return static_cast<unsigned>(requested);
     if (info.preferredSampleRate > 0) {
-      std::fprintf(stderr, "audio: %d Hz not offered by \"%s\", using %u Hz\n", requested,
-                   PrintableText(info.name).c_str(), info.preferredSampleRate);
+      if (requested > 0)
+        std::fprintf(stderr, "audio: %d Hz not offered by \"%s\", using %u Hz\n", requested,
+                     PrintableText(info.name).c_str(), info.preferredSampleRate);
       return info.preferredSampleRate;
     }
   } catch (const RtAudioError&) {
   }
-  return static_cast<unsigned>(requested);
+  return static_cast<unsigned>(requested > 0 ? requested : kFallbackRate);
 }
 
 }  // namespace
@@ -95,29 +101,28 @@ bool RtAudioDevice::Open(const AudioRequest& request, AudioCallback callback, st
   }
   try {
     mAudio = std::make_unique<RtAudio>(api);
-    const auto out = FindDevice(*mAudio, request.outputDevice, false);
-    if (out < 0) {
-      error = mAudio->getDeviceCount() == 0
-                  ? NoDeviceReason(mApiName)
-                  : ApiTitle(mApiName) + " has no output device" +
-                        (request.outputDevice.empty() ? std::string() : " named \"" + request.outputDevice + "\"");
+    std::vector<unsigned> indices;
+    const DeviceList list = ListRtDevices(*mAudio, indices);
+    const DeviceChoice choice = ChooseDevices(list, request.inputDevice, request.outputDevice, request.inputs > 0);
+    if (!choice.error.empty()) {
+      error = list.devices.empty() ? NoDeviceReason(mApiName) : ApiTitle(mApiName) + ": " + choice.error;
       mAudio.reset();
       return false;
     }
-    const int in = request.inputs > 0 ? FindDevice(*mAudio, request.inputDevice, true) : -1;
+    if (!choice.note.empty()) std::fprintf(stderr, "audio: %s\n", PrintableText(choice.note).c_str());
+    const auto out = indices[static_cast<std::size_t>(choice.output)];
+    const int in = choice.input >= 0 ? static_cast<int>(indices[static_cast<std::size_t>(choice.input)]) : -1;
     const RtAudio::DeviceInfo outInfo = mAudio->getDeviceInfo(out);
     mDeviceName = outInfo.name;
-    RtAudio::StreamParameters outParams{static_cast<unsigned>(out),
-                                        std::min<unsigned>(request.outputs, outInfo.outputChannels),
+    RtAudio::StreamParameters outParams{out, std::min<unsigned>(request.outputs, outInfo.outputChannels),
                                         static_cast<unsigned>(request.outputFirstChannel)};
     RtAudio::StreamOptions options;
     options.flags = RTAUDIO_NONINTERLEAVED;
     options.streamName = "Tawny Lark";
     unsigned frames = static_cast<unsigned>(request.bufferFrames);
-    const unsigned rate = ChooseRate(*mAudio, static_cast<unsigned>(out), request.sampleRate);
+    const unsigned rate = ChooseRate(*mAudio, out, request.sampleRate);
     mCallback = std::move(callback);
     gStreamFailed = false;
-    gWarningsAreFatal = mApiName == "pulse";
 
     bool opened = false;
     if (in >= 0) {
@@ -142,6 +147,8 @@ bool RtAudioDevice::Open(const AudioRequest& request, AudioCallback callback, st
       mInfo.inputs = 0;
     }
     mInfo.outputs = static_cast<int>(outParams.nChannels);
+    KeepNamesFound(list, choice, request, mInfo);
+    if (mInfo.inputs == 0) mInfo.inputName.clear();
     mInfo.bufferFrames = static_cast<int>(frames);
     mInfo.sampleRate = static_cast<int>(mAudio->getStreamSampleRate());
     return true;
@@ -182,8 +189,7 @@ void RtAudioDevice::Close() {
   }
   mAudio.reset();
   // Counted on the audio thread, reported here: the audio thread does no I/O.
-  if (const int xruns = mXruns.exchange(0))
-    std::fprintf(stderr, "audio: %d %s (buffer over- or underflows)\n", xruns, xruns == 1 ? "xrun" : "xruns");
+  ReportXruns(mXruns.exchange(0));
 }
 
 std::string RtAudioDevice::Name() const { return ApiTitle(mApiName) + " \"" + mDeviceName + "\""; }
@@ -218,6 +224,7 @@ std::string RtAudioDevice::ListDevices() {
   RtAudio::getCompiledApi(apis);
   for (RtAudio::Api api : apis) {
     const std::string name = RtAudio::getApiName(api);
+    if (name == "pulse") continue;  // listed by its own back end
     text += "audio " + name + ":";
     if (const JackServerState state = name == "jack" ? AskJackServer() : JackServerState::kRunning;
         state != JackServerState::kRunning) {

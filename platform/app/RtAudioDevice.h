@@ -10,12 +10,12 @@ class RtAudio;
 
 namespace iplug {
 
-// A real device through RtAudio on ALSA or PulseAudio (JACK has a device of its own; RtAudio
-// still lists its ports). Every RtAudio exception stops here and becomes an error text: the
-// library throws from its constructor and its queries.
+// A real device through RtAudio on ALSA (JACK and PulseAudio have devices of their own). Every
+// RtAudio exception stops here and becomes an error text: the library throws from its constructor
+// and its queries.
 class RtAudioDevice final : public AudioDevice {
  public:
-  // apiName: "alsa" or "pulse".
+  // apiName: "alsa", or "jack" only to list its ports.
   explicit RtAudioDevice(std::string apiName);
   ~RtAudioDevice() override;
 
@@ -29,8 +29,8 @@ class RtAudioDevice final : public AudioDevice {
   AudioStreamInfo Info() const override { return mInfo; }
   std::string Name() const override;
 
-  // Per API a heading line, then one line per device with its channel counts, or on the heading
-  // why there is none; for --list-devices.
+  // Per API but PulseAudio (which has a back end of its own) a heading line, then one line per device with its channel
+  // counts, or on the heading why there is none; for --list-devices.
   static std::string ListDevices();
 
  private:

@@ -70,7 +70,7 @@ bool Apply(const std::string& section, const std::string& key, const std::string
     if (key == "outdev") return s.outputDevice = value, true;
     if (key == "infirst") return ParseInt(value, 0, 255, s.inputFirstChannel);
     if (key == "outfirst") return ParseInt(value, 0, 255, s.outputFirstChannel);
-    if (key == "sr") return ParseInt(value, 8000, 384000, s.sampleRate);
+    if (key == "sr") return value == "0" ? (s.sampleRate = 0, true) : ParseInt(value, 8000, 384000, s.sampleRate);
     if (key == "buffer") return ParseInt(value, 16, 8192, s.bufferFrames);
   } else if (section == "midi") {
     if (key == "indev") return !value.empty() && (s.midiInput = value, true);

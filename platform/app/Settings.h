@@ -7,11 +7,11 @@ namespace iplug {
 // name: device indices shift whenever something is plugged in.
 struct AppSettings {
   std::string audioDriver = "pulse";  // alsa, pulse, jack or null
-  std::string inputDevice;            // empty: the API's default
+  std::string inputDevice;            // by the server's name; empty: the server's default
   std::string outputDevice;
   int inputFirstChannel = 0;
   int outputFirstChannel = 0;
-  int sampleRate = 48000;
+  int sampleRate = 0;  // 0: the device's own
   int bufferFrames = 256;
   std::string midiInput = "off";  // a port name, "virtual" or "off"
   std::string midiOutput = "off";

@@ -11,6 +11,7 @@
 #include "platform/app/LibraryMessages.h"
 #include "platform/app/MidiInput.h"
 #include "platform/app/PrintableText.h"
+#include "platform/app/PulseAudioDevice.h"
 #include "platform/app/RtAudioDevice.h"
 #include "platform/iplug/UserHome.h"
 #include "platform/iplug/Verbosity.h"
@@ -59,7 +60,8 @@ int RunStandalone(int argc, const char* const* argv, IPlugAPPHost::PlugFactory m
   // Before anything asks an audio server: a server that never answers must not outlast Ctrl+C.
   MainLoop::InstallQuitSignals();
   if (line->listDevices) {
-    std::fputs((RtAudioDevice::ListDevices() + MidiInput::ListPorts()).c_str(), stdout);
+    std::fputs((PulseAudioDevice::ListDevices() + RtAudioDevice::ListDevices() + MidiInput::ListPorts()).c_str(),
+               stdout);
     return EndLeavingHungCallsAlone(0);
   }
 
@@ -80,7 +82,6 @@ int RunStandalone(int argc, const char* const* argv, IPlugAPPHost::PlugFactory m
   // A first run leaves the defaults behind for the user to edit; command-line choices are
   // kept only when asked for.
   options.settingsSaveAsked = line->saveSettings;
-  options.sampleRateAsked = line->sampleRate.has_value();
   if (line->saveSettings)
     options.settingsToSave = options.settings;
   else if (!storedExists)

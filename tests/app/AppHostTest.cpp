@@ -67,7 +67,7 @@ class FakeDevice : public iplug::AudioDevice {
     gTrace.push_back(mOpens ? "open" : "open-fails");
     if (!mOpens) return error = "no such device", false;
     mCallback = std::move(callback);
-    mInfo = {44100, request.bufferFrames, 1, 2};
+    mInfo = {44100, request.bufferFrames, 1, 2, {}, {}};
     return true;
   }
   bool Start(std::string& error) override {
@@ -178,7 +178,7 @@ class DyingDevice : public iplug::AudioDevice {
     gTrace.push_back("close-after-loss");
     Close();
   }
-  iplug::AudioStreamInfo Info() const override { return {44100, kFrames, 2, 2}; }
+  iplug::AudioStreamInfo Info() const override { return {44100, kFrames, 2, 2, {}, {}}; }
   std::string Name() const override { return "dying"; }
 
  private:
@@ -230,7 +230,7 @@ class ReturningDevice : public iplug::AudioDevice {
   void Abort() override { mRunning = false; }
   void Close() override {}
   bool IsRunning() const override { return mRunning; }
-  iplug::AudioStreamInfo Info() const override { return {44100, 32, 2, 2}; }
+  iplug::AudioStreamInfo Info() const override { return {44100, 32, 2, 2, {}, {}}; }
   std::string Name() const override { return "returned"; }
 
  private:
@@ -365,6 +365,38 @@ TEST(AppHost, ASaveTheUserAskedForThatFailsFailsTheRun) {
     else
       EXPECT_TRUE(std::filesystem::exists(iplug::SettingsPath(*c.home))) << err;
   }
+}
+
+// Found the output the run asked for by its description; took a fallback for the input.
+class DescriptionDevice : public FakeDevice {
+ public:
+  DescriptionDevice() : FakeDevice(true) {}
+  iplug::AudioStreamInfo Info() const override {
+    iplug::AudioStreamInfo info = FakeDevice::Info();
+    info.outputName = "alsa_output.usb-2.analog-stereo";
+    return info;
+  }
+};
+
+TEST(AppHost, SavedSettingsNameTheDeviceFoundByTheServerNameAndKeepAMissingInput) {
+  const test_support::TempFolder folder;
+  const std::string home = folder.path().string();
+  IPlugAPPHost host([](const iplug::InstanceInfo& info) { return new RecordingPlug(info); },
+                    [](const std::string&) { return std::make_unique<DescriptionDevice>(); });
+  IPlugAPPHost::Options options = QuickRun();
+  options.settings.outputDevice = "USB Audio";
+  options.settings.inputDevice = "Gone Mic";
+  options.home = home;
+  options.settingsToSave = options.settings;
+  options.settingsSaveAsked = true;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(host.Run(options), 0);
+  testing::internal::GetCapturedStderr();
+  std::string warnings;
+  const iplug::AppSettings saved = iplug::LoadSettings(iplug::SettingsPath(home), warnings);
+  EXPECT_EQ(saved.outputDevice, "alsa_output.usb-2.analog-stereo");
+  EXPECT_EQ(saved.inputDevice, "Gone Mic") << "taken when it is there again";
+  EXPECT_EQ(warnings, "");
 }
 
 TEST(AppHost, AppliesAStateFileBeforeTheAudioStartsAndRefusesABadOne) {

@@ -30,6 +30,26 @@ TEST(CommandLine, OptionsOverrideSettingsInBothSpellings) {
   EXPECT_FALSE(line->saveSettings);
 }
 
+TEST(CommandLine, InputAndOutputAreChosenApartAndOverrideDevice) {
+  std::string error;
+  const auto line = Parse({"--device", "both", "--input=mic.source", "--output", "Headphones"}, error);
+  ASSERT_TRUE(line) << error;
+  iplug::AppSettings settings;
+  iplug::ApplyCommandLine(*line, settings);
+  EXPECT_EQ(settings.inputDevice, "mic.source");
+  EXPECT_EQ(settings.outputDevice, "Headphones");
+
+  const auto inputOnly = Parse({"--input", "mic.source"}, error);
+  ASSERT_TRUE(inputOnly) << error;
+  settings = {};
+  settings.outputDevice = "kept";
+  iplug::ApplyCommandLine(*inputOnly, settings);
+  EXPECT_EQ(settings.inputDevice, "mic.source");
+  EXPECT_EQ(settings.outputDevice, "kept");
+  EXPECT_FALSE(Parse({"--output"}, error));
+  EXPECT_EQ(error, "--output takes a device name");
+}
+
 TEST(CommandLine, RejectsBadInputWithOneClearLine) {
   const std::vector<std::vector<const char*>> bad = {
       {"--audio", "coreaudio"},  {"--buffer", "12"}, {"--buffer", "64k"}, {"--sample-rate"},

@@ -101,6 +101,14 @@ TEST(Settings, MalformedValuesKeepTheirDefaultsAndWarnOncePerLine) {
   EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 7) << warnings;
 }
 
+TEST(Settings, ARateOfZeroMeansTheDevicesOwnAndRoundTrips) {
+  std::string warnings;
+  EXPECT_EQ(iplug::ParseSettings("[audio]\nsr=0\n", warnings).sampleRate, 0);
+  EXPECT_EQ(iplug::ParseSettings("[audio]\nsr=7999\n", warnings).sampleRate, AppSettings{}.sampleRate);
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
+  EXPECT_EQ(AppSettings{}.sampleRate, 0) << "no rate asked for unless the user asks";
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);

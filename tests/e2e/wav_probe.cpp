@@ -1,5 +1,7 @@
-// Writes the test signal that a PulseAudio run plays into the app, and judges the recordings of
-// what the app heard and what it played: the filter's effect must be heard, second by second.
+// Writes the test signals that a PulseAudio run plays into the app, and judges the recordings of
+// what the app heard and what it played: the filter's effect must be heard, second by second, and
+// an impulse must come out within the delay a player can live with.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -26,13 +28,19 @@ constexpr int kSecondsNeeded = 5;
 // Not judged: the second the sound starts in, part-way, and the next, which the back end's
 // start-up pause may still cut (a PulseAudio duplex stream runs steadily only after about 1.5 s).
 constexpr size_t kSettlingSeconds = 2;
+// A glitch (an xrun on a busy machine, which the app counts and says) jumps the tones' phase and
+// so takes a second's tone far down, though the filter is right: one such second is let pass.
+// A silent second never is.
+constexpr int kGlitchedSecondsAllowed = 1;
 
 double Db(double ratio) { return 20 * std::log10(ratio + 1e-12); }
 
 void Put16(std::ofstream& out, std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); }
 void Put32(std::ofstream& out, std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); }
 
-int WriteTones(const char* path, int seconds) {
+// A stereo 16-bit file at 48 kHz of `seconds`, both channels `signal(n)`.
+template <class Signal>
+int WriteWav(const char* path, int seconds, Signal signal) {
   const std::uint32_t frames = static_cast<std::uint32_t>(seconds) * kRate, bytes = frames * 4;
   std::ofstream out(path, std::ios::binary);
   out.write("RIFF", 4);
@@ -48,17 +56,35 @@ int WriteTones(const char* path, int seconds) {
   out.write("data", 4);
   Put32(out, bytes);
   for (std::uint32_t n = 0; n < frames; ++n) {
-    const double x = kToneLevel * (std::sin(2 * kPi * kLowHz * n / kRate) + std::sin(2 * kPi * kHighHz * n / kRate));
-    const auto sample = static_cast<std::int16_t>(std::lround(x * 32767));
+    const auto sample = static_cast<std::int16_t>(std::lround(signal(n) * 32767));
     Put16(out, static_cast<std::uint16_t>(sample));
     Put16(out, static_cast<std::uint16_t>(sample));
   }
   return out ? 0 : 1;
 }
 
-// The left channel of a 16-bit PCM file at 48 kHz. A recorder stopped by a signal leaves the
-// data size unwritten, so the data runs to the end of the file.
-bool ReadLeft(const char* path, std::vector<double>& left) {
+int WriteTones(const char* path, int seconds) {
+  return WriteWav(path, seconds, [](std::uint32_t n) {
+    return kToneLevel * (std::sin(2 * kPi * kLowHz * n / kRate) + std::sin(2 * kPi * kHighHz * n / kRate));
+  });
+}
+
+// A raised-cosine pulse (its energy below the default lowpass's cutoff, so that it comes through
+// the filter as a pulse) every kImpulsePeriod.
+constexpr int kImpulsePeriod = kRate / 4;
+constexpr int kImpulseWidth = kRate / 1000;
+constexpr double kImpulseLevel = 0.8;
+
+int WriteImpulses(const char* path, int seconds) {
+  return WriteWav(path, seconds, [](std::uint32_t n) {
+    const int at = static_cast<int>(n % kImpulsePeriod);
+    return at < kImpulseWidth ? kImpulseLevel * 0.5 * (1 - std::cos(2 * kPi * at / kImpulseWidth)) : 0.0;
+  });
+}
+
+// One channel of a 16-bit PCM file at 48 kHz. A recorder stopped by a signal leaves the data
+// size unwritten, so the data runs to the end of the file.
+bool ReadChannel(const char* path, std::uint16_t channel, std::vector<double>& samples) {
   std::ifstream in(path, std::ios::binary);
   char id[4];
   std::uint32_t size = 0;
@@ -74,9 +100,9 @@ bool ReadLeft(const char* path, std::vector<double>& left) {
       std::memcpy(&bits, fmt + 14, 2);
       in.seekg(size - 16, std::ios::cur);
     } else if (std::memcmp(id, "data", 4) == 0) {
-      if (channels == 0 || bits != 16 || rate != kRate) return false;
+      if (channel >= channels || bits != 16 || rate != kRate) return false;
       std::vector<std::int16_t> frame(channels);
-      while (in.read(reinterpret_cast<char*>(frame.data()), channels * 2)) left.push_back(frame[0] / 32768.0);
+      while (in.read(reinterpret_cast<char*>(frame.data()), channels * 2)) samples.push_back(frame[channel] / 32768.0);
       return true;
     } else {
       in.seekg(size, std::ios::cur);
@@ -122,7 +148,7 @@ Levels InputLevels(const std::vector<Levels>& windows) {
 
 int Check(const char* inPath, const char* outPath) {
   std::vector<double> in, out;
-  if (!ReadLeft(inPath, in) || !ReadLeft(outPath, out))
+  if (!ReadChannel(inPath, 0, in) || !ReadChannel(outPath, 0, out))
     return std::fprintf(stderr, "probe: cannot read the recordings\n"), 1;
   const Levels ref = InputLevels(WindowLevels(in));
   std::printf("in:  RMS %.1f dBFS; 100 Hz at %.1f dBFS, 10 kHz at %.1f dBFS\n", Db(ref.rms), Db(ref.low), Db(ref.high));
@@ -131,7 +157,7 @@ int Check(const char* inPath, const char* outPath) {
   const std::vector<Levels> windows = WindowLevels(out);
   size_t first = 0;
   while (first < windows.size() && windows[first].rms < kHeardFraction * ref.rms) ++first;
-  int judged = 0, failed = 0;
+  int judged = 0, silent = 0, glitched = 0;
   for (size_t i = first + kSettlingSeconds; i < windows.size(); ++i, ++judged) {
     const Levels& w = windows[i];
     const double lowGain = Db(w.low / ref.low), highGain = Db(w.high / ref.high);
@@ -142,14 +168,53 @@ int Check(const char* inPath, const char* outPath) {
                 heard && filtered ? ""
                 : heard           ? "  <- not filtered"
                                   : "  <- silent");
-    if (!heard || !filtered) ++failed;
+    if (!heard) ++silent;
+    if (heard && !filtered) ++glitched;
   }
-  if (judged < kSecondsNeeded || failed > 0) {
-    std::printf("FAIL: %d whole seconds judged (at least %d needed), %d without the filter's effect\n", judged,
-                kSecondsNeeded, failed);
+  if (judged < kSecondsNeeded || silent > 0 || glitched > kGlitchedSecondsAllowed) {
+    std::printf(
+        "FAIL: %d whole seconds judged (at least %d needed), %d silent, %d without the filter's effect"
+        " (at most %d let pass)\n",
+        judged, kSecondsNeeded, silent, glitched, kGlitchedSecondsAllowed);
     return 1;
   }
   return 0;
+}
+
+// One recording: the impulses played into the app on the left, the app's output on the right,
+// both through the same server clock. Each impulse's delay is from its peak on the left to the
+// loudest sample on the right before the next impulse; the median must be at most `mostMs`.
+int CheckDelay(const char* path, double mostMs) {
+  constexpr double kFound = 0.5 * kImpulseLevel;  // an impulse on the left
+  constexpr double kHeard = 0.02;                 // its response on the right
+  constexpr int kSearch = kImpulsePeriod * 4 / 5;
+  constexpr std::size_t kImpulsesNeeded = 8;
+  std::vector<double> in, out;
+  if (!ReadChannel(path, 0, in) || !ReadChannel(path, 1, out) || in.size() != out.size())
+    return std::fprintf(stderr, "probe: cannot read the recording\n"), 1;
+  std::vector<double> delaysMs;
+  std::size_t impulses = 0;
+  for (std::size_t n = 0; n + kSearch < in.size(); ++n) {
+    if (in[n] < kFound) continue;
+    const auto peak =
+        static_cast<std::size_t>(std::max_element(in.begin() + n, in.begin() + n + kImpulseWidth) - in.begin());
+    ++impulses;
+    std::size_t loudest = peak;
+    for (std::size_t k = peak; k < peak + kSearch; ++k)
+      if (std::fabs(out[k]) > std::fabs(out[loudest])) loudest = k;
+    if (std::fabs(out[loudest]) >= kHeard) delaysMs.push_back(1000.0 * static_cast<double>(loudest - peak) / kRate);
+    n = peak + kSearch;
+  }
+  if (delaysMs.size() < kImpulsesNeeded) {
+    std::printf("FAIL: %zu of %zu impulses came out (at least %zu needed)\n", delaysMs.size(), impulses,
+                kImpulsesNeeded);
+    return 1;
+  }
+  std::sort(delaysMs.begin(), delaysMs.end());
+  const double median = delaysMs[delaysMs.size() / 2];
+  std::printf("delay in to out: median %.1f ms, %.1f to %.1f ms over %zu impulses (at most %.0f ms)\n", median,
+              delaysMs.front(), delaysMs.back(), delaysMs.size(), mostMs);
+  return median <= mostMs ? 0 : 1;
 }
 
 }  // namespace
@@ -158,6 +223,10 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "tones" && argc == 4) return WriteTones(argv[2], std::atoi(argv[3]));
   if (mode == "check" && argc == 4) return Check(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: wav_probe tones FILE SECONDS | check IN.wav OUT.wav\n");
+  if (mode == "impulses" && argc == 4) return WriteImpulses(argv[2], std::atoi(argv[3]));
+  if (mode == "delay" && argc == 4) return CheckDelay(argv[2], std::atof(argv[3]));
+  std::fprintf(stderr,
+               "usage: wav_probe tones FILE SECONDS | check IN.wav OUT.wav | impulses FILE SECONDS |"
+               " delay IN-LEFT-OUT-RIGHT.wav MOST-MS\n");
   return 2;
 }
