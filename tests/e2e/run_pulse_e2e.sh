@@ -67,20 +67,26 @@ load() {
   ready "$device listed" listed "$( [[ $device == *.monitor ]] && echo sources || echo sinks)" "$device"
 }
 
+# The processes of the running server, stopped together by stop_server.
+server_pids=()
 start_server() {
   local null_sink='module-null-sink rate=48000'
   if [[ $server == pulseaudio ]]; then
     start pulseaudio --daemonize=no -n --exit-idle-time=-1 --load=module-native-protocol-unix
     pulse_pid=$pid
+    server_pids=("$pid")
   else
     start pipewire
+    server_pids=("$pid")
     ready "PipeWire answering" pw-cli info 0
     # The session manager sets the defaults; until it has published them the pulse server
     # refuses to change them ("Not supported").
     start wireplumber
+    server_pids+=("$pid")
     ready "session manager's default metadata" sh -c 'pw-metadata -n default 0 2>/dev/null | grep -q .'
     start pipewire-pulse
     pulse_pid=$pid
+    server_pids+=("$pid")
   fi
   ready "pulse server answering" pactl info
   load out $null_sink sink_name=out sink_properties=device.description=AppOut
@@ -96,6 +102,37 @@ start_server() {
   ready "default source set" sh -c 'pactl set-default-source src.monitor && [ "$(pactl get-default-source)" = src.monitor ]'
   ready "default sink set" sh -c 'pactl set-default-sink out && [ "$(pactl get-default-sink)" = out ]'
   pactl info | sed -n 's/^Server Name: /server: /p'
+}
+
+stop_server() {
+  local i
+  # The pulse server first, so that its clients meet a lost connection.
+  for ((i = ${#server_pids[@]} - 1; i >= 0; i--)); do kill "${server_pids[i]}" 2>/dev/null || true; done
+  for pid in "${server_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  server_pids=()
+}
+
+# wait_for_line PATTERN FILE TENTHS
+wait_for_line() {
+  for _ in $(seq "$3"); do grep -qE "$1" "$2" && return 0; sleep 0.1; done
+  return 1
+}
+
+# record_filter NAME: the test signal played into "src" for 11 s, its monitor and the app's
+# output recorded; the app must be heard filtering it (judged second by second).
+record_filter() {
+  local name=$1 player rec_in rec_out
+  start paplay --device=src "$work/tones.wav"
+  player=$pid
+  start parec --device=src.monitor --rate=48000 --channels=2 --format=s16le --file-format=wav "$work/$name-in.wav"
+  rec_in=$pid
+  start parec --device=out.monitor --rate=48000 --channels=2 --format=s16le --file-format=wav "$work/$name-out.wav"
+  rec_out=$pid
+  sleep 11
+  kill -INT "$rec_in" "$rec_out"
+  wait "$rec_in" "$rec_out" || true
+  kill "$player" 2>/dev/null || true
+  "$probe" check "$work/$name-in.wav" "$work/$name-out.wav" || { echo "FAIL $name"; cat "$work/$name.err"; exit 1; }
 }
 
 # run_app NAME ARGS...: the app for a moment, its stderr in $work/NAME.err.
@@ -192,3 +229,25 @@ for _ in $(seq 100); do grep -q 'Ctrl+C quits' "$work/server-stops.err" && break
 sleep 3
 kill "$pulse_pid"
 expect_loss_then_quit 'audio lost: PulseAudio server stopped (connection lost); continuing on the silent null device' 50
+
+# The server stopped and started again under a running app: the loss is said, then the return
+# once the new server answers (the app tries again every 2 s), and the filter is heard again.
+stop_server
+start_server
+"$app" --headless --midi-in off --buffer 1024 2>"$work/restart.err" &
+app_pid=$!
+pids+=("$app_pid")
+wait_for_line 'Ctrl\+C quits' "$work/restart.err" 100 || { echo "FAIL restart: no start"; cat "$work/restart.err"; exit 1; }
+sleep 3
+stop_server
+wait_for_line '^audio lost: ' "$work/restart.err" 100 ||
+  { echo "FAIL restart: loss not said"; cat "$work/restart.err"; exit 1; }
+sleep 2
+start_server
+wait_for_line '^audio back: playing through PulseAudio' "$work/restart.err" 300 ||
+  { echo "FAIL restart: return not said"; cat "$work/restart.err"; exit 1; }
+record_filter restart
+kill -TERM "$app_pid"
+rc=0; wait "$app_pid" || rc=$?
+[ "$rc" -eq 0 ] || { echo "FAIL restart: exit $rc"; cat "$work/restart.err"; exit 1; }
+echo "ok restart (lost, back, filter heard again, exit 0): $(paste -sd'|' "$work/restart.err")"
