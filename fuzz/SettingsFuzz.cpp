@@ -9,7 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string warnings;
   const iplug::AppSettings s = iplug::ParseSettings(std::string(reinterpret_cast<const char*>(data), size), warnings);
-  if (s.sampleRate < 8000 || s.sampleRate > 384000 || s.bufferFrames < 16 || s.bufferFrames > 8192 ||
+  const bool deviceRate = s.sampleRate == 0;  // the device's own
+  if ((!deviceRate && (s.sampleRate < 8000 || s.sampleRate > 384000)) || s.bufferFrames < 16 || s.bufferFrames > 8192 ||
       s.inputFirstChannel < 0 || s.inputFirstChannel > 255 || s.outputFirstChannel < 0 || s.outputFirstChannel > 255)
     std::abort();
   int lines = 0;
