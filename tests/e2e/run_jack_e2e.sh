@@ -59,11 +59,6 @@ stop_jackd() {
   kill "$jackd_pid"; wait "$jackd_pid" || true; jackd_pid=
 }
 start_jackd
-wait_for_line() {  # wait_for_line PATTERN FILE TENTHS
-  for _ in $(seq "$3"); do grep -q "$1" "$2" && return 0; sleep 0.1; done
-  return 1
-}
-
 # run_case NAME SECONDS PROBE_MODE [INDEX=VALUE...]: one app run from a preset file.
 run_case() {
   local name=$1 seconds=$2 mode=$3; shift 3
@@ -153,7 +148,7 @@ echo "ok rate (said when asked): $(paste -sd'|' "$work/rate.err")"
 # and it still ends cleanly on SIGTERM.
 "$app" --headless --audio jack --midi-in virtual 2>"$work/server-stops.err" &
 app_pid=$!
-for _ in $(seq 100); do grep -q 'Ctrl+C quits' "$work/server-stops.err" && break; sleep 0.1; done
+wait_for_line 'Ctrl+C quits' "$work/server-stops.err" 100 || true
 grep -q '^playing through JACK' "$work/server-stops.err" || { echo "FAIL server-stops: not on JACK"; cat "$work/server-stops.err"; exit 1; }
 stop_jackd
 expect_loss_then_quit 'audio lost: JACK server stopped; continuing on the silent null device' 150

@@ -112,12 +112,6 @@ stop_server() {
   server_pids=()
 }
 
-# wait_for_line PATTERN FILE TENTHS
-wait_for_line() {
-  for _ in $(seq "$3"); do grep -qE "$1" "$2" && return 0; sleep 0.1; done
-  return 1
-}
-
 # record_filter NAME: the test signal played into "src" for 11 s, its monitor and the app's
 # output recorded; the app must be heard filtering it (judged second by second).
 record_filter() {
@@ -180,7 +174,7 @@ rec_out=$pid
 "$app" --headless --midi-in off --device AppOut --buffer 1024 2>"$work/filter.err" &
 app_pid=$!
 pids+=("$app_pid")
-for _ in $(seq 100); do grep -q 'Ctrl+C quits' "$work/filter.err" && break; sleep 0.1; done
+wait_for_line 'Ctrl+C quits' "$work/filter.err" 100 || true
 says filter 'audio: "AppOut" has no input channels; using .* \(src\.monitor\) instead'
 says filter 'playing through PulseAudio "AppOut" at 48000 Hz, 1024-frame buffer; Ctrl\+C quits'
 sleep 11
@@ -215,7 +209,7 @@ echo "ok delay (impulse through the app within $kMostDelayMs ms at --buffer 256)
 "$app" --headless --midi-in off 2>"$work/server-stops.err" &
 app_pid=$!
 pids+=("$app_pid")
-for _ in $(seq 100); do grep -q 'Ctrl+C quits' "$work/server-stops.err" && break; sleep 0.1; done
+wait_for_line 'Ctrl+C quits' "$work/server-stops.err" 100 || true
 sleep 5
 kill -STOP "$pulse_pid"
 expect_loss_then_quit 'audio lost: PulseAudio "AppOut" delivers no buffers (server not answering); continuing on the silent null device' 150
@@ -225,7 +219,7 @@ ready "pulse server answering after a freeze" pactl info
 "$app" --headless --midi-in off 2>"$work/server-stops.err" &
 app_pid=$!
 pids+=("$app_pid")
-for _ in $(seq 100); do grep -q 'Ctrl+C quits' "$work/server-stops.err" && break; sleep 0.1; done
+wait_for_line 'Ctrl+C quits' "$work/server-stops.err" 100 || true
 sleep 3
 kill "$pulse_pid"
 expect_loss_then_quit 'audio lost: PulseAudio server stopped (connection lost); continuing on the silent null device' 50
@@ -237,7 +231,7 @@ start_server
 "$app" --headless --midi-in off --buffer 1024 2>"$work/restart.err" &
 app_pid=$!
 pids+=("$app_pid")
-wait_for_line 'Ctrl\+C quits' "$work/restart.err" 100 || { echo "FAIL restart: no start"; cat "$work/restart.err"; exit 1; }
+wait_for_line 'Ctrl+C quits' "$work/restart.err" 100 || { echo "FAIL restart: no start"; cat "$work/restart.err"; exit 1; }
 sleep 3
 stop_server
 wait_for_line '^audio lost: ' "$work/restart.err" 100 ||

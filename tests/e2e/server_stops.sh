@@ -1,4 +1,13 @@
-# Sourced by the audio-server runs. expect_loss_then_quit LINE TENTHS: the app ($app_pid, its
+# Sourced by the audio-server runs.
+
+# wait_for_line PATTERN FILE TENTHS: FILE holds a line matching PATTERN (a basic regular
+# expression) within TENTHS tenths of a second.
+wait_for_line() {
+  for _ in $(seq "$3"); do grep -q "$1" "$2" && return 0; sleep 0.1; done
+  return 1
+}
+
+# expect_loss_then_quit LINE TENTHS: the app ($app_pid, its
 # stderr in $work/server-stops.err) says LINE within TENTHS tenths of a second, once, keeps
 # running, and ends with exit 0 within 5 s of SIGTERM.
 expect_loss_then_quit() {
