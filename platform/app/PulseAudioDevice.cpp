@@ -45,6 +45,10 @@ void RaiseToRealTime(pa_mainloop_api*, void*) {
 
 std::size_t FrameBytes(int channels) { return sizeof(float) * static_cast<std::size_t>(channels); }
 
+std::chrono::nanoseconds BufferPeriod(const AudioStreamInfo& info) {
+  return std::chrono::nanoseconds(std::int64_t{1'000'000'000} * info.bufferFrames / info.sampleRate);
+}
+
 }  // namespace
 
 PulseAudioDevice::~PulseAudioDevice() { Close(); }
@@ -90,6 +94,10 @@ bool PulseAudioDevice::OpenStreams(const DeviceList& list, const DeviceChoice& c
   mBufferBytes = frames * FrameBytes(mInfo.outputs);
   mOut.assign(frames * static_cast<std::size_t>(mInfo.outputs), 0.0);
   mOutFrames.assign(frames * static_cast<std::size_t>(mInfo.outputs), 0.0f);
+
+  pa_mainloop_api* api = mConnection->Loop().Api();
+  mPumpDue = api->defer_new(api, &PulseAudioDevice::OnPumpDue, this);
+  api->defer_enable(mPumpDue, 0);
 
   const pa_stream_flags_t flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
   if (!(mPlayback = NewStream("playback", mInfo.outputs, error))) return false;
@@ -180,7 +188,8 @@ void PulseAudioDevice::ReleaseStream(pa_stream*& stream) {
 bool PulseAudioDevice::Start(std::string& error) {
   if (!mPlayback) return error = "PulseAudio: no stream open", false;
   PulseConnection::LoopLock lock(*mConnection);
-  pa_mainloop_api_once(pa_threaded_mainloop_get_api(mConnection->Loop()), &RaiseToRealTime, nullptr);
+  pa_mainloop_api_once(mConnection->Loop().Api(), &RaiseToRealTime, nullptr);
+  mConnection->Loop().TickEvery(BufferPeriod(mInfo));
   mRunning = true;
   SetCorked(false);
   return true;
@@ -191,6 +200,7 @@ void PulseAudioDevice::Abort() {
   PulseConnection::LoopLock lock(*mConnection);
   mRunning = false;
   SetCorked(true);
+  mConnection->Loop().TickEvery(std::chrono::nanoseconds::zero());
 }
 
 // Lock held. Asked, not waited for: the playback stream fills once the server has it running.
@@ -209,6 +219,8 @@ void PulseAudioDevice::Close() {
     mRunning = false;
     ReleaseStream(mRecord);
     ReleaseStream(mPlayback);
+    if (mPumpDue) mConnection->Loop().Api()->defer_free(mPumpDue);
+    mPumpDue = nullptr;
   }
   mConnection.reset();
   ReportXruns(mXruns.exchange(0));
@@ -233,7 +245,7 @@ void PulseAudioDevice::Abandon() {
 void PulseAudioDevice::OnStreamState(pa_stream* stream, void* self) {
   auto* device = static_cast<PulseAudioDevice*>(self);
   if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) device->mStreamLost = true;
-  pa_threaded_mainloop_signal(device->mConnection->Loop(), 0);
+  device->mConnection->Loop().Signal();
 }
 
 void PulseAudioDevice::OnXrun(pa_stream*, void* self) {
@@ -242,17 +254,30 @@ void PulseAudioDevice::OnXrun(pa_stream*, void* self) {
   if (device->mRunning) device->mXruns.fetch_add(1, std::memory_order_relaxed);
 }
 
-void PulseAudioDevice::OnUncorked(pa_stream*, int, void* self) { static_cast<PulseAudioDevice*>(self)->Pump(); }
+void PulseAudioDevice::OnUncorked(pa_stream*, int, void* self) { static_cast<PulseAudioDevice*>(self)->PumpSoon(); }
 
-void PulseAudioDevice::OnWritable(pa_stream*, std::size_t, void* self) { static_cast<PulseAudioDevice*>(self)->Pump(); }
+void PulseAudioDevice::OnWritable(pa_stream*, std::size_t, void* self) {
+  static_cast<PulseAudioDevice*>(self)->PumpSoon();
+}
 
-void PulseAudioDevice::OnReadable(pa_stream*, std::size_t, void* self) { static_cast<PulseAudioDevice*>(self)->Pump(); }
+void PulseAudioDevice::OnReadable(pa_stream*, std::size_t, void* self) {
+  static_cast<PulseAudioDevice*>(self)->PumpSoon();
+}
+
+// Input and requests that came in one wake-up are all dispatched before the loop's deferred
+// events run: the plug-in is called once for them, and the server is written to once.
+void PulseAudioDevice::PumpSoon() { mConnection->Loop().Api()->defer_enable(mPumpDue, 1); }
+
+void PulseAudioDevice::OnPumpDue(pa_mainloop_api* api, pa_defer_event* event, void* self) {
+  api->defer_enable(event, 0);
+  static_cast<PulseAudioDevice*>(self)->Pump();
+}
 
 // Everything the record stream has received so far into the queue.
 void PulseAudioDevice::ReadInput() {
   const void* data = nullptr;
   std::size_t bytes = 0;
-  while (pa_stream_readable_size(mRecord) > 0 && pa_stream_peek(mRecord, &data, &bytes) == 0 && bytes > 0) {
+  while (pa_stream_peek(mRecord, &data, &bytes) == 0 && bytes > 0) {
     // No data with a size is a hole in the stream: nothing to keep.
     if (data) QueueInput(static_cast<const float*>(data), bytes / FrameBytes(mInfo.inputs));
     pa_stream_drop(mRecord);
@@ -305,10 +330,11 @@ void PulseAudioDevice::Pump() {
   if (mRecord) ReadInput();
   const std::size_t frameBytes = FrameBytes(mInfo.outputs);
   const auto channels = static_cast<std::size_t>(mInfo.outputs);
-  while (mRunning && !mAbandoned && mPlayback) {
-    const std::size_t writable = pa_stream_writable_size(mPlayback);
-    if (writable == static_cast<std::size_t>(-1) || writable < frameBytes) break;
+  std::size_t writable = mRunning && !mAbandoned ? pa_stream_writable_size(mPlayback) : 0;
+  if (writable == static_cast<std::size_t>(-1)) writable = 0;
+  while (mRunning && !mAbandoned && writable >= frameBytes) {
     const std::size_t frames = std::min(writable, mBufferBytes) / frameBytes;
+    writable -= frames * frameBytes;
     if (mRecord) TakeInput(frames);
     mCallback(mRecord ? mIn.data() : nullptr, mOut.data(), static_cast<int>(frames));
     for (std::size_t f = 0; f < frames; ++f)

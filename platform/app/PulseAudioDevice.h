@@ -9,13 +9,16 @@
 #include "platform/app/PulseConnection.h"
 
 struct pa_stream;
+struct pa_mainloop_api;
+struct pa_defer_event;
 
 namespace iplug {
 
 // A PulseAudio server (PipeWire's too) through libpulse: one playback stream and, when the
 // plug-in has inputs, one record stream, both at the latency of the requested buffer (playback
-// about two buffers in all, record handing over one at a time). Playback asks, and is filled at
-// once from the input queued so far. Server under- and overruns count as xruns.
+// about two buffers in all, record handing over one at a time). The loop wakes once a buffer and
+// fills what playback asked for from the input queued so far. Server under- and overruns count
+// as xruns.
 //
 // Threads: Open, Start, Abort, Close and the queries run on the main thread (Close also on the
 // host's closing worker). The stream callbacks run on the connection's loop thread, the audio
@@ -48,6 +51,7 @@ class PulseAudioDevice final : public AudioDevice {
   void SetCorked(bool corked);
 
   // Audio thread.
+  void PumpSoon();
   void Pump();
   void ReadInput();
   void QueueInput(const float* samples, std::size_t frames);
@@ -58,10 +62,12 @@ class PulseAudioDevice final : public AudioDevice {
   static void OnXrun(pa_stream* stream, void* self);
   static void OnStreamState(pa_stream* stream, void* self);
   static void OnUncorked(pa_stream* stream, int success, void* self);
+  static void OnPumpDue(pa_mainloop_api* api, pa_defer_event* event, void* self);
 
   std::unique_ptr<PulseConnection> mConnection;
   pa_stream* mPlayback = nullptr;
   pa_stream* mRecord = nullptr;
+  pa_defer_event* mPumpDue = nullptr;  // enabled by the stream callbacks
   AudioCallback mCallback;
   AudioStreamInfo mInfo;
   std::string mDeviceName;  // the output's description

@@ -8,19 +8,19 @@ namespace {
 constexpr const char* kClientName = "Tawny Lark";
 
 struct Timer {
-  pa_threaded_mainloop* loop;
+  PulseLoop* loop;
   bool expired = false;
 };
 
 void OnTimer(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* state) {
   auto* timer = static_cast<Timer*>(state);
   timer->expired = true;
-  pa_threaded_mainloop_signal(timer->loop, 0);
+  timer->loop->Signal();
 }
 
 // What the query callbacks fill, on the loop's thread.
 struct DeviceReading {
-  pa_threaded_mainloop* loop;
+  PulseLoop* loop;
   DeviceList* list;
 };
 
@@ -38,7 +38,7 @@ void OnServerInfo(pa_context*, const pa_server_info* info, void* state) {
     reading->list->defaultInput = info->default_source_name ? info->default_source_name : "";
     reading->list->defaultOutput = info->default_sink_name ? info->default_sink_name : "";
   }
-  pa_threaded_mainloop_signal(reading->loop, 0);
+  reading->loop->Signal();
 }
 
 void OnSink(pa_context*, const pa_sink_info* info, int eol, void* state) {
@@ -48,7 +48,7 @@ void OnSink(pa_context*, const pa_sink_info* info, int eol, void* state) {
     entry.outputs = info->sample_spec.channels;
     reading->list->devices.push_back(std::move(entry));
   }
-  pa_threaded_mainloop_signal(reading->loop, 0);
+  reading->loop->Signal();
 }
 
 void OnSource(pa_context*, const pa_source_info* info, int eol, void* state) {
@@ -60,32 +60,23 @@ void OnSource(pa_context*, const pa_source_info* info, int eol, void* state) {
       entry.monitorOf = info->monitor_of_sink_name;
     reading->list->devices.push_back(std::move(entry));
   }
-  pa_threaded_mainloop_signal(reading->loop, 0);
+  reading->loop->Signal();
 }
 
 }  // namespace
 
-PulseConnection::LoopLock::LoopLock(const PulseConnection& connection) : mLoop(connection.mLoop) {
-  pa_threaded_mainloop_lock(mLoop);
-}
-
-PulseConnection::LoopLock::~LoopLock() { pa_threaded_mainloop_unlock(mLoop); }
-
 PulseConnection::PulseConnection() {
-  mLoop = pa_threaded_mainloop_new();
-  if (mLoop) mContext = pa_context_new(pa_threaded_mainloop_get_api(mLoop), kClientName);
+  if (mLoop.Valid()) mContext = pa_context_new(mLoop.Api(), kClientName);
 }
 
 PulseConnection::~PulseConnection() {
   if (mContext) {
-    if (mLoopRunning) pa_threaded_mainloop_lock(mLoop);
+    LoopLock lock(*this);
     pa_context_set_state_callback(mContext, nullptr, nullptr);
     pa_context_disconnect(mContext);
     pa_context_unref(mContext);
-    if (mLoopRunning) pa_threaded_mainloop_unlock(mLoop);
   }
-  if (mLoopRunning) pa_threaded_mainloop_stop(mLoop);
-  if (mLoop) pa_threaded_mainloop_free(mLoop);
+  mLoop.Stop();
 }
 
 bool PulseConnection::Connect(std::string& error) {
@@ -96,8 +87,7 @@ bool PulseConnection::Connect(std::string& error) {
     error = "PulseAudio server not running";
     return false;
   }
-  if (pa_threaded_mainloop_start(mLoop) < 0) return error = "PulseAudio: cannot start its thread", false;
-  mLoopRunning = true;
+  if (!mLoop.Start()) return error = "PulseAudio: cannot start its thread", false;
   LoopLock lock(*this);
   const auto settled = [this] {
     const pa_context_state_t state = pa_context_get_state(mContext);
@@ -112,15 +102,15 @@ bool PulseConnection::Connect(std::string& error) {
 void PulseConnection::OnContextState(pa_context* context, void* self) {
   auto* connection = static_cast<PulseConnection*>(self);
   if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) connection->mLost = true;
-  pa_threaded_mainloop_signal(connection->mLoop, 0);
+  connection->mLoop.Signal();
 }
 
 bool PulseConnection::WaitWithTimer(bool (*done)(void*), void* state, std::chrono::milliseconds limit) {
-  Timer timer{mLoop};
+  Timer timer{&mLoop};
   const auto limitUs = static_cast<pa_usec_t>(std::chrono::microseconds(limit).count());
   pa_time_event* event = pa_context_rttime_new(mContext, pa_rtclock_now() + limitUs, &OnTimer, &timer);
-  while (!done(state) && !timer.expired) pa_threaded_mainloop_wait(mLoop);
-  if (event) pa_threaded_mainloop_get_api(mLoop)->time_free(event);
+  while (!done(state) && !timer.expired) mLoop.Wait();
+  if (event) mLoop.Api()->time_free(event);
   return done(state);
 }
 
@@ -134,7 +124,7 @@ bool PulseConnection::Finish(pa_operation* operation) {
 }
 
 bool PulseConnection::ReadDevices(DeviceList& list, std::string& error) {
-  DeviceReading reading{mLoop, &list};
+  DeviceReading reading{&mLoop, &list};
   if (Finish(pa_context_get_server_info(mContext, &OnServerInfo, &reading)) &&
       Finish(pa_context_get_sink_info_list(mContext, &OnSink, &reading)) &&
       Finish(pa_context_get_source_info_list(mContext, &OnSource, &reading)))

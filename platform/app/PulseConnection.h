@@ -4,16 +4,16 @@
 #include <string>
 
 #include "platform/app/DeviceChoice.h"
+#include "platform/app/PulseLoop.h"
 
-struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_operation;
 
 namespace iplug {
 
-// One connection to a PulseAudio server (or PipeWire's): a context on a threaded main loop of
-// its own, made fresh for every open so that nothing of a server that went away is reused.
-// Every wait for the server is bounded: a frozen server costs a limit, never a hang.
+// One connection to a PulseAudio server (or PipeWire's): a context on a loop thread of its own,
+// made fresh for every open so that nothing of a server that went away is reused. Every wait for
+// the server is bounded: a frozen server costs a limit, never a hang.
 //
 // Threads: made, connected and destroyed on one thread (the main thread or the host's closing
 // worker); the loop's own thread runs the callbacks. Calls marked "lock held" need a LoopLock.
@@ -39,28 +39,27 @@ class PulseConnection {
   // Any thread: the connection broke (the server stopped or dropped the app).
   bool Lost() const { return mLost.load(); }
 
-  pa_threaded_mainloop* Loop() const { return mLoop; }
+  PulseLoop& Loop() { return mLoop; }
   pa_context* Context() const { return mContext; }
 
   // Holds the loop's lock: callbacks do not run meanwhile.
   class LoopLock {
    public:
-    explicit LoopLock(const PulseConnection& connection);
-    ~LoopLock();
+    explicit LoopLock(PulseConnection& connection) : mLoop(connection.mLoop) { mLoop.Lock(); }
+    ~LoopLock() { mLoop.Unlock(); }
     LoopLock(const LoopLock&) = delete;
     LoopLock& operator=(const LoopLock&) = delete;
 
    private:
-    pa_threaded_mainloop* mLoop;
+    PulseLoop& mLoop;
   };
 
  private:
   static void OnContextState(pa_context* context, void* self);
   bool WaitWithTimer(bool (*done)(void*), void* state, std::chrono::milliseconds limit);
 
-  pa_threaded_mainloop* mLoop = nullptr;
+  PulseLoop mLoop;
   pa_context* mContext = nullptr;
-  bool mLoopRunning = false;
   std::atomic<bool> mLost{false};
 };
 

@@ -1,0 +1,90 @@
+#include "platform/app/PulseLoop.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pulse/mainloop-api.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+using namespace std::chrono_literals;
+using iplug::PulseLoop;
+
+// A running loop watching a pipe, which stands in for the server's socket: each wake-up that
+// finds bytes reads all of them.
+class PulseLoopTest : public ::testing::Test {
+ protected:
+  PulseLoop loop;
+  int fds[2] = {-1, -1};
+  pa_io_event* event = nullptr;
+  int wakeUps = 0, bytes = 0;  // under the loop's lock
+
+  void SetUp() override {
+    ASSERT_TRUE(loop.Valid());
+    ASSERT_EQ(pipe2(fds, O_NONBLOCK | O_CLOEXEC), 0);
+    pa_mainloop_api* api = loop.Api();
+    event = api->io_new(api, fds[0], PA_IO_EVENT_INPUT, &PulseLoopTest::OnReadable, this);
+    ASSERT_TRUE(loop.Start());
+  }
+  void TearDown() override {
+    loop.Stop();
+    if (event) loop.Api()->io_free(event);
+    close(fds[0]);
+    close(fds[1]);
+  }
+  void TickEvery(std::chrono::nanoseconds period) {
+    loop.Lock();
+    loop.TickEvery(period);
+    loop.Unlock();
+  }
+  void Send() { ASSERT_EQ(write(fds[1], "m", 1), 1); }
+  void WaitForBytes(int count) {
+    loop.Lock();
+    while (bytes < count) loop.Wait();
+    loop.Unlock();
+  }
+  static void OnReadable(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self) {
+    auto* test = static_cast<PulseLoopTest*>(self);
+    ++test->wakeUps;
+    char buffer[64];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) test->bytes += static_cast<int>(n);
+    test->loop.Signal();
+  }
+};
+
+TEST_F(PulseLoopTest, WhileTickingMessagesOfOnePeriodAreTakenInOneWakeUp) {
+  TickEvery(500ms);
+  // The first message wakes the loop out of its wait for the server; from then on it ticks, and
+  // the four that follow within the period come in the tick after.
+  for (int i = 0; i < 5; ++i) {
+    Send();
+    std::this_thread::sleep_for(5ms);
+  }
+  WaitForBytes(5);
+  loop.Lock();
+  EXPECT_EQ(bytes, 5);
+  EXPECT_LE(wakeUps, 2);
+  loop.Unlock();
+}
+
+TEST_F(PulseLoopTest, StoppedInTheMiddleOfATicksSleep) {
+  TickEvery(std::chrono::hours(1));
+  Send();
+  WaitForBytes(1);
+  loop.Stop();  // hangs here (the suite's limit) if the sleep cannot be ended
+}
+
+TEST_F(PulseLoopTest, NoLongerTickingEachMessageIsTakenAtOnce) {
+  TickEvery(std::chrono::hours(1));
+  Send();
+  WaitForBytes(1);  // the loop now sleeps to its next tick, an hour away
+  TickEvery(0ns);
+  for (int i = 2; i <= 4; ++i) {
+    Send();
+    WaitForBytes(i);  // hangs here (the suite's limit) if the tick's sleep went on
+  }
+}
+
+}  // namespace
