@@ -94,6 +94,7 @@ bool PulseAudioDevice::OpenStreams(const DeviceList& list, const DeviceChoice& c
   mBufferBytes = frames * FrameBytes(mInfo.outputs);
   mOut.assign(frames * static_cast<std::size_t>(mInfo.outputs), 0.0);
   mOutFrames.assign(frames * static_cast<std::size_t>(mInfo.outputs), 0.0f);
+  mWritableBytes = mReadableBytes = 0;
 
   pa_mainloop_api* api = mConnection->Loop().Api();
   mPumpDue = api->defer_new(api, &PulseAudioDevice::OnPumpDue, this);
@@ -254,14 +255,24 @@ void PulseAudioDevice::OnXrun(pa_stream*, void* self) {
   if (device->mRunning) device->mXruns.fetch_add(1, std::memory_order_relaxed);
 }
 
-void PulseAudioDevice::OnUncorked(pa_stream*, int, void* self) { static_cast<PulseAudioDevice*>(self)->PumpSoon(); }
-
-void PulseAudioDevice::OnWritable(pa_stream*, std::size_t, void* self) {
-  static_cast<PulseAudioDevice*>(self)->PumpSoon();
+// What playback asked for before the stop is still due: no new request comes for it.
+void PulseAudioDevice::OnUncorked(pa_stream* stream, int, void* self) {
+  auto* device = static_cast<PulseAudioDevice*>(self);
+  const std::size_t writable = pa_stream_writable_size(stream);
+  device->mWritableBytes = writable == static_cast<std::size_t>(-1) ? 0 : writable;
+  device->PumpSoon();
 }
 
-void PulseAudioDevice::OnReadable(pa_stream*, std::size_t, void* self) {
-  static_cast<PulseAudioDevice*>(self)->PumpSoon();
+void PulseAudioDevice::OnWritable(pa_stream*, std::size_t bytes, void* self) {
+  auto* device = static_cast<PulseAudioDevice*>(self);
+  device->mWritableBytes = bytes;
+  device->PumpSoon();
+}
+
+void PulseAudioDevice::OnReadable(pa_stream*, std::size_t bytes, void* self) {
+  auto* device = static_cast<PulseAudioDevice*>(self);
+  device->mReadableBytes = bytes;
+  device->PumpSoon();
 }
 
 // Input and requests that came in one wake-up are all dispatched before the loop's deferred
@@ -277,10 +288,11 @@ void PulseAudioDevice::OnPumpDue(pa_mainloop_api* api, pa_defer_event* event, vo
 void PulseAudioDevice::ReadInput() {
   const void* data = nullptr;
   std::size_t bytes = 0;
-  while (pa_stream_peek(mRecord, &data, &bytes) == 0 && bytes > 0) {
+  while (mReadableBytes > 0 && pa_stream_peek(mRecord, &data, &bytes) == 0 && bytes > 0) {
     // No data with a size is a hole in the stream: nothing to keep.
     if (data) QueueInput(static_cast<const float*>(data), bytes / FrameBytes(mInfo.inputs));
     pa_stream_drop(mRecord);
+    mReadableBytes -= std::min(bytes, mReadableBytes);
   }
 }
 
@@ -330,11 +342,9 @@ void PulseAudioDevice::Pump() {
   if (mRecord) ReadInput();
   const std::size_t frameBytes = FrameBytes(mInfo.outputs);
   const auto channels = static_cast<std::size_t>(mInfo.outputs);
-  std::size_t writable = mRunning && !mAbandoned ? pa_stream_writable_size(mPlayback) : 0;
-  if (writable == static_cast<std::size_t>(-1)) writable = 0;
-  while (mRunning && !mAbandoned && writable >= frameBytes) {
-    const std::size_t frames = std::min(writable, mBufferBytes) / frameBytes;
-    writable -= frames * frameBytes;
+  while (mRunning && !mAbandoned && mWritableBytes >= frameBytes) {
+    const std::size_t frames = std::min(mWritableBytes, mBufferBytes) / frameBytes;
+    mWritableBytes -= frames * frameBytes;
     if (mRecord) TakeInput(frames);
     mCallback(mRecord ? mIn.data() : nullptr, mOut.data(), static_cast<int>(frames));
     for (std::size_t f = 0; f < frames; ++f)

@@ -79,6 +79,9 @@ class PulseAudioDevice final : public AudioDevice {
   std::vector<float> mOutFrames;                                // interleaved, one buffer
   std::size_t mBufferBytes = 0;                                 // one output buffer
   bool mPriming = true;                                         // input is not taken until enough of it waits
+  // What the streams hold for us, as their last callbacks said, less what was taken since: asking
+  // the library costs a system call (its check that the process did not fork).
+  std::size_t mWritableBytes = 0, mReadableBytes = 0;
 
   std::atomic<bool> mRunning{false};
   std::atomic<bool> mStreamLost{false};

@@ -1,13 +1,16 @@
 #include "platform/app/PulseLoop.h"
 
-#include <poll.h>
-#include <pulse/mainloop.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 namespace iplug {
+namespace {
 
-PulseLoop::PulseLoop() {
+constexpr std::size_t kWakeEntry = 0;
+
+}  // namespace
+
+PulseLoop::PulseLoop() : mEvents(&PulseLoop::EndPoll, this) {
   // Priority inheritance: the real-time loop thread waiting for the lock lends its priority to
   // the main thread holding it.
   pthread_mutexattr_t attributes;
@@ -17,13 +20,10 @@ PulseLoop::PulseLoop() {
   pthread_mutexattr_destroy(&attributes);
   pthread_cond_init(&mCond, nullptr);
   mWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  mLoop = pa_mainloop_new();
-  if (mLoop) pa_mainloop_set_poll_func(mLoop, &PulseLoop::Poll, this);
 }
 
 PulseLoop::~PulseLoop() {
   Stop();
-  if (mLoop) pa_mainloop_free(mLoop);
   if (mWakeFd >= 0) close(mWakeFd);
   pthread_cond_destroy(&mCond);
   pthread_mutex_destroy(&mMutex);
@@ -31,6 +31,7 @@ PulseLoop::~PulseLoop() {
 
 bool PulseLoop::Start() {
   if (!Valid() || mThread.joinable()) return false;
+  mQuit = false;
   mThread = std::thread([this] { Run(); });
   return true;
 }
@@ -38,18 +39,23 @@ bool PulseLoop::Start() {
 void PulseLoop::Stop() {
   if (!mThread.joinable()) return;
   Lock();
-  pa_mainloop_quit(mLoop, 0);
+  mQuit = true;
+  EndPoll(this);
   Unlock();
-  EndSleep();
   mThread.join();
 }
 
-void PulseLoop::EndSleep() {
+void PulseLoop::EndPoll(void* self) {
+  auto* loop = static_cast<PulseLoop*>(self);
+  if (!loop->mPolling) return;
   const std::uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = write(mWakeFd, &one, sizeof one);
+  [[maybe_unused]] const ssize_t written = write(loop->mWakeFd, &one, sizeof one);
 }
 
-pa_mainloop_api* PulseLoop::Api() const { return pa_mainloop_get_api(mLoop); }
+void PulseLoop::TakeWake() {
+  std::uint64_t count;
+  [[maybe_unused]] const ssize_t taken = read(mWakeFd, &count, sizeof count);
+}
 
 void PulseLoop::Lock() { pthread_mutex_lock(&mMutex); }
 
@@ -61,33 +67,46 @@ void PulseLoop::Signal() { pthread_cond_broadcast(&mCond); }
 
 void PulseLoop::TickEvery(std::chrono::nanoseconds period) {
   mPeriodNs = period.count();
-  EndSleep();
+  EndPoll(this);
 }
 
+// As libpulse's own loop: deferred calls first, each round until none is left; then a poll for
+// the descriptors and the first timer, and what it found.
 void PulseLoop::Run() {
   pthread_setname_np(pthread_self(), "pulse-loop");
   Lock();
-  int result = 0;
-  pa_mainloop_run(mLoop, &result);
+  while (!mQuit) {
+    mEvents.Sweep();
+    if (mEvents.DeferPending()) {
+      mEvents.RunDefers();
+      continue;
+    }
+    mFds.assign(1, pollfd{mWakeFd, POLLIN, 0});
+    mEvents.ListFds(mFds);
+    const int timeoutMs = mEvents.MsToNextTimer();
+    mPolling = true;
+    Unlock();
+    PollUnlocked(timeoutMs);
+    Lock();
+    mPolling = false;
+    if (mFds[kWakeEntry].revents) TakeWake();
+    mEvents.RunDueTimers();
+    mEvents.RunIo(mFds.data() + kWakeEntry + 1);
+  }
   Unlock();
 }
 
-int PulseLoop::Poll(pollfd* fds, unsigned long count, int timeout, void* self) {
-  auto* loop = static_cast<PulseLoop*>(self);
-  const std::chrono::nanoseconds period(loop->mPeriodNs.load());
-  if (period.count() == 0) loop->mNextTick = {};
-  loop->Unlock();
-  int ready;
-  if (period.count() == 0 || timeout == 0) {
-    ready = poll(fds, count, timeout);
-  } else if ((ready = poll(fds, count, 0)) == 0) {
+void PulseLoop::PollUnlocked(int timeoutMs) {
+  const std::chrono::nanoseconds period(mPeriodNs.load());
+  if (period.count() == 0) mNextTick = {};
+  if (period.count() == 0 || timeoutMs == 0) {
+    poll(mFds.data(), mFds.size(), timeoutMs);
+  } else if (poll(mFds.data(), mFds.size(), 0) == 0) {
     // Only once nothing waits: a server without shared memory (PipeWire's) is read a message at
     // a time, and each message left for the next tick would be a tick late.
-    loop->SleepToNextTick(period, timeout);
-    ready = poll(fds, count, 0);
+    SleepToNextTick(period, timeoutMs);
+    poll(mFds.data(), mFds.size(), 0);
   }
-  loop->Lock();
-  return ready;
 }
 
 void PulseLoop::SleepToNextTick(std::chrono::nanoseconds period, int timeoutMs) {
@@ -101,11 +120,8 @@ void PulseLoop::SleepToNextTick(std::chrono::nanoseconds period, int timeoutMs) 
   const timespec relative{static_cast<time_t>(wait.count() / 1'000'000'000),
                           static_cast<long>(wait.count() % 1'000'000'000)};
   pollfd wake{mWakeFd, POLLIN, 0};
-  if (wait.count() > 0 && ppoll(&wake, 1, &relative, nullptr) > 0) {
-    std::uint64_t count;
-    [[maybe_unused]] const ssize_t taken = read(mWakeFd, &count, sizeof count);
-    return;  // woken before the tick, which stays due
-  }
+  // Woken before the tick (the wake-up is taken after the poll that follows), the tick stays due.
+  if (wait.count() > 0 && ppoll(&wake, 1, &relative, nullptr) > 0) return;
   if (toTick) mNextTick += period;
 }
 

@@ -87,4 +87,38 @@ TEST_F(PulseLoopTest, NoLongerTickingEachMessageIsTakenAtOnce) {
   }
 }
 
+// Another thread's change reaches a loop that polls with nothing to wake it: a call deferred to
+// the loop's thread, a timer set by the waiting thread.
+TEST_F(PulseLoopTest, AChangeFromAnotherThreadEndsTheLoopsPoll) {
+  struct Seen {
+    PulseLoop* loop;
+    bool deferRan = false, timerFired = false;
+  } seen{&loop};
+  pa_mainloop_api* api = loop.Api();
+  loop.Lock();
+  api->defer_new(
+      api,
+      [](pa_mainloop_api* api, pa_defer_event* event, void* state) {
+        static_cast<Seen*>(state)->deferRan = true;
+        static_cast<Seen*>(state)->loop->Signal();
+        api->defer_free(event);
+      },
+      &seen);
+  while (!seen.deferRan) loop.Wait();  // hangs here (the suite's limit) if the poll went on
+
+  const auto at = std::chrono::system_clock::now() + 10ms;
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(at.time_since_epoch()).count();
+  const timeval when{static_cast<time_t>(us / 1'000'000), static_cast<suseconds_t>(us % 1'000'000)};
+  pa_time_event* timer = api->time_new(
+      api, &when,
+      [](pa_mainloop_api*, pa_time_event*, const timeval*, void* state) {
+        static_cast<Seen*>(state)->timerFired = true;
+        static_cast<Seen*>(state)->loop->Signal();
+      },
+      &seen);
+  while (!seen.timerFired) loop.Wait();
+  api->time_free(timer);
+  loop.Unlock();
+}
+
 }  // namespace
