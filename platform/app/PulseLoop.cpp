@@ -91,7 +91,7 @@ void PulseLoop::Run() {
     mPolling = false;
     if (mFds[kWakeEntry].revents) TakeWake();
     mEvents.RunDueTimers();
-    mEvents.RunIo(mFds.data() + kWakeEntry + 1);
+    mSocketRead = mEvents.RunIo(mFds.data() + kWakeEntry + 1);
   }
   Unlock();
 }
@@ -101,9 +101,10 @@ void PulseLoop::PollUnlocked(int timeoutMs) {
   if (period.count() == 0) mNextTick = {};
   if (period.count() == 0 || timeoutMs == 0) {
     poll(mFds.data(), mFds.size(), timeoutMs);
-  } else if (poll(mFds.data(), mFds.size(), 0) == 0) {
-    // Only once nothing waits: a server without shared memory (PipeWire's) is read a message at
-    // a time, and each message left for the next tick would be a tick late.
+  } else if (!mSocketRead || poll(mFds.data(), mFds.size(), 0) == 0) {
+    // After a socket was read, only once nothing waits: a server without shared memory
+    // (PipeWire's) is read a message at a time, and each message left for the next tick would be
+    // a tick late. A shared-memory ring was read whole.
     SleepToNextTick(period, timeoutMs);
     poll(mFds.data(), mFds.size(), 0);
   }

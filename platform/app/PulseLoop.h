@@ -67,6 +67,7 @@ class PulseLoop {
   std::atomic<std::int64_t> mPeriodNs{0};
   // The loop's thread only.
   Clock::time_point mNextTick{};  // none while not ticking
+  bool mSocketRead = true;        // by the last round: more of its messages may wait
   std::vector<pollfd> mFds;       // the wake-up's first, then the events'
 };
 

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pulse/mainloop-api.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 using namespace std::chrono_literals;
@@ -85,6 +87,41 @@ TEST_F(PulseLoopTest, NoLongerTickingEachMessageIsTakenAtOnce) {
     Send();
     WaitForBytes(i);  // hangs here (the suite's limit) if the tick's sleep went on
   }
+}
+
+// A socket is read a message per call, as libpulse reads one: what waits on it is all taken in
+// the same wake-up, not a message a tick.
+TEST(PulseLoopSocketTest, ASocketIsReadToTheEndInOneWakeUp) {
+  struct Reader {
+    PulseLoop loop;
+    std::vector<std::chrono::steady_clock::time_point> reads;  // under the loop's lock
+  } reader;
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends), 0);
+  pa_mainloop_api* api = reader.loop.Api();
+  pa_io_event* event = api->io_new(
+      api, ends[0], PA_IO_EVENT_INPUT,
+      [](pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* state) {
+        auto* reader = static_cast<Reader*>(state);
+        char byte;
+        if (read(fd, &byte, 1) == 1) reader->reads.push_back(std::chrono::steady_clock::now());
+        reader->loop.Signal();
+      },
+      &reader);
+  ASSERT_TRUE(reader.loop.Start());
+  reader.loop.Lock();
+  reader.loop.TickEvery(500ms);
+  reader.loop.Unlock();
+  std::this_thread::sleep_for(100ms);  // past the first tick, which comes at once
+  ASSERT_EQ(write(ends[1], "12345", 5), 5);
+  reader.loop.Lock();
+  while (reader.reads.size() < 5) reader.loop.Wait();
+  EXPECT_LT(reader.reads.back() - reader.reads.front(), 250ms);  // a tick apart each, otherwise
+  reader.loop.Unlock();
+  reader.loop.Stop();
+  api->io_free(event);
+  close(ends[0]);
+  close(ends[1]);
 }
 
 // Another thread's change reaches a loop that polls with nothing to wake it: a call deferred to
