@@ -45,10 +45,6 @@ void RaiseToRealTime(pa_mainloop_api*, void*) {
 
 std::size_t FrameBytes(int channels) { return sizeof(float) * static_cast<std::size_t>(channels); }
 
-std::chrono::nanoseconds BufferPeriod(const AudioStreamInfo& info) {
-  return std::chrono::nanoseconds(std::int64_t{1'000'000'000} * info.bufferFrames / info.sampleRate);
-}
-
 }  // namespace
 
 PulseAudioDevice::~PulseAudioDevice() { Close(); }
@@ -190,7 +186,9 @@ bool PulseAudioDevice::Start(std::string& error) {
   if (!mPlayback) return error = "PulseAudio: no stream open", false;
   PulseConnection::LoopLock lock(*mConnection);
   pa_mainloop_api_once(mConnection->Loop().Api(), &RaiseToRealTime, nullptr);
-  mConnection->Loop().TickEvery(BufferPeriod(mInfo));
+  // No tick (PulseLoop::TickEvery): waking once a buffer period, however phased, leaves a
+  // request the server sends just after a tick waiting a whole period, and at 44.1 kHz a null
+  // sink then runs dry (20-30 underflows a second).
   mRunning = true;
   SetCorked(false);
   return true;
@@ -201,7 +199,6 @@ void PulseAudioDevice::Abort() {
   PulseConnection::LoopLock lock(*mConnection);
   mRunning = false;
   SetCorked(true);
-  mConnection->Loop().TickEvery(std::chrono::nanoseconds::zero());
 }
 
 // Lock held. Asked, not waited for: the playback stream fills once the server has it running.
