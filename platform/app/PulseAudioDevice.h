@@ -16,9 +16,9 @@ namespace iplug {
 
 // A PulseAudio server (PipeWire's too) through libpulse: one playback stream and, when the
 // plug-in has inputs, one record stream, both at the latency of the requested buffer (playback
-// about two buffers in all, record handing over one at a time). The loop wakes once a buffer and
-// fills what playback asked for from the input queued so far. Server under- and overruns count
-// as xruns.
+// about two buffers in all, record handing over one at a time). What the server sent in one
+// wake-up of the loop is taken together: playback is filled once, from the input queued so far.
+// Server under- and overruns count as xruns.
 //
 // Threads: Open, Start, Abort, Close and the queries run on the main thread (Close also on the
 // host's closing worker). The stream callbacks run on the connection's loop thread, the audio
