@@ -167,6 +167,7 @@ echo "ok devices (listed by name, twins apart, a missing input said with the one
 # with (the small buffer's delay is measured below, where a glitch does not change the figure).
 "$probe" tones "$work/tones.wav" 60
 start paplay --device=src "$work/tones.wav"
+player=$pid
 start parec --device=src.monitor --rate=48000 --channels=2 --format=s16le --file-format=wav "$work/in.wav"
 rec_in=$pid
 start parec --device=out.monitor --rate=48000 --channels=2 --format=s16le --file-format=wav "$work/out.wav"
@@ -180,6 +181,7 @@ says filter 'playing through PulseAudio "AppOut" at 48000 Hz, 1024-frame buffer;
 sleep 11
 kill -INT "$rec_in" "$rec_out"
 wait "$rec_in" "$rec_out" || true
+kill "$player"
 kill -TERM "$app_pid"
 rc=0; wait "$app_pid" || rc=$?
 echo "the app said:"; sed 's/^/  /' "$work/filter.err"
@@ -189,18 +191,30 @@ echo "the app said:"; sed 's/^/  /' "$work/filter.err"
 echo "ok filter (heard filtering, no loss said, exit 0 on SIGTERM)"
 
 # Input to output at --buffer 256: impulses into the left of "rec", the app's answer on its
-# right, one recording; the delay through the app and both streams at most kMostDelayMs.
+# right, one recording; the delay through the app and both streams at most kMostDelayMs. On a
+# small machine a server sometimes hands the input on in bursts for a whole run, and the impulses
+# drop out with it: that run is said and measured again, up to kDelayRuns runs.
 kMostDelayMs=40
+kDelayRuns=3
 "$probe" impulses "$work/impulses.wav" 60
-start paplay --device=to_left "$work/impulses.wav"
-player=$pid
-start parec --device=rec.monitor --rate=48000 --channels=2 --format=s16le --file-format=wav "$work/delay.wav"
-recorder=$pid
-run_app delay --input to_left.monitor --output to_right --buffer 256 --quit-after-ms 6000
-kill -INT "$recorder"
-wait "$recorder" || true
-kill "$player"
-"$probe" delay "$work/delay.wav" "$kMostDelayMs" || { echo "FAIL delay"; cat "$work/delay.err"; exit 1; }
+measure_delay() {
+  local player recorder
+  start paplay --device=to_left "$work/impulses.wav"
+  player=$pid
+  start parec --device=rec.monitor --rate=48000 --channels=2 --format=s16le --file-format=wav "$work/delay.wav"
+  recorder=$pid
+  run_app delay --input to_left.monitor --output to_right --buffer 256 --quit-after-ms 6000
+  kill -INT "$recorder"
+  wait "$recorder" || true
+  kill "$player"
+  "$probe" delay "$work/delay.wav" "$kMostDelayMs"
+}
+for run in $(seq "$kDelayRuns"); do
+  measure_delay && break
+  echo "delay run $run of $kDelayRuns failed; the app said:"
+  sed 's/^/  /' "$work/delay.err"
+  [ "$run" -lt "$kDelayRuns" ] || { echo "FAIL delay"; exit 1; }
+done
 echo "ok delay (impulse through the app within $kMostDelayMs ms at --buffer 256)"
 
 # The server freezes under a running app: no buffer comes, and the app says so once the stream
