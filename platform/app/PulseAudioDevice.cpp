@@ -186,9 +186,6 @@ bool PulseAudioDevice::Start(std::string& error) {
   if (!mPlayback) return error = "PulseAudio: no stream open", false;
   PulseConnection::LoopLock lock(*mConnection);
   pa_mainloop_api_once(mConnection->Loop().Api(), &RaiseToRealTime, nullptr);
-  // No tick (PulseLoop::TickEvery): waking once a buffer period, however phased, leaves a
-  // request the server sends just after a tick waiting a whole period, and at 44.1 kHz a null
-  // sink then runs dry (20-30 underflows a second).
   mRunning = true;
   SetCorked(false);
   return true;

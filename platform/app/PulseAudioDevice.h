@@ -18,7 +18,9 @@ namespace iplug {
 // plug-in has inputs, one record stream, both at the latency of the requested buffer (playback
 // about two buffers in all, record handing over one at a time). What the server sent in one
 // wake-up of the loop is taken together: playback is filled once, from the input queued so far.
-// Server under- and overruns count as xruns.
+// The loop wakes for each message: one that woke on a schedule of its own (once a buffer) would
+// leave a request waiting up to a buffer, and a sink at 44.1 kHz then runs dry. Server under- and
+// overruns count as xruns.
 //
 // Threads: Open, Start, Abort, Close and the queries run on the main thread (Close also on the
 // host's closing worker). The stream callbacks run on the connection's loop thread, the audio

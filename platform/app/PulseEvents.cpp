@@ -1,7 +1,6 @@
 #include "platform/app/PulseEvents.h"
 
 #include <poll.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,7 +9,6 @@
 struct pa_io_event {
   iplug::PulseEvents* owner;
   int fd;
-  bool socket;
   pa_io_event_flags_t events;
   pa_io_event_cb_t callback;
   void* userdata;
@@ -50,11 +48,6 @@ pa_io_event_flags_t FromPoll(short revents) {
   return static_cast<pa_io_event_flags_t>(
       ((revents & POLLIN) ? PA_IO_EVENT_INPUT : 0) | ((revents & POLLOUT) ? PA_IO_EVENT_OUTPUT : 0) |
       ((revents & POLLHUP) ? PA_IO_EVENT_HANGUP : 0) | ((revents & (POLLERR | POLLNVAL)) ? PA_IO_EVENT_ERROR : 0));
-}
-
-bool IsSocket(int fd) {
-  struct stat status {};
-  return fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode);
 }
 
 std::chrono::microseconds SinceEpoch(const timeval& time) {
@@ -153,15 +146,12 @@ void PulseEvents::ListFds(std::vector<pollfd>& fds) {
   }
 }
 
-bool PulseEvents::RunIo(const pollfd* polled) {
-  bool socketReady = false;
+void PulseEvents::RunIo(const pollfd* polled) {
   for (std::size_t i = 0; i < mPolled.size(); ++i) {
     pa_io_event* event = mPolled[i];
     if (event->dead || !polled[i].revents) continue;
-    socketReady = socketReady || event->socket;
     event->callback(&mApi, event, event->fd, FromPoll(polled[i].revents), event->userdata);
   }
-  return socketReady;
 }
 
 void PulseEvents::Sweep() {
@@ -175,7 +165,7 @@ void PulseEvents::Sweep() {
 pa_io_event* PulseEvents::IoNew(pa_mainloop_api* api, int fd, pa_io_event_flags_t events, pa_io_event_cb_t callback,
                                 void* userdata) {
   PulseEvents& self = Of(api);
-  self.mIo.push_back(std::make_unique<pa_io_event>(pa_io_event{&self, fd, IsSocket(fd), events, callback, userdata}));
+  self.mIo.push_back(std::make_unique<pa_io_event>(pa_io_event{&self, fd, events, callback, userdata}));
   self.mChanged(self.mContext);
   return self.mIo.back().get();
 }

@@ -35,11 +35,9 @@ class PulseEvents {
   // Milliseconds until the first timer is due (0 when one is), -1 when none is set.
   int MsToNextTimer() const;
   void RunDueTimers();
-  // Appends one entry per descriptor to poll; RunIo takes the same entries back, polled, and
-  // says whether a socket was among those ready: the library reads a socket a message per call,
-  // where a ready eventfd (the signal of a shared-memory ring) has its whole ring read.
+  // Appends one entry per descriptor to poll; RunIo takes the same entries back, polled.
   void ListFds(std::vector<pollfd>& fds);
-  bool RunIo(const pollfd* polled);
+  void RunIo(const pollfd* polled);
   // Lets go of the events freed since the last sweep: never while dispatching, which may hold them.
   void Sweep();
 

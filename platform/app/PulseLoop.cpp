@@ -65,11 +65,6 @@ void PulseLoop::Wait() { pthread_cond_wait(&mCond, &mMutex); }
 
 void PulseLoop::Signal() { pthread_cond_broadcast(&mCond); }
 
-void PulseLoop::TickEvery(std::chrono::nanoseconds period) {
-  mPeriodNs = period.count();
-  EndPoll(this);
-}
-
 // As libpulse's own loop: deferred calls first, each round until none is left; then a poll for
 // the descriptors and the first timer, and what it found.
 void PulseLoop::Run() {
@@ -86,44 +81,14 @@ void PulseLoop::Run() {
     const int timeoutMs = mEvents.MsToNextTimer();
     mPolling = true;
     Unlock();
-    PollUnlocked(timeoutMs);
+    poll(mFds.data(), mFds.size(), timeoutMs);
     Lock();
     mPolling = false;
     if (mFds[kWakeEntry].revents) TakeWake();
     mEvents.RunDueTimers();
-    mSocketRead = mEvents.RunIo(mFds.data() + kWakeEntry + 1);
+    mEvents.RunIo(mFds.data() + kWakeEntry + 1);
   }
   Unlock();
-}
-
-void PulseLoop::PollUnlocked(int timeoutMs) {
-  const std::chrono::nanoseconds period(mPeriodNs.load());
-  if (period.count() == 0) mNextTick = {};
-  if (period.count() == 0 || timeoutMs == 0) {
-    poll(mFds.data(), mFds.size(), timeoutMs);
-  } else if (!mSocketRead || poll(mFds.data(), mFds.size(), 0) == 0) {
-    // After a socket was read, only once nothing waits: a server without shared memory
-    // (PipeWire's) is read a message at a time, and each message left for the next tick would be
-    // a tick late. A shared-memory ring was read whole.
-    SleepToNextTick(period, timeoutMs);
-    poll(mFds.data(), mFds.size(), 0);
-  }
-}
-
-void PulseLoop::SleepToNextTick(std::chrono::nanoseconds period, int timeoutMs) {
-  const Clock::time_point now = Clock::now();
-  // After a stall the ticks start again from now: catching up would only wake for nothing.
-  if (mNextTick + period < now) mNextTick = now;
-  Clock::time_point until = mNextTick;
-  const bool toTick = timeoutMs < 0 || now + std::chrono::milliseconds(timeoutMs) >= until;
-  if (!toTick) until = now + std::chrono::milliseconds(timeoutMs);
-  const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now);
-  const timespec relative{static_cast<time_t>(wait.count() / 1'000'000'000),
-                          static_cast<long>(wait.count() % 1'000'000'000)};
-  pollfd wake{mWakeFd, POLLIN, 0};
-  // Woken before the tick (the wake-up is taken after the poll that follows), the tick stays due.
-  if (wait.count() > 0 && ppoll(&wake, 1, &relative, nullptr) > 0) return;
-  if (toTick) mNextTick += period;
 }
 
 }  // namespace iplug

@@ -3,12 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pulse/mainloop-api.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
-#include <vector>
 
 namespace {
 using namespace std::chrono_literals;
@@ -36,11 +33,6 @@ class PulseLoopTest : public ::testing::Test {
     close(fds[0]);
     close(fds[1]);
   }
-  void TickEvery(std::chrono::nanoseconds period) {
-    loop.Lock();
-    loop.TickEvery(period);
-    loop.Unlock();
-  }
   void Send() { ASSERT_EQ(write(fds[1], "m", 1), 1); }
   void WaitForBytes(int count) {
     loop.Lock();
@@ -56,72 +48,20 @@ class PulseLoopTest : public ::testing::Test {
   }
 };
 
-TEST_F(PulseLoopTest, WhileTickingMessagesOfOnePeriodAreTakenInOneWakeUp) {
-  TickEvery(500ms);
-  // The first message wakes the loop out of its wait for the server; from then on it ticks, and
-  // the four that follow within the period come in the tick after.
-  for (int i = 0; i < 5; ++i) {
+TEST_F(PulseLoopTest, EachMessageIsTakenAsItComes) {
+  for (int i = 1; i <= 3; ++i) {
     Send();
-    std::this_thread::sleep_for(5ms);
+    WaitForBytes(i);  // hangs here (the suite's limit) if a message waits for the next one
   }
-  WaitForBytes(5);
   loop.Lock();
-  EXPECT_EQ(bytes, 5);
-  EXPECT_LE(wakeUps, 2);
+  EXPECT_EQ(wakeUps, 3);
   loop.Unlock();
 }
 
-TEST_F(PulseLoopTest, StoppedInTheMiddleOfATicksSleep) {
-  TickEvery(std::chrono::hours(1));
+TEST_F(PulseLoopTest, StoppedWhileItWaitsForTheServer) {
   Send();
   WaitForBytes(1);
-  loop.Stop();  // hangs here (the suite's limit) if the sleep cannot be ended
-}
-
-TEST_F(PulseLoopTest, NoLongerTickingEachMessageIsTakenAtOnce) {
-  TickEvery(std::chrono::hours(1));
-  Send();
-  WaitForBytes(1);  // the loop now sleeps to its next tick, an hour away
-  TickEvery(0ns);
-  for (int i = 2; i <= 4; ++i) {
-    Send();
-    WaitForBytes(i);  // hangs here (the suite's limit) if the tick's sleep went on
-  }
-}
-
-// A socket is read a message per call, as libpulse reads one: what waits on it is all taken in
-// the same wake-up, not a message a tick.
-TEST(PulseLoopSocketTest, ASocketIsReadToTheEndInOneWakeUp) {
-  struct Reader {
-    PulseLoop loop;
-    std::vector<std::chrono::steady_clock::time_point> reads;  // under the loop's lock
-  } reader;
-  int ends[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends), 0);
-  pa_mainloop_api* api = reader.loop.Api();
-  pa_io_event* event = api->io_new(
-      api, ends[0], PA_IO_EVENT_INPUT,
-      [](pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* state) {
-        auto* reader = static_cast<Reader*>(state);
-        char byte;
-        if (read(fd, &byte, 1) == 1) reader->reads.push_back(std::chrono::steady_clock::now());
-        reader->loop.Signal();
-      },
-      &reader);
-  ASSERT_TRUE(reader.loop.Start());
-  reader.loop.Lock();
-  reader.loop.TickEvery(500ms);
-  reader.loop.Unlock();
-  std::this_thread::sleep_for(100ms);  // past the first tick, which comes at once
-  ASSERT_EQ(write(ends[1], "12345", 5), 5);
-  reader.loop.Lock();
-  while (reader.reads.size() < 5) reader.loop.Wait();
-  EXPECT_LT(reader.reads.back() - reader.reads.front(), 250ms);  // a tick apart each, otherwise
-  reader.loop.Unlock();
-  reader.loop.Stop();
-  api->io_free(event);
-  close(ends[0]);
-  close(ends[1]);
+  loop.Stop();  // hangs here (the suite's limit) if the poll cannot be ended
 }
 
 // Another thread's change reaches a loop that polls with nothing to wake it: a call deferred to

@@ -99,6 +99,7 @@ start_server() {
   done
   load twin_a $null_sink sink_name=twin_a sink_properties=device.description=Twin
   load twin_b $null_sink sink_name=twin_b sink_properties=device.description=Twin
+  load out44 module-null-sink rate=44100 sink_name=out44 sink_properties=device.description=Out44
   ready "default source set" sh -c 'pactl set-default-source src.monitor && [ "$(pactl get-default-source)" = src.monitor ]'
   ready "default sink set" sh -c 'pactl set-default-sink out && [ "$(pactl get-default-sink)" = out ]'
   pactl info | sed -n 's/^Server Name: /server: /p'
@@ -216,6 +217,20 @@ for run in $(seq "$kDelayRuns"); do
   [ "$run" -lt "$kDelayRuns" ] || { echo "FAIL delay"; exit 1; }
 done
 echo "ok delay (impulse through the app within $kMostDelayMs ms at --buffer 256)"
+
+# Steady at --buffer 256 on a sink at 44.1 kHz, duplex: at most a few xruns as the streams start.
+# A request the app takes late leaves such a sink dry 20-30 times a second. Measured again after
+# a bad run, as the delay.
+kMostXruns=5
+xruns() { sed -n 's/^audio: \([0-9]*\) xruns\{0,1\} .*/\1/p' "$work/$1.err" | grep . || echo 0; }
+for run in $(seq "$kDelayRuns"); do
+  run_app steady44 --input out44.monitor --output out44 --buffer 256 --quit-after-ms 5000
+  says steady44 'playing through PulseAudio "Out44" at 44100 Hz, 256-frame buffer; Ctrl\+C quits'
+  [ "$(xruns steady44)" -le "$kMostXruns" ] && break
+  echo "steady run $run of $kDelayRuns: $(xruns steady44) xruns (at most $kMostXruns)"
+  [ "$run" -lt "$kDelayRuns" ] || { echo "FAIL steady44"; cat "$work/steady44.err"; exit 1; }
+done
+echo "ok steady at 44.1 kHz ($(xruns steady44) xruns in 5 s at --buffer 256)"
 
 # The server freezes under a running app: no buffer comes, and the app says so once the stream
 # had run steadily for a while (a stream may pause for a second as it starts: frozen only after
