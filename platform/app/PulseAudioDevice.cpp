@@ -263,14 +263,16 @@ void PulseAudioDevice::OnWritable(pa_stream*, std::size_t bytes, void* self) {
   device->PumpSoon();
 }
 
+// Input waits in the stream until the next request takes it: what is read is handed back to the
+// server, and a message to the server wakes it (a costly system call on a virtual machine), once
+// for all that is sent in one wake-up of ours. Taken with the request, one wake-up of the server
+// a request; taken as it comes, one more a buffer.
 void PulseAudioDevice::OnReadable(pa_stream*, std::size_t bytes, void* self) {
-  auto* device = static_cast<PulseAudioDevice*>(self);
-  device->mReadableBytes = bytes;
-  device->PumpSoon();
+  static_cast<PulseAudioDevice*>(self)->mReadableBytes = bytes;
 }
 
-// Input and requests that came in one wake-up are all dispatched before the loop's deferred
-// events run: the plug-in is called once for them, and the server is written to once.
+// Requests that came in one wake-up are all dispatched before the loop's deferred events run:
+// the plug-in is called once for them, and the server is written to once.
 void PulseAudioDevice::PumpSoon() { mConnection->Loop().Api()->defer_enable(mPumpDue, 1); }
 
 void PulseAudioDevice::OnPumpDue(pa_mainloop_api* api, pa_defer_event* event, void* self) {
