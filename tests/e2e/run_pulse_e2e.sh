@@ -193,10 +193,11 @@ echo "ok filter (heard filtering, no loss said, exit 0 on SIGTERM)"
 
 # Input to output at --buffer 256: impulses into the left of "rec", the app's answer on its
 # right, one recording; the delay through the app and both streams at most kMostDelayMs. On a
-# small machine a server sometimes hands the input on in bursts for a whole run, and the impulses
-# drop out with it: that run is said and measured again, up to kDelayRuns runs.
+# small or busy machine PipeWire's server sometimes hands the input on in bursts (gaps of up to
+# 130 ms) for a whole run or two, and the impulses drop out or come late: such a run is said and
+# measured again, up to kMeasureRuns runs.
 kMostDelayMs=40
-kDelayRuns=3
+kMeasureRuns=5
 "$probe" impulses "$work/impulses.wav" 60
 measure_delay() {
   local player recorder
@@ -210,11 +211,11 @@ measure_delay() {
   kill "$player"
   "$probe" delay "$work/delay.wav" "$kMostDelayMs"
 }
-for run in $(seq "$kDelayRuns"); do
+for run in $(seq "$kMeasureRuns"); do
   measure_delay && break
-  echo "delay run $run of $kDelayRuns failed; the app said:"
+  echo "delay run $run of $kMeasureRuns failed; the app said:"
   sed 's/^/  /' "$work/delay.err"
-  [ "$run" -lt "$kDelayRuns" ] || { echo "FAIL delay"; exit 1; }
+  [ "$run" -lt "$kMeasureRuns" ] || { echo "FAIL delay"; exit 1; }
 done
 echo "ok delay (impulse through the app within $kMostDelayMs ms at --buffer 256)"
 
@@ -223,12 +224,12 @@ echo "ok delay (impulse through the app within $kMostDelayMs ms at --buffer 256)
 # a bad run, as the delay.
 kMostXruns=5
 xruns() { sed -n 's/^audio: \([0-9]*\) xruns\{0,1\} .*/\1/p' "$work/$1.err" | grep . || echo 0; }
-for run in $(seq "$kDelayRuns"); do
+for run in $(seq "$kMeasureRuns"); do
   run_app steady44 --input out44.monitor --output out44 --buffer 256 --quit-after-ms 5000
   says steady44 'playing through PulseAudio "Out44" at 44100 Hz, 256-frame buffer; Ctrl\+C quits'
   [ "$(xruns steady44)" -le "$kMostXruns" ] && break
-  echo "steady run $run of $kDelayRuns: $(xruns steady44) xruns (at most $kMostXruns)"
-  [ "$run" -lt "$kDelayRuns" ] || { echo "FAIL steady44"; cat "$work/steady44.err"; exit 1; }
+  echo "steady run $run of $kMeasureRuns: $(xruns steady44) xruns (at most $kMostXruns)"
+  [ "$run" -lt "$kMeasureRuns" ] || { echo "FAIL steady44"; cat "$work/steady44.err"; exit 1; }
 done
 echo "ok steady at 44.1 kHz ($(xruns steady44) xruns in 5 s at --buffer 256)"
 
