@@ -17,7 +17,7 @@ namespace iplug {
 // A PulseAudio server (PipeWire's too) through libpulse: one playback stream and, when the
 // plug-in has inputs, one record stream, both at the latency of the requested buffer (playback
 // about two buffers in all, record handing over one at a time). What the server sent in one
-// wake-up of the loop is taken together: playback is filled once, from the input queued so far.
+// wake-up of the loop is taken together: playback is filled once, from the input received so far.
 // The loop wakes for each message: one that woke on a schedule of its own (once a buffer) would
 // leave a request waiting up to a buffer, and a sink at 44.1 kHz then runs dry. Server under- and
 // overruns count as xruns.

@@ -198,6 +198,18 @@ echo "ok filter (heard filtering, no loss said, exit 0 on SIGTERM)"
 # measured again, up to kMeasureRuns runs.
 kMostDelayMs=40
 kMeasureRuns=5
+# measure NAME CHECK: the function CHECK until it passes, at most kMeasureRuns times; each run
+# that fails is said with what the app said ($work/NAME.err).
+measure() {
+  local name=$1 check=$2 run
+  for run in $(seq "$kMeasureRuns"); do
+    "$check" && return
+    echo "$name run $run of $kMeasureRuns failed; the app said:"
+    sed 's/^/  /' "$work/$name.err"
+  done
+  echo "FAIL $name"
+  exit 1
+}
 "$probe" impulses "$work/impulses.wav" 60
 measure_delay() {
   local player recorder
@@ -211,12 +223,7 @@ measure_delay() {
   kill "$player"
   "$probe" delay "$work/delay.wav" "$kMostDelayMs"
 }
-for run in $(seq "$kMeasureRuns"); do
-  measure_delay && break
-  echo "delay run $run of $kMeasureRuns failed; the app said:"
-  sed 's/^/  /' "$work/delay.err"
-  [ "$run" -lt "$kMeasureRuns" ] || { echo "FAIL delay"; exit 1; }
-done
+measure delay measure_delay
 echo "ok delay (impulse through the app within $kMostDelayMs ms at --buffer 256)"
 
 # Steady at --buffer 256 on a sink at 44.1 kHz, duplex: at most a few xruns as the streams start.
@@ -224,13 +231,12 @@ echo "ok delay (impulse through the app within $kMostDelayMs ms at --buffer 256)
 # a bad run, as the delay.
 kMostXruns=5
 xruns() { sed -n 's/^audio: \([0-9]*\) xruns\{0,1\} .*/\1/p' "$work/$1.err" | grep . || echo 0; }
-for run in $(seq "$kMeasureRuns"); do
+steady_at_44k() {
   run_app steady44 --input out44.monitor --output out44 --buffer 256 --quit-after-ms 5000
   says steady44 'playing through PulseAudio "Out44" at 44100 Hz, 256-frame buffer; Ctrl\+C quits'
-  [ "$(xruns steady44)" -le "$kMostXruns" ] && break
-  echo "steady run $run of $kMeasureRuns: $(xruns steady44) xruns (at most $kMostXruns)"
-  [ "$run" -lt "$kMeasureRuns" ] || { echo "FAIL steady44"; cat "$work/steady44.err"; exit 1; }
-done
+  [ "$(xruns steady44)" -le "$kMostXruns" ]
+}
+measure steady44 steady_at_44k
 echo "ok steady at 44.1 kHz ($(xruns steady44) xruns in 5 s at --buffer 256)"
 
 # The server freezes under a running app: no buffer comes, and the app says so once the stream
