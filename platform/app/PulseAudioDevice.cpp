@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/app/PlaybackRequests.h"
 #include "platform/app/PrintableText.h"
 #include "platform/app/XrunReport.h"
 
@@ -16,11 +17,6 @@ namespace {
 
 constexpr const char* kStreamName = "Tawny Lark";
 constexpr int kFallbackRate = 48000;
-// The whole playback latency, in buffers: the server keeps part of it in the device and part in
-// the stream, and asks for more in pieces of a fraction of a buffer, so that a piece that comes
-// late still finds data waiting.
-constexpr std::uint32_t kPlaybackBuffers = 2;
-constexpr std::uint32_t kRequestsPerBuffer = 2;
 // Input comes in fragments of a buffer; playback takes it as the server asks. Taking starts once
 // this many buffers wait, so that a fragment that comes late (the server hands data on from its
 // main thread, which a busy machine delays) still finds input queued.
@@ -98,14 +94,10 @@ bool PulseAudioDevice::OpenStreams(const DeviceList& list, const DeviceChoice& c
 
   const pa_stream_flags_t flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
   if (!(mPlayback = NewStream("playback", mInfo.outputs, error))) return false;
-  pa_buffer_attr playback{};
-  playback.maxlength = kServerDefault;
-  playback.tlength = static_cast<std::uint32_t>(kPlaybackBuffers * mBufferBytes);
-  playback.prebuf = kServerDefault;
-  playback.minreq = static_cast<std::uint32_t>(mBufferBytes / kRequestsPerBuffer);
-  playback.fragsize = kServerDefault;
+  const pa_buffer_attr playback = PlaybackRequestAttributes(mBufferBytes);
   pa_stream_set_write_callback(mPlayback, &PulseAudioDevice::OnWritable, this);
   pa_stream_set_underflow_callback(mPlayback, &PulseAudioDevice::OnXrun, this);
+  pa_stream_set_buffer_attr_callback(mPlayback, &PulseAudioDevice::OnPlaybackAttributes, this);
   if (pa_stream_connect_playback(mPlayback, output.name.c_str(), &playback, flags, nullptr, nullptr) < 0)
     return error = std::string("PulseAudio: ") + pa_strerror(pa_context_errno(mConnection->Context())), false;
 
@@ -138,6 +130,7 @@ bool PulseAudioDevice::OpenStreams(const DeviceList& list, const DeviceChoice& c
   if (!mConnection->WaitFor(settled)) return error = "PulseAudio server not answering", false;
   if (pa_stream_get_state(mPlayback) != PA_STREAM_READY)
     return error = "PulseAudio cannot play through " + DescribeDevice(output), false;
+  OnPlaybackAttributes(mPlayback, this);
   if (mRecord && pa_stream_get_state(mRecord) != PA_STREAM_READY) {
     ReleaseStream(mRecord);
     PlayOutputOnly(list.devices[static_cast<std::size_t>(choice.input)]);
@@ -177,6 +170,7 @@ void PulseAudioDevice::ReleaseStream(pa_stream*& stream) {
   pa_stream_set_read_callback(stream, nullptr, nullptr);
   pa_stream_set_underflow_callback(stream, nullptr, nullptr);
   pa_stream_set_overflow_callback(stream, nullptr, nullptr);
+  pa_stream_set_buffer_attr_callback(stream, nullptr, nullptr);
   pa_stream_disconnect(stream);
   pa_stream_unref(stream);
   stream = nullptr;
@@ -257,6 +251,14 @@ void PulseAudioDevice::OnUncorked(pa_stream* stream, int, void* self) {
   device->PumpSoon();
 }
 
+// At Open, and when the server grants other attributes (the stream moved to another device).
+void PulseAudioDevice::OnPlaybackAttributes(pa_stream* stream, void* self) {
+  auto* device = static_cast<PulseAudioDevice*>(self);
+  const std::size_t frameBytes = FrameBytes(device->mInfo.outputs);
+  const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream);
+  device->mWriteUnitBytes = granted ? PlaybackWriteUnit(*granted, device->mBufferBytes, frameBytes) : frameBytes;
+}
+
 void PulseAudioDevice::OnWritable(pa_stream*, std::size_t bytes, void* self) {
   auto* device = static_cast<PulseAudioDevice*>(self);
   device->mWritableBytes = bytes;
@@ -331,14 +333,15 @@ void PulseAudioDevice::TakeInput(std::size_t frames) {
   if (have < frames && !mPriming) mXruns.fetch_add(1, std::memory_order_relaxed);
 }
 
-// Fills what the server asks for, at most a buffer per call of the plug-in, with the input
-// received so far: a request and a fragment that the server sent together are taken in order.
+// Fills what the server asks for, in write units of at most a buffer, one call of the plug-in
+// each, with the input received so far: a request and a fragment that the server sent together
+// are taken in order.
 void PulseAudioDevice::Pump() {
   mInCallback = true;
   if (mRecord) ReadInput();
   const std::size_t frameBytes = FrameBytes(mInfo.outputs);
   const auto channels = static_cast<std::size_t>(mInfo.outputs);
-  while (mRunning && !mAbandoned && mWritableBytes >= frameBytes) {
+  while (mRunning && !mAbandoned && mWritableBytes >= mWriteUnitBytes) {
     const std::size_t frames = std::min(mWritableBytes, mBufferBytes) / frameBytes;
     mWritableBytes -= frames * frameBytes;
     if (mRecord) TakeInput(frames);

@@ -62,6 +62,7 @@ class PulseAudioDevice final : public AudioDevice {
   static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);
   static void OnReadable(pa_stream* stream, std::size_t bytes, void* self);
   static void OnXrun(pa_stream* stream, void* self);
+  static void OnPlaybackAttributes(pa_stream* stream, void* self);
   static void OnStreamState(pa_stream* stream, void* self);
   static void OnUncorked(pa_stream* stream, int success, void* self);
   static void OnPumpDue(pa_mainloop_api* api, pa_defer_event* event, void* self);
@@ -80,6 +81,7 @@ class PulseAudioDevice final : public AudioDevice {
   std::vector<double> mIn, mOut;                                // non-interleaved, one buffer
   std::vector<float> mOutFrames;                                // interleaved, one buffer
   std::size_t mBufferBytes = 0;                                 // one output buffer
+  std::size_t mWriteUnitBytes = 0;                              // what playback writes at a time
   bool mPriming = true;                                         // input is not taken until enough of it waits
   // What the streams hold for us, as their last callbacks said, less what was taken since: asking
   // the library costs a system call (its check that the process did not fork).
